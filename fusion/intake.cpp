@@ -1,0 +1,82 @@
+// Sample intake: the held samples of the most recent call, the ring of 200
+// history records, and the update step that fills it.
+#include <cstring>
+
+#include "fusion/fusion_step.h"
+#include "fusion/smoothing.h"
+#include "math/vector_math.h"
+
+State States[TOLVANE_HISTORY_SIZE] = {};
+State* state = &States[TOLVANE_HISTORY_SIZE - 1];
+State* last = &States[TOLVANE_HISTORY_SIZE - 2];
+int32_t statesNum = 0;
+vec AccOld = {};
+vec GyrOld = {};
+vec MagOld = {};
+int64_t TimeGapOld = 0;
+
+static State* NextRecord(State* record) {
+    ++record;
+    return record == &States[TOLVANE_HISTORY_SIZE] ? &States[0] : record;
+}
+
+// What a refused call returns: there is no fused orientation before the
+// second record, and afterwards the newest record may be the one in doubt.
+static quat RefusedResult() { return statesNum < 2 ? QUAT_IDENTITY : last->q; }
+
+quat o0Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
+    // A non-finite or absurdly large reading would poison every later record
+    // through the filters and the chained orientation: refuse the whole call.
+    if (!vinrange(acc) || !vinrange(gyr) || !vinrange(mag)) return RefusedResult();
+
+    if (statesNum == 0) FillFilterWeights();
+
+    // The pipeline runs one sample behind: this call's samples are held until
+    // the next call takes them into a record.
+    const vec heldAcc = AccOld;
+    const vec heldGyr = GyrOld;
+    const vec heldMag = MagOld;
+    const int64_t heldGap = TimeGapOld;
+    AccOld = acc;
+    GyrOld = gyr;
+    MagOld = mag;
+    TimeGapOld = timeGap;
+
+    if (timeGap <= 0) return RefusedResult();
+
+    last = NextRecord(last);
+    state = NextRecord(state);
+    if (statesNum < TOLVANE_HISTORY_SIZE) ++statesNum;
+
+    State& S = *state;
+    S.acc = heldAcc;
+    S.accFiltered = FilterUpdate(accfilter.samples, accfilter.weights, &accfilter.count, ACC_WINDOW, heldAcc);
+    S.gyr = vscl(vadd(gyr, heldGyr), 0.5);
+    S.mag = heldMag;
+    S.magFiltered = FilterUpdate(magfilter.samples, magfilter.weights, &magfilter.count, MAG_WINDOW, heldMag);
+    S.q = QUAT_IDENTITY;
+    S.qSmoothed = QUAT_IDENTITY;
+    S.variance = 1.0;
+
+    if (statesNum == 1) return S.q;
+    RunFusionStep(S, *last, heldGap);
+    return S.q;
+}
+
+quat Update(vec acc, vec gyr, vec mag, int64_t timeGap) { return o0Update(acc, gyr, mag, timeGap); }
+
+State GetLastState() {
+    State copy;
+    std::memcpy(&copy, state, sizeof copy);
+    return copy;
+}
+
+State GetSecondLastState() {
+    State copy;
+    std::memcpy(&copy, last, sizeof copy);
+    return copy;
+}
+
+vec GetAccOld() { return AccOld; }
+vec GetGyrOld() { return GyrOld; }
+vec GetMagOld() { return MagOld; }

@@ -1,0 +1,24 @@
+// Orientations measured against reference vectors: the two-vector orientation
+// of a measured accelerometer and magnetometer pair, and the partial
+// correction of an orientation toward one reference vector.
+#include "math/vector_math.h"
+
+quat FormQuaternion(vec accRef, vec magRef, vec accNow, vec magNow, double t) {
+    // Accelerometer-led candidate: matches the accelerometer direction exactly
+    // and uses the magnetometer only for the turn about it.
+    const quat accLed =
+        qqmul_unity(lookRotation_unity(accRef, magRef), qinv(lookRotation_unity(accNow, magNow)));
+    // Magnetometer-led candidate: the roles exchanged.
+    const quat magLed =
+        qqmul_unity(lookRotation_unity(magRef, accRef), qinv(lookRotation_unity(magNow, accNow)));
+    return qslerp(accLed, magLed, t);
+}
+
+quat FormQuaternion_q(quat q, vec ref, vec meas, double weight) {
+    const vec seen = qvrot(q, meas);
+    const vec target = vnormalize(ref);
+    const double angle = angle_degree(seen, target);
+    const double turn = ((angle / 180.0) * PI) * weight;
+    const vec goal = vRotateTo(seen, target, turn);
+    return qqmul_unity(qFromTo(seen, goal), q);
+}

@@ -1,0 +1,13 @@
+// Internal interface of the smoothing filters used by the update step.
+#ifndef TOLVANE_FUSION_SMOOTHING_H
+#define TOLVANE_FUSION_SMOOTHING_H
+
+#include "tolvane/tolvane.hpp"
+
+constexpr int ACC_WINDOW = 5;
+constexpr int MAG_WINDOW = 10;
+
+// Writes the fixed weights of both filters; samples and counters are kept.
+void FillFilterWeights();
+
+#endif

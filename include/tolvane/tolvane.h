@@ -1,0 +1,90 @@
+/* Tolvane: nine-axis orientation estimation, C interface.
+ *
+ * The C-linkage entry points a host binds by name (Unity P/Invoke, an NDK
+ * app, plain C) and the single-precision records they exchange. Every call
+ * must come from one thread at a time; the library holds one estimator in
+ * global data and needs no initialisation.
+ *
+ * Units: accelerometer with gravity of magnitude 9.8, magnetometer of
+ * magnitude 1, angular rate in degrees per unit of the time gap, time gap a
+ * signed 64-bit count in the host's unit. Quaternions are x, y, z, w.
+ */
+#ifndef TOLVANE_TOLVANE_H
+#define TOLVANE_TOLVANE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define TOLVANE_API __declspec(dllimport)
+#else
+#define TOLVANE_API __attribute__((visibility("default")))
+#endif
+
+#if defined(__cplusplus)
+#define TOLVANE_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+#define TOLVANE_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct vec {
+    double x, y, z;
+} vec;
+
+typedef struct vecf {
+    float x, y, z;
+} vecf;
+
+typedef struct quatf {
+    float x, y, z, w; /* w is the scalar part */
+} quatf;
+
+/* Single-precision copy of one history record. Bytes 108..111 are padding. */
+typedef struct Statef {
+    int64_t reserved0;
+    vecf acc;         /* raw accelerometer sample */
+    vecf accFiltered; /* smoothed accelerometer vector */
+    float reserved1;
+    vecf gyr;         /* mean angular rate over the step */
+    vecf mag;         /* raw magnetometer sample */
+    vecf magFiltered; /* smoothed magnetometer vector */
+    quatf q;          /* fused orientation: sensor frame to reference frame */
+    quatf qSmoothed;  /* smoothed orientation */
+    float variance;   /* uncertainty of q */
+} Statef;
+
+TOLVANE_STATIC_ASSERT(sizeof(vec) == 24, "vec is three doubles");
+TOLVANE_STATIC_ASSERT(sizeof(vecf) == 12, "vecf is three floats");
+TOLVANE_STATIC_ASSERT(sizeof(quatf) == 16, "quatf is four floats");
+TOLVANE_STATIC_ASSERT(sizeof(Statef) == 112, "Statef is 108 bytes of members plus padding");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, acc) == 8, "Statef.acc");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, accFiltered) == 20, "Statef.accFiltered");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, reserved1) == 32, "Statef.reserved1");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, gyr) == 36, "Statef.gyr");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, mag) == 48, "Statef.mag");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, magFiltered) == 60, "Statef.magFiltered");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, q) == 72, "Statef.q");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, qSmoothed) == 88, "Statef.qSmoothed");
+TOLVANE_STATIC_ASSERT(offsetof(Statef, variance) == 104, "Statef.variance");
+
+/* Feed one sample; returns the fused orientation. A time gap of 0 or less,
+ * or a reading that is not finite or beyond 1e30 in magnitude, is refused. */
+TOLVANE_API quatf TV_Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap);
+/* Capture the reference pose from the latest readings. */
+TOLVANE_API void TV_SetIdentity(void);
+TOLVANE_API vecf TV_GetGyrOld_f(void);
+TOLVANE_API Statef TV_GetLastState_f(void);
+TOLVANE_API vecf TV_GetAccIdentity_f(void);
+TOLVANE_API vecf TV_GetMagIdentity_f(void);
+TOLVANE_API void TV_SetAccIdentity(vec v);
+TOLVANE_API void TV_SetMagIdentity(vec v);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,170 @@
+// Vector and quaternion math: tolerances, the inline operations, and the
+// internal rotation constructors.
+//
+// Every expression is written with the grouping it must be evaluated in: the
+// library is compiled without floating-point contraction, and the last bits of
+// these results decide degenerate branches further down the chain.
+#ifndef TOLVANE_MATH_VECTOR_MATH_H
+#define TOLVANE_MATH_VECTOR_MATH_H
+
+#include <cmath>
+
+#include "tolvane/tolvane.hpp"
+
+// Absolute tolerance of every normalisation and degenerate-case test.
+constexpr double EPS = 1e-14;
+// Cosine above which two directions count as parallel (equals 1 - EPS).
+constexpr double COS_LIMIT = 0.99999999999999;
+// Largest accepted magnitude of a sensor reading component. Up to it no
+// intermediate of the update step can overflow, whatever the time gap.
+constexpr double READING_LIMIT = 1e30;
+
+constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
+constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
+constexpr double PI = 3.141592653589793;
+
+constexpr quat QUAT_IDENTITY = {0.0, 0.0, 0.0, 1.0};
+constexpr vec VEC_ZERO = {0.0, 0.0, 0.0};
+
+// --- Vectors -------------------------------------------------------------------
+
+inline double vdot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double vmag2(vec v) { return vdot(v, v); }
+inline double vmag(vec v) { return std::sqrt(vmag2(v)); }
+inline vec vscl(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+inline vec vdiv(vec v, double s) { return vscl(v, 1.0 / s); }
+inline vec vadd(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline vec vadd3(vec a, vec b, vec c) { return vadd(vadd(a, b), c); }
+inline vec vsub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline vec vneg(vec v) { return {-v.x, -v.y, -v.z}; }
+inline bool veq(vec a, vec b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+inline vec vcross(vec a, vec b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// Unit-length copy of v. A length within EPS of 1 is kept bit for bit; a
+// length of EPS or less (tested with <=) gives the zero vector.
+inline vec vnormalize(vec v) {
+    const double m = vmag(v);
+    if (std::fabs(m - 1.0) <= EPS) return v;
+    if (m <= EPS) return VEC_ZERO;
+    return vdiv(v, m);
+}
+
+// True when every component is finite and within READING_LIMIT.
+inline bool vinrange(vec v) {
+    return std::fabs(v.x) <= READING_LIMIT && std::fabs(v.y) <= READING_LIMIT &&
+           std::fabs(v.z) <= READING_LIMIT;
+}
+
+// --- Quaternions -----------------------------------------------------------------
+
+inline double qdot(quat p, quat q) { return p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w; }
+inline quat qneg(quat q) { return {-q.x, -q.y, -q.z, -q.w}; }
+inline quat qinv(quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+
+inline bool qisfinite(quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Unit-length copy of q, tested on the squared norm with strict comparisons:
+// within EPS of 1 it is kept, below EPS it becomes the identity.
+inline quat qnormalize(quat q) {
+    const double n = qdot(q, q);
+    if (std::fabs(n - 1.0) < EPS) return q;
+    if (n < EPS) return QUAT_IDENTITY;
+    const double r = 1.0 / std::sqrt(n);
+    return {q.x * r, q.y * r, q.z * r, q.w * r};
+}
+
+// Hamilton product p (x) q: the rotation q followed by the rotation p.
+inline quat qqmul_unity(quat p, quat q) {
+    return {p.x * q.w + (p.y * q.z + (p.w * q.x - p.z * q.y)),
+            p.y * q.w + ((p.w * q.y + p.z * q.x) - p.x * q.z),
+            p.z * q.w + ((p.x * q.y - p.y * q.x) + p.w * q.z),
+            p.w * q.w - ((p.x * q.x + p.y * q.y) + p.z * q.z)};
+}
+
+// v turned by q; q is not normalised first (the result scales with its norm).
+inline vec qvrot(quat q, vec v) {
+    const vec u = {q.x, q.y, q.z};
+    const double s = q.w;
+    const vec t1 = vscl(u, 2.0 * vdot(u, v));
+    const vec t2 = vscl(v, s * s - vmag2(u));
+    const vec t3 = vscl(vcross(u, v), 2.0 * s);
+    return vadd3(t1, t2, t3);
+}
+
+inline double radians(double d) { return d * RADIANS_PER_DEGREE; }
+inline double degrees(double r) { return r * DEGREES_PER_RADIAN; }
+
+// --- Rotation construction -----------------------------------------------------------
+
+// Shortest-arc rotation turning the direction of from onto that of to.
+quat qFromTo(vec from, vec to);
+// Orientation carrying +Z onto forward, with +Y leaning toward up.
+quat lookRotation_unity(vec forward, vec up);
+// Spherical blend along the shorter way; t = 0 gives a.
+quat qslerp(quat a, quat b, double t);
+
+// Rotation by e.z about Z, then e.x about X, then e.y about Y (degrees).
+inline quat rpy2quat_unity(vec e) {
+    const double hx = radians(e.x) * 0.5;
+    const double hy = radians(e.y) * 0.5;
+    const double hz = radians(e.z) * 0.5;
+    const double cx = std::cos(hx), sx = std::sin(hx);
+    const double cy = std::cos(hy), sy = std::sin(hy);
+    const double cz = std::cos(hz), sz = std::sin(hz);
+    return {sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
+            cx * cy * sz - sx * sy * cz, cx * cy * cz + sx * sy * sz};
+}
+
+inline quat qnlerp(quat a, quat b, double t) {
+    const double u = 1.0 - t;
+    return qnormalize({a.x * u + b.x * t, a.y * u + b.y * t, a.z * u + b.z * t, a.w * u + b.w * t});
+}
+
+// Cosine of the angle between a and b. False when there is no angle to take:
+// a length product below EPS, or nearly parallel or nearly opposite vectors.
+// A NaN passes both tests, so it reaches acos and propagates.
+inline bool vanglecos(vec a, vec b, double* c) {
+    const double m = vmag(a) * vmag(b);
+    if (m < EPS) return false;
+    *c = vdot(a, b) / m;
+    return !(std::fabs(*c) > COS_LIMIT);
+}
+
+inline double angle_rad(vec a, vec b) {
+    double c;
+    return vanglecos(a, b, &c) ? std::acos(c) : 0.0;
+}
+
+inline double angle_degree(vec a, vec b) {
+    double c;
+    return vanglecos(a, b, &c) ? degrees(std::acos(c)) : 0.0;
+}
+
+// from turned toward to by angle (radians) in their common plane, its length
+// moving from |from| to |to| in proportion.
+inline vec vRotateTo(vec from, vec to, double angle) {
+    const double mf = vmag(from);
+    const double mt = vmag(to);
+    const double theta = angle_rad(from, to);
+    if (theta < EPS) return to;
+    const vec nf = vnormalize(from);
+    const vec nt = vnormalize(to);
+    const double h = vmag(vsub(nf, nt)) * 0.5;
+    // Directions just outside the opposite-vector tolerance, with lengths a
+    // hair above 1 after normalisation, can give h >= 1: treat them as
+    // opposite instead of taking the square root of a negative number.
+    const double cosHalfSq = 1.0 - h * h;
+    if (cosHalfSq <= 0.0) return to;
+    const double k = (h - std::sqrt(cosHalfSq) * std::tan(theta * 0.5 - angle)) / (h + h);
+    const double j = 1.0 - k;
+    const vec p = {nt.x * k + nf.x * j, nt.y * k + nf.y * j, nt.z * k + nf.z * j};
+    const double len = mf + (mt - mf) * (angle / theta);
+    return vscl(vnormalize(p), len);
+}
+
+#endif
