@@ -1,2 +1,25 @@
-#!/bin/sh
-exit 0
+#!/usr/bin/env bash
+# Checks the dynamic symbol table of the built library: every expected name is
+# defined there, and nothing else is (internal rotation functions, inline
+# operations and the log stand-in must not be exported).
+# Usage: check_exported_surface.sh LIBRARY EXPECTED_NAMES [READELF]
+set -euo pipefail
+lib=$1
+expected=$2
+readelf=${3:-readelf}
+
+actual=$("$readelf" --dyn-syms -W "$lib" |
+    awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && $8 != "" {print $8}' |
+    sed 's/@.*//' | sort -u)
+
+status=0
+missing=$(comm -23 <(sort -u "$expected") <(printf '%s\n' "$actual"))
+extra=$(comm -13 <(sort -u "$expected") <(printf '%s\n' "$actual"))
+if [ -n "$missing" ]; then
+    echo "not exported:"; printf '  %s\n' $missing; status=1
+fi
+if [ -n "$extra" ]; then
+    echo "exported but not part of the interface:"; printf '  %s\n' $extra; status=1
+fi
+[ $status -eq 0 ] && echo "exported surface: $(printf '%s\n' "$actual" | wc -l) names, as expected"
+exit $status

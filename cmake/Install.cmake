@@ -1,0 +1,1 @@
+# Install rules: library, public headers, CMake package and pkg-config file.

@@ -1,0 +1,32 @@
+# Shared helpers for the build and test scripts. Source it; do not run it.
+
+TOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+TOLVANE_JOBS=${TOLVANE_JOBS:-$(nproc)}
+
+log_stage() { printf '\n==== %s ====\n' "$*"; }
+
+# Installs the Debian packages that are missing (as root; otherwise says which).
+need_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages: ${missing[*]} (install them with apt-get)" >&2
+        return 1
+    fi
+    if [ -z "${TOLVANE_APT_UPDATED:-}" ]; then
+        apt-get update -qq
+        export TOLVANE_APT_UPDATED=1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds the host tree in build/ (Release).
+build_host() {
+    need_packages cmake g++ make libgtest-dev googletest libbenchmark-dev binutils
+    cmake -S "$TOLVANE_ROOT" -B "$TOLVANE_ROOT/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --build "$TOLVANE_ROOT/build" -j "$TOLVANE_JOBS"
+}
