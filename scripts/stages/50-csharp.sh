@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# C# binding under Mono: records a call sequence through the library's C++
+# interface, then replays it through bindings/csharp/Tolvane.cs and the TV_
+# entry points, comparing every result bit for bit. The binding is built and
+# run twice: as plain .NET and against a stand-in of the two Unity engine
+# types, so both sides of its compile-time switch are exercised.
+#
+# TOLVANE_CSHARP_LIBDIR=DIR tests the libTolvane.so already built in DIR
+# instead of building build/.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+
+need_packages g++ mono-mcs mono-runtime libmono-system-core4.0-cil
+
+if [ -n "${TOLVANE_CSHARP_LIBDIR:-}" ]; then
+    libdir=$(cd "$TOLVANE_CSHARP_LIBDIR" && pwd)
+else
+    build_host
+    libdir=$TOLVANE_ROOT/build
+fi
+[ -f "$libdir/libTolvane.so" ] || { echo "csharp: no libTolvane.so in $libdir" >&2; exit 1; }
+
+src=$TOLVANE_ROOT/bindings/csharp
+out=$libdir/csharp
+mkdir -p "$out"
+
+g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
+    "$src/tests/reference_sequence.cpp" -L"$libdir" -lTolvane -Wl,-rpath,"$libdir" \
+    -o "$out/reference_sequence"
+"$out/reference_sequence" >"$out/transcript.txt"
+
+# Missing XML documentation on fields is fine; malformed documentation is not.
+mcs_flags=(-warn:4 -warnaserror+ -nowarn:1591 -nologo)
+mcs "${mcs_flags[@]}" -doc:"$out/Tolvane.xml" -out:"$out/TolvaneTest.exe" \
+    "$src/Tolvane.cs" "$src/tests/TolvaneTest.cs"
+mcs "${mcs_flags[@]}" -define:UNITY_5_3_OR_NEWER -out:"$out/TolvaneTestUnity.exe" \
+    "$src/Tolvane.cs" "$src/tests/TolvaneTest.cs" "$src/tests/UnityEngineStub.cs"
+
+total_passed=0
+total_failed=0
+status=0
+for exe in TolvaneTest TolvaneTestUnity; do
+    echo "-- $exe"
+    set +e
+    LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+        mono "$out/$exe.exe" "$out/transcript.txt" | tee "$out/$exe.log"
+    rc=${PIPESTATUS[0]}
+    set -e
+    summary=$(tail -n 1 "$out/$exe.log")
+    if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+        total_passed=$((total_passed + BASH_REMATCH[1]))
+        total_failed=$((total_failed + BASH_REMATCH[2]))
+    else
+        total_failed=$((total_failed + 1))  # crashed before its summary
+    fi
+    [ "$rc" -eq 0 ] || status=1
+done
+[ "$total_failed" -eq 0 ] || status=1
+echo "csharp: $total_passed passed, $total_failed failed"
+exit "$status"
