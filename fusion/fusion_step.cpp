@@ -21,40 +21,51 @@ double QuotientOrZero(double numerator, double denominator) {
 
 }  // namespace
 
-void RunFusionStep(State& S, const State& P, int64_t heldGap) {
+StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
+    StepRating r;
     const double dt = static_cast<double>(heldGap);
-    const vec gyroAngles = vscl(S.gyr, dt);
-    const quat deltaQ = rpy2quat_unity(gyroAngles);
-    const quat predicted = qqmul_unity(P.q, deltaQ);
-    const double turnAngle = vmag(gyroAngles);
-    const double predictedVariance = P.variance + std::pow(turnAngle * VARIANCE_GROWTH, 3);
+    r.gyroAngles = vscl(S.gyr, dt);
+    r.deltaQ = rpy2quat_unity(r.gyroAngles);
+    r.predicted = qqmul_unity(P.q, r.deltaQ);
+    r.turnAngle = vmag(r.gyroAngles);
+    r.predictedVariance = P.variance + std::pow(r.turnAngle * VARIANCE_GROWTH, 3);
 
-    const double accAngle = angle_degree(S.accFiltered, P.accFiltered);
+    // Each error term: the larger of the step's turn and the change of the
+    // smoothed vector's direction, plus a steep penalty on its length.
+    r.accAngle = angle_degree(S.accFiltered, P.accFiltered);
     const double accDeviation = std::fabs(vmag(S.accFiltered) - EXPECTED_ACC_LENGTH) / EXPECTED_ACC_LENGTH;
-    const double accError =
-        std::fmax(turnAngle, accAngle) + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
-    const double magAngle = angle_degree(S.magFiltered, P.magFiltered);
+    r.accError = std::fmax(r.turnAngle, r.accAngle) + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
+    r.magAngle = angle_degree(S.magFiltered, P.magFiltered);
     const double magDeviation = std::fabs(vmag(S.magFiltered) - EXPECTED_MAG_LENGTH);
-    const double magError =
-        std::fmax(turnAngle, magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
+    r.magError = std::fmax(r.turnAngle, r.magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
+    return r;
+}
 
-    S.variance = QuotientOrZero(predictedVariance * (accError + magError),
-                                (predictedVariance + accError) + magError);
+BlendFactors ComputeBlendFactors(const StepRating& r) {
+    const double pv = r.predictedVariance;
+    BlendFactors b;
+    b.variance = QuotientOrZero(pv * (r.accError + r.magError), (pv + r.accError) + r.magError);
+    b.referenceWeight = QuotientOrZero(r.accError, r.accError + r.magError);
+    b.referenceBlend = QuotientOrZero(pv, pv + std::fmax(r.accError, r.magError));
+    b.vectorBlend = QuotientOrZero(pv, pv + std::fmin(r.accError, r.magError));
+    b.correctionWeight = QuotientOrZero(b.vectorBlend - b.referenceBlend, 1.0 - b.referenceBlend);
+    return b;
+}
 
-    const quat reference = FormQuaternion(AccIdentity, MagIdentity, S.accFiltered, S.magFiltered,
-                                          QuotientOrZero(accError, accError + magError));
-    const double referenceBlend =
-        QuotientOrZero(predictedVariance, predictedVariance + std::fmax(accError, magError));
-    const double vectorBlend =
-        QuotientOrZero(predictedVariance, predictedVariance + std::fmin(accError, magError));
-    const quat blended = qnormalize(qslerp(predicted, reference, referenceBlend));
-    const double correctionWeight = QuotientOrZero(vectorBlend - referenceBlend, 1.0 - referenceBlend);
+void RunFusionStep(State& S, const State& P, int64_t heldGap) {
+    const StepRating rating = RateStep(S, P, heldGap);
+    const BlendFactors blend = ComputeBlendFactors(rating);
+    S.variance = blend.variance;
+
+    const quat reference =
+        FormQuaternion(AccIdentity, MagIdentity, S.accFiltered, S.magFiltered, blend.referenceWeight);
+    const quat blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
 
     // Equal terms (and a NaN comparison) take the magnetometer.
-    if (accError < magError) {
-        S.q = FormQuaternion_q(blended, AccIdentity, S.acc, correctionWeight);
+    if (rating.accError < rating.magError) {
+        S.q = FormQuaternion_q(blended, AccIdentity, S.acc, blend.correctionWeight);
     } else {
-        S.q = FormQuaternion_q(blended, MagIdentity, S.mag, correctionWeight);
+        S.q = FormQuaternion_q(blended, MagIdentity, S.mag, blend.correctionWeight);
     }
     // A zero raw sample, or one opposite the reference only up to rounding,
     // yields the zero quaternion: keep the blend instead.

@@ -6,9 +6,34 @@
 
 #include "tolvane/tolvane.hpp"
 
-// Predicts from the gyroscope, rates both reference sensors, blends toward the
-// reference orientation and smooths. Writes S.variance, S.q and S.qSmoothed of
-// the new record S from its predecessor P and the held time gap.
+// The gyroscope prediction and the rating of both reference sensors for one
+// step (angles in degrees).
+struct StepRating {
+    vec gyroAngles;
+    quat deltaQ;
+    quat predicted;
+    double turnAngle;
+    double predictedVariance;
+    double accAngle;
+    double accError;
+    double magAngle;
+    double magError;
+};
+
+// How far the step trusts the references, derived from the rating.
+struct BlendFactors {
+    double variance;         // the new record's variance
+    double referenceWeight;  // share of the accelerometer error: 0 matches the accelerometer
+    double referenceBlend;   // from the prediction toward the two-vector reference
+    double vectorBlend;      // the same formed with the smaller error term
+    double correctionWeight; // the further correction toward the better sensor
+};
+
+StepRating RateStep(const State& S, const State& P, int64_t heldGap);
+BlendFactors ComputeBlendFactors(const StepRating& rating);
+
+// Writes S.variance, S.q and S.qSmoothed of the new record S from its
+// predecessor P, the held time gap and the current reference vectors.
 void RunFusionStep(State& S, const State& P, int64_t heldGap);
 
 #endif

@@ -1,0 +1,49 @@
+/* Plain C client of the installed library: feeds a device at rest in the
+ * reference pose through the C entry points and checks what comes back. */
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <tolvane/tolvane.h>
+
+static int failures = 0;
+
+static void check(int ok, const char* what) {
+    if (!ok) {
+        fprintf(stderr, "FAIL: %s\n", what);
+        ++failures;
+    }
+}
+
+int main(void) {
+    /* The library's default references: gravity along -Y, the field in the
+     * X-Y plane. */
+    const vecf accRef = TV_GetAccIdentity_f();
+    const vecf magRef = TV_GetMagIdentity_f();
+    check(accRef.x == 0.0f && accRef.y == -1.0f && accRef.z == 0.0f, "default accelerometer reference");
+
+    const vecf acc = {accRef.x * 9.8f, accRef.y * 9.8f, accRef.z * 9.8f};
+    const vecf gyr = {0.0f, 0.0f, 0.0f};
+    quatf q = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 20; ++i) q = TV_Update_f(acc, gyr, magRef, 10);
+
+    Statef s = TV_GetLastState_f();
+    check(memcmp(&s.q, &q, sizeof q) == 0, "newest record holds the returned orientation");
+    check(fabsf(q.x) < 1e-6f && fabsf(q.y) < 1e-6f && fabsf(q.z) < 1e-6f && fabsf(q.w) > 0.999999f,
+          "at rest in the reference pose the orientation is the identity");
+    check(s.variance >= 0.0f && isfinite(s.variance), "variance is finite and not negative");
+
+    /* A time gap of zero is refused: no record is written. */
+    const quatf refused = TV_Update_f(acc, gyr, magRef, 0);
+    const Statef after = TV_GetLastState_f();
+    check(memcmp(&after, &s, sizeof s) == 0, "a refused call leaves the newest record alone");
+    check(refused.w > 0.999999f, "a refused call returns an earlier orientation");
+
+    const vec newRef = {0.0, 0.0, -1.0};
+    TV_SetAccIdentity(newRef);
+    const vecf got = TV_GetAccIdentity_f();
+    check(got.x == 0.0f && got.y == 0.0f && got.z == -1.0f, "accelerometer reference round trip");
+
+    printf("q = %.9g %.9g %.9g %.9g\nvariance = %.9g\n", q.x, q.y, q.z, q.w, s.variance);
+    return failures == 0 ? 0 : 1;
+}
