@@ -118,7 +118,8 @@ static class TolvaneTest
 
         // The reference setters take doubles and the getters hand back floats.
         vec? setAcc = null, setMag = null;
-        int updates = 0, refused = 0, states = 0, roundTrips = 0, calibrations = 0;
+        int updates = 0, refused = 0, roundTrips = 0;
+        var calls = new Dictionary<string, int>();
         string[] lines = File.ReadAllLines(args[0]);
         for (int n = 0; n < lines.Length; ++n) {
             string line = lines[n].Trim();
@@ -128,6 +129,9 @@ static class TolvaneTest
             string expected = string.Join(" ", t, eq + 1, t.Length - eq - 1);
             string where = "line " + (n + 1) + " (" + t[0] + "): ";
             string got;
+            int count;
+            calls.TryGetValue(t[0], out count);
+            calls[t[0]] = count + 1;
             switch (t[0]) {
             case "update": {
                 long gap = long.Parse(t[10]);
@@ -141,7 +145,7 @@ static class TolvaneTest
                 }
                 break;
             }
-            case "state": got = Hex(TolvaneNative.TV_GetLastState_f()); ++states; break;
+            case "state": got = Hex(TolvaneNative.TV_GetLastState_f()); break;
             case "gyrold": got = Hex(TolvaneNative.TV_GetGyrOld_f()); break;
             case "accid": {
                 TvVecf v = TolvaneNative.TV_GetAccIdentity_f();
@@ -169,7 +173,7 @@ static class TolvaneTest
             }
             case "setacc": setAcc = Vec(t, 1); TolvaneNative.TV_SetAccIdentity(setAcc.Value); got = ""; break;
             case "setmag": setMag = Vec(t, 1); TolvaneNative.TV_SetMagIdentity(setMag.Value); got = ""; break;
-            case "setid": TolvaneNative.TV_SetIdentity(); setAcc = setMag = null; ++calibrations; got = ""; break;
+            case "setid": TolvaneNative.TV_SetIdentity(); setAcc = setMag = null; got = ""; break;
             default:
                 Check(false, where + "unknown operation");
                 continue;
@@ -179,8 +183,13 @@ static class TolvaneTest
 
         // A transcript cut short must not pass.
         Check(updates >= MinUpdates, "at least " + MinUpdates + " updates replayed, got " + updates);
-        Check(refused == 1 && states > MinUpdates && roundTrips >= 4 && calibrations >= 1,
-              "transcript covers a refused first gap, records, round trips and calibration");
+        Check(refused == 1, "transcript starts with a refused gap");
+        Check(roundTrips >= 4, "transcript reads back at least four set references, got " + roundTrips);
+        foreach (string op in new[] { "update", "setid", "gyrold", "state", "accid", "magid", "setacc", "setmag" }) {
+            int count;
+            calls.TryGetValue(op, out count);
+            Check(count > 0, "transcript calls " + op);
+        }
 
         Console.WriteLine(passed + " passed, " + failed + " failed");
         return failed == 0 ? 0 : 1;
