@@ -137,7 +137,7 @@ namespace Tolvane
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TV_SetIdentity();
 
-        /// <summary>The angular rate passed to the most recent update call.</summary>
+        /// <summary>The angular rate passed to the most recent update call, degrees per time-gap unit.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern TvVecf TV_GetGyrOld_f();
 
