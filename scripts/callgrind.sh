@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Instructions per accepted update, counted with callgrind.
+#
+# Runs tolvane-bench-driver twice under valgrind --tool=callgrind: once with no
+# updates after priming (the baseline: start-up, stream loading, priming) and
+# once with one pass over the whole stream. The difference divided by the
+# number of extra updates is the cost of one accepted update; the same
+# difference is split by object file to show the math library's share, and
+# by math-library function.
+#
+# Usage: scripts/callgrind.sh [BUILD_DIR]   (default: build-bench)
+# Environment: TOLVANE_BENCH_RECORDING selects another CSV recording;
+#              TOLVANE_IPU_LIMIT (default 3000) is the reported target.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+build=${1:-$TOLVANE_ROOT/build-bench}
+driver=$build/bench/tolvane-bench-driver
+limit=${TOLVANE_IPU_LIMIT:-3000}
+[ -x "$driver" ] || { echo "no driver at $driver (build with -DTOLVANE_BUILD_BENCHMARKS=ON)" >&2; exit 2; }
+command -v valgrind >/dev/null || need_packages valgrind
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+n=$("$driver" --count)
+for count in 0 "$n"; do
+    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$count" \
+        "$driver" "$count" >"$work/out.$count" 2>"$work/log.$count" || {
+        cat "$work/out.$count" "$work/log.$count" >&2
+        echo "driver failed under callgrind with $count updates" >&2
+        exit 1
+    }
+done
+
+# Self cost of every function, keyed by object file and function name, from
+# callgrind's raw format (names are compressed as "(id) name" on first use;
+# the cost line after "calls=" is the callee's inclusive cost and is skipped).
+self_costs() {
+    awk '
+        function name(s,   id) {
+            if (match(s, /^\([0-9]+\)/)) {
+                id = substr(s, 2, RLENGTH - 2)
+                rest = substr(s, RLENGTH + 1); sub(/^ /, "", rest)
+                if (rest != "") names[FILENAME, kind, id] = rest
+                return names[FILENAME, kind, id]
+            }
+            return s
+        }
+        /^ob=/ { kind = "ob"; ob = name(substr($0, 4)); next }
+        /^fn=/ { kind = "fn"; fn = name(substr($0, 4)); next }
+        /^c(ob|fn)=/ { kind = substr($0, 2, 2); name(substr($0, 5)); next }
+        /^calls=/ { skip = 1; next }
+        /^[0-9+*-]/ {
+            if (skip) { skip = 0; next }
+            cost[ob "\t" fn] += $2
+            next
+        }
+        END { for (k in cost) print k "\t" cost[k] }
+    ' "$1"
+}
+self_costs "$work/cg.0" >"$work/self.0"
+self_costs "$work/cg.$n" >"$work/self.$n"
+
+total() { grep -E '^(summary|totals):' "$1" | head -1 | awk '{print $2}'; }
+t0=$(total "$work/cg.0")
+t1=$(total "$work/cg.$n")
+
+awk -F'\t' -v n="$n" -v t0="$t0" -v t1="$t1" -v limit="$limit" '
+    FNR == NR { base[$1 "\t" $2] = $3; next }
+    { diff[$1 "\t" $2] = $3 - base[$1 "\t" $2] }
+    END {
+        per = (t1 - t0) / n
+        for (k in diff) {
+            split(k, p, "\t")
+            if (p[1] ~ /\/libm[.-]/) {
+                m += diff[k]
+                f = p[2]; sub(/@.*/, "", f); sub(/^__(ieee754_)?/, "", f); sub(/_(fma|finite|compat)$/, "", f)
+                byfn[f] += diff[k]
+            }
+        }
+        printf "accepted updates counted: %d\n", n
+        printf "instructions per accepted update: %.0f (target %d: %s)\n", per, limit, (per <= limit ? "met" : "NOT met")
+        printf "  in the math library (libm): %.0f (%.1f%%)\n", m / n, (per > 0 ? 100 * m / n / per : 0)
+        for (f in byfn) if ((byfn[f] / n) >= 1) printf "    %-8s %6.0f\n", f, byfn[f] / n
+        printf "  elsewhere: %.0f\n", per - m / n
+    }
+' "$work/self.0" "$work/self.$n"
+
+cat "$work/out.$n"
