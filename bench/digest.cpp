@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
             SetAccIdentity_f({0.0f, -9.8f, 0.01f});
             TV_SetMagIdentity({0.3, 0.9, -0.2});
         }
+        if (i % 1601 == 800) MagIdentity.z = MagIdentity.z + 0.01;  // one reference alone
+        if (i % 1901 == 950 && AccIdentity.x == 0.0) AccIdentity.x = -AccIdentity.x;  // +0 <-> -0
         if (i % 3 == 0) {
             // The exported reference orientation with changing arguments.
             const vec a = ftovec(s.acc);
