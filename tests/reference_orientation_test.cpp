@@ -1,1 +1,84 @@
-#include <gtest/gtest.h>
+// Orientations measured against reference vectors.
+#include "test_support.h"
+
+namespace {
+
+constexpr vec ACC_REF = {0, -1, 0};
+constexpr vec MAG_REF = {-0.4472135955, 0.894427191, 0};
+
+vec Direction(vec v) { return vscl(v, 1.0 / vmag(v)); }
+
+TEST(FormQuaternion, MatchingPairsGiveTheIdentityWhateverTheScale) {
+    const vec accRef = {0.2, -0.9, 0.1};
+    const vec magRef = {0.5, 0.3, -0.8};
+    for (double t : {0.0, 0.4, 1.0}) {
+        EXPECT_TRUE(Near(FormQuaternion(accRef, magRef, accRef, magRef, t), QUAT_IDENTITY, ROUNDING)) << t;
+        EXPECT_TRUE(Near(FormQuaternion(accRef, magRef, vscl(accRef, 9.8), vscl(magRef, 50), t),
+                         QUAT_IDENTITY, ROUNDING))
+            << t;
+    }
+}
+
+TEST(FormQuaternion, TheBlendEndsMatchOneSensorExactly) {
+    const vec accNow = {3.1, -8.2, 4.0};
+    const vec magNow = {0.1, 0.6, 0.8};
+    const quat accLed = FormQuaternion(ACC_REF, MAG_REF, accNow, magNow, 0);
+    EXPECT_TRUE(Near(Direction(qvrot(accLed, accNow)), Direction(ACC_REF), ROUNDING));
+    // The magnetometer lands in the plane of the references, on the side of MAG_REF.
+    const vec seen = qvrot(accLed, magNow);
+    EXPECT_NEAR(vdot(seen, vcross(ACC_REF, MAG_REF)), 0, ROUNDING);
+    EXPECT_GT(vdot(vsub(seen, vscl(ACC_REF, vdot(seen, ACC_REF))), MAG_REF), 0);
+
+    const quat magLed = FormQuaternion(ACC_REF, MAG_REF, accNow, magNow, 1);
+    EXPECT_TRUE(Near(Direction(qvrot(magLed, magNow)), Direction(MAG_REF), ROUNDING));
+}
+
+TEST(FormQuaternion, HalfTurnExampleAndNanBlend) {
+    const quat q = FormQuaternion(ACC_REF, MAG_REF, {0, 0, -9.8}, {0.3, 0, 0.5}, 0);
+    const double s = q.y > 0 ? 1 : -1;  // up to sign
+    EXPECT_TRUE(Near(vec{q.x * s, q.y * s, q.z * s}, vec{0, SQRT_HALF, SQRT_HALF}, 1e-9));
+    EXPECT_NEAR(q.w, 0, 1e-9);
+    EXPECT_TRUE(Near(qvrot(q, {0, 0, -9.8}), vec{0, -9.8, 0}, 1e-8));
+    EXPECT_TRUE(Near(qvrot(q, {0.3, 0, 0.5}), vec{-0.3, 0.5, 0}, 1e-8));
+
+    const quat nan = FormQuaternion(ACC_REF, MAG_REF, {0, 0, -9.8}, {0.3, 0, 0.5}, NAN);
+    EXPECT_TRUE(std::isnan(nan.x) && std::isnan(nan.y) && std::isnan(nan.z) && std::isnan(nan.w));
+}
+
+TEST(FormQuaternionQ, TurnsByTheWeightedShareOfTheAngle) {
+    const double deg = PI / 180;
+    for (vec ref : {vec{0, -1, 0}, vec{0, -5, 0}}) {  // only the direction of ref matters
+        for (double w : {1.0, 0.5, 0.25, 0.0}) {
+            const double half = w * 45 * deg;  // a turn about -X by w * 90 degrees
+            const quat q = FormQuaternion_q(QUAT_IDENTITY, ref, {0, 0, -9.8}, w);
+            EXPECT_TRUE(Near(q, quat{-std::sin(half), 0, 0, std::cos(half)}, ROUNDING)) << w;
+        }
+    }
+    EXPECT_TRUE(Near(qvrot(FormQuaternion_q(QUAT_IDENTITY, {0, -1, 0}, {0, 0, -1}, 1), {0, 0, -1}),
+                     vec{0, -1, 0}, ROUNDING));
+}
+
+TEST(FormQuaternionQ, DegenerateMeasurements) {
+    // Already aligned: 9.8 times the reciprocal of 9.8 is exactly 1, so the
+    // turn is the exact identity, +0 included.
+    for (double w : {0.0, 0.3, 1.0})
+        EXPECT_TRUE(SameBytes(FormQuaternion_q(QUAT_IDENTITY, {0, -1, 0}, {0, -9.8, 0}, w), QUAT_IDENTITY));
+    // Exactly opposite: the half turn whatever the weight, 0 included.
+    for (double w : {0.0, 0.3, 1.0})
+        EXPECT_TRUE(Equal(FormQuaternion_q(QUAT_IDENTITY, {0, -1, 0}, {0, 9.8, 0}, w), quat{0, 0, -1, 0}));
+
+    const quat q = {0.1, 0.2, -0.3, std::sqrt(0.86)};
+    EXPECT_TRUE(Equal(FormQuaternion_q(q, {0, -1, 0}, {0, 0, 0}, 0.5), quat{0, 0, 0, 0}));
+    EXPECT_TRUE(Near(FormQuaternion_q(q, {0, 0, 0}, {1, 2, 3}, 0.5), q, ROUNDING));
+    EXPECT_TRUE(Equal(FormQuaternion_q(q, {0, 0, 0}, {0, 0, 0}, 0.5), q));
+}
+
+TEST(FormQuaternionQ, NearlyOppositeMeasurementGivesAFiniteHalfTurn) {
+    const vec meas = {1.45e-7, 0.999999999999998, 0};
+    const quat q = FormQuaternion_q(QUAT_IDENTITY, {0, -1, 0}, meas, 1.0);
+    ASSERT_TRUE(qisfinite(q));
+    EXPECT_NEAR(qdot(q, q), 1.0, 1e-12);
+    EXPECT_TRUE(Near(qvrot(q, meas), vec{0, -1, 0}, 1e-6));
+}
+
+}  // namespace

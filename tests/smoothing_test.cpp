@@ -1,17 +1,17 @@
 // The smoothing filter: weight profile, weight table, window and counter.
+#include "fusion/smoothing.h"
+
 #include <climits>
 
-#include "fusion/smoothing.h"
 #include "test_support.h"
 
 namespace {
 
 constexpr double ACC_TABLE[5] = {0.10408803866182781, 0.18066894120346633, 0.21987459560339678,
                                  0.24242850263597104, 0.25293992189533804};
-constexpr double MAG_TABLE[10] = {0.03738607346849865, 0.06670196519332916, 0.0840323657123595,
-                                  0.09663657549110682, 0.10624523909047645, 0.11362935651292033,
-                                  0.11920608931238202, 0.12322241332358902, 0.12582849346487623,
-                                  0.1271114284304618};
+constexpr double MAG_TABLE[10] = {
+    0.03738607346849865, 0.06670196519332916, 0.0840323657123595,  0.09663657549110682, 0.10624523909047645,
+    0.11362935651292033, 0.11920608931238202, 0.12322241332358902, 0.12582849346487623, 0.1271114284304618};
 
 TEST(Smoothing, QuarterCircleProfile) {
     EXPECT_EQ(QuarterCircleIntegration(0), 0.0);
@@ -73,7 +73,8 @@ TEST_F(Window, SmoothsDirectionAndLengthSeparately) {
     for (int i = 0; i < 4; ++i) Put({0, -9.8, 0});
     EXPECT_TRUE(Near(Put({0, -9.8, 0}), vec{0, -9.8, 0}, 1e-14));
 
-    const vec unit[5] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {SQRT_HALF, SQRT_HALF, 0}, {0, SQRT_HALF, SQRT_HALF}};
+    const vec unit[5] = {
+        {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {SQRT_HALF, SQRT_HALF, 0}, {0, SQRT_HALF, SQRT_HALF}};
     vec out{};
     for (const vec& v : unit) out = Put(v);
     EXPECT_NEAR(vmag(out), 1.0, 1e-15);  // spread directions do not shorten it
@@ -106,7 +107,9 @@ TEST_F(Window, AnyCounterValueNamesASlotAndAnyWindowSizeIsSafe) {
         const vec out = Put({4, 0, 0});
         EXPECT_EQ(f.samples[c.slot].x, 4) << c.count;
         EXPECT_EQ(f.count, c.next) << c.count;
-        if (c.next < 5) EXPECT_EQ(out.x, 4) << c.count;  // below n the window counts as not full
+        if (c.next < 5) {
+            EXPECT_EQ(out.x, 4) << c.count;  // below n the window counts as not full
+        }
     }
     for (int n : {0, -5}) {
         int count = 3;

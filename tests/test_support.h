@@ -69,17 +69,17 @@ inline double NextUp(double d) { return std::nextafter(d, INFINITY); }
 inline ::testing::AssertionResult Near(vec a, vec e, double tol) {
     if (std::fabs(a.x - e.x) <= tol && std::fabs(a.y - e.y) <= tol && std::fabs(a.z - e.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within " << tol
-                                         << " of (" << e.x << ", " << e.y << ", " << e.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within "
+                                         << tol << " of (" << e.x << ", " << e.y << ", " << e.z << ")";
 }
 
 inline ::testing::AssertionResult Near(quat a, quat e, double tol) {
     if (std::fabs(a.x - e.x) <= tol && std::fabs(a.y - e.y) <= tol && std::fabs(a.z - e.z) <= tol &&
         std::fabs(a.w - e.w) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w
-                                         << ") is not within " << tol << " of (" << e.x << ", " << e.y << ", "
-                                         << e.z << ", " << e.w << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") is not within " << tol << " of ("
+           << e.x << ", " << e.y << ", " << e.z << ", " << e.w << ")";
 }
 
 // Equal as numbers (+0 equals -0).
