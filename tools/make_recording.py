@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Simulates a nine-axis sensor on a moving device and writes the recording,
+with its true orientation, as CSV (standard library only, fixed seed, so the
+output is the same on every run).
+
+usage: tools/make_recording.py [OUT.csv]      (default: standard output)
+
+What happens (60 s at 100 Hz, 6000 rows):
+   0 -  4 s  at rest
+   4 - 40 s  smooth random rotation and a little linear acceleration;
+             22 - 30 s a magnet near the device bends the measured field
+  40 - 48 s  at rest
+  48 - 60 s  moving again
+
+Units and conventions are the library's:
+  t_ms        timestamp in milliseconds, 10 ms apart
+  ax ay az    accelerometer, gravity as the sensor sees it (magnitude 9.8,
+              pointing down at rest), sensor frame
+  gx gy gz    gyroscope in degrees per millisecond (the time unit), with a
+              constant bias and white noise
+  mx my mz    magnetometer, undisturbed field of length 1
+  qx qy qz qw true orientation: carries sensor-frame vectors into the
+              reference frame, v_ref = q v_sensor q*
+  moving      1 while the device moves, 0 at rest
+
+Reference frame: X east, Y up, Z north (the engine's axes: up +Y, forward
++Z). In it the accelerometer reads (0, -9.8, 0) and the undisturbed field is
+(0.043578, -0.866025, 0.498097) (north and down: 60 degrees
+inclination, 5 degrees east declination). Replay with
+  --acc-ref 0,-9.8,0 --mag-ref 0.043578,-0.866025,0.498097
+so that the library's output lives in the same frame as the truth.
+"""
+import math
+import random
+import sys
+
+RATE_HZ = 100
+ROWS = 6000
+SUBSTEPS = 10  # truth integration steps per sample
+
+GRAVITY = (0.0, -9.8, 0.0)
+FIELD = (0.043578, -0.866025, 0.498097)
+GYRO_BIAS_DEG_S = (0.6, -0.4, 0.5)
+GYRO_NOISE_DEG_S = 0.3
+ACC_NOISE = 0.05
+MAG_NOISE = 0.01
+
+
+def qmul(a, b):
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return (aw * bx + ax * bw + ay * bz - az * by,
+            aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw,
+            aw * bw - ax * bx - ay * by - az * bz)
+
+
+def qexp(w, dt):
+    """Rotation by the angular velocity w (rad/s, body frame) over dt seconds."""
+    th = math.sqrt(w[0] ** 2 + w[1] ** 2 + w[2] ** 2) * dt
+    if th == 0.0:
+        return (0.0, 0.0, 0.0, 1.0)
+    s = math.sin(th / 2) / th * dt
+    return (w[0] * s, w[1] * s, w[2] * s, math.cos(th / 2))
+
+
+def qnorm(q):
+    n = math.sqrt(sum(c * c for c in q))
+    return tuple(c / n for c in q)
+
+
+def rotate_inv(q, v):
+    """q* v q: a reference-frame vector seen in the sensor frame."""
+    x, y, z, w = q
+    p = qmul(qmul((-x, -y, -z, w), (v[0], v[1], v[2], 0.0)), q)
+    return p[:3]
+
+
+def smoothstep(a, b, t):
+    if t <= a:
+        return 0.0
+    if t >= b:
+        return 1.0
+    u = (t - a) / (b - a)
+    return u * u * (3 - 2 * u)
+
+
+def envelope(t):
+    """1 while moving, 0 at rest, with one-second ramps."""
+    return (smoothstep(4, 5, t) * (1 - smoothstep(39, 40, t))
+            + smoothstep(48, 49, t) * (1 - smoothstep(59, 60, t)))
+
+
+def moving(t):
+    return 4 <= t < 40 or 48 <= t < 60
+
+
+def main():
+    rng = random.Random(20240611)
+    # Angular velocity: per axis a sum of three sines of random frequency
+    # (0.1 - 0.7 Hz), phase and amplitude; peaks reach about 150 deg/s.
+    waves = [[(rng.uniform(0.1, 0.7), rng.uniform(0, 2 * math.pi), rng.uniform(15, 45))
+              for _ in range(3)] for _ in range(3)]
+    lin = [(rng.uniform(0.2, 0.6), rng.uniform(0, 2 * math.pi)) for _ in range(3)]
+
+    def omega(t):  # rad/s, body frame
+        e = envelope(t)
+        return tuple(math.radians(e * sum(a * math.sin(2 * math.pi * f * t + p) for f, p, a in waves[k]))
+                     for k in range(3))
+
+    def linear_acc(t):  # m/s^2, reference frame
+        e = envelope(t)
+        return tuple(0.3 * e * math.sin(2 * math.pi * f * t + p) for f, p in lin)
+
+    def disturbance(t):  # added to the field, reference frame
+        d = smoothstep(22, 23.5, t) * (1 - smoothstep(28.5, 30, t))
+        return (0.2 * d, 0.1 * d, -0.1 * d)
+
+    out = open(sys.argv[1], "w", newline="\n") if len(sys.argv) > 1 else sys.stdout
+    out.write("t_ms,ax,ay,az,gx,gy,gz,mx,my,mz,qx,qy,qz,qw,moving\n")
+    q = qnorm((0.08, 0.35, -0.05, 0.93))  # not the identity at the start
+    dt = 1.0 / RATE_HZ
+    g = lambda v: "%.6g" % v
+    for i in range(ROWS):
+        t = i * dt
+        if i > 0:
+            h = dt / SUBSTEPS
+            for s in range(SUBSTEPS):
+                q = qnorm(qmul(q, qexp(omega(t - dt + (s + 0.5) * h), h)))
+        w = omega(t)
+        gyr = [math.degrees(w[k]) + GYRO_BIAS_DEG_S[k] + rng.gauss(0, GYRO_NOISE_DEG_S) for k in range(3)]
+        gyr = [v / 1000.0 for v in gyr]  # degrees per millisecond
+        la = linear_acc(t)
+        acc = rotate_inv(q, tuple(GRAVITY[k] - la[k] for k in range(3)))
+        acc = [acc[k] + rng.gauss(0, ACC_NOISE) for k in range(3)]
+        d = disturbance(t)
+        mag = rotate_inv(q, tuple(FIELD[k] + d[k] for k in range(3)))
+        mag = [mag[k] + rng.gauss(0, MAG_NOISE) for k in range(3)]
+        qq = q if q[3] >= 0 else tuple(-c for c in q)
+        out.write(",".join([str(i * 10)] + [g(v) for v in acc] + [g(v) for v in gyr] + [g(v) for v in mag]
+                           + [g(v) for v in qq] + ["1" if moving(t) else "0"]) + "\n")
+    if out is not sys.stdout:
+        out.close()
+
+
+if __name__ == "__main__":
+    main()
