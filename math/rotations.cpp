@@ -2,7 +2,13 @@
 // built on them are exported.
 #include "math/vector_math.h"
 
-quat qFromTo(vec from, vec to) {
+namespace {
+
+// The body of qFromTo, inlined into lookRotation_unity: there one argument is
+// a constant basis axis, and the compiler folds the exact operations on it
+// (multiplications by 1, the normalisation of a unit vector) and skips the
+// passing of the vectors in memory. Results are the same bits.
+inline __attribute__((always_inline)) quat FromTo(vec from, vec to) {
     const vec f = vnormalize(from);
     const vec t = vnormalize(to);
     // Exact equality, no tolerance; two zero vectors count as equal.
@@ -27,13 +33,17 @@ quat qFromTo(vec from, vec to) {
     return {c.x, c.y, c.z, vdot(f, h)};
 }
 
+}  // namespace
+
+quat qFromTo(vec from, vec to) { return FromTo(from, to); }
+
 quat lookRotation_unity(vec forward, vec up) {
     const vec f = vnormalize(forward);
     const vec u = vnormalize(up);
     const vec right = vcross(u, f);
     const vec upOnPlane = vcross(f, right);  // normalised inside qFromTo
-    const quat q1 = qFromTo({0.0, 0.0, 1.0}, f);
-    const quat q2 = qFromTo(qvrot(q1, {0.0, 1.0, 0.0}), upOnPlane);
+    const quat q1 = FromTo({0.0, 0.0, 1.0}, f);
+    const quat q2 = FromTo(qvrot(q1, {0.0, 1.0, 0.0}), upOnPlane);
     return qnormalize(qqmul_unity(q2, q1));
 }
 
