@@ -10,10 +10,20 @@
 #    static-initialiser functions, and DT_INIT is the C runtime's _init.
 # Usage: check_elf.sh LIBRARY MACHINE [READELF]
 #   MACHINE is the text readelf prints for the target, e.g. AArch64 or X86-64.
+# Exits 0 when every check passes, 1 when one fails, 77 (skipped) for a
+# sanitizer-instrumented library.
 set -euo pipefail
 lib=$1
 machine=$2
 readelf=${3:-readelf}
+
+# A sanitizer build is never shipped, and its runtime brings constructors
+# and dependencies of its own: report the test as skipped (ctest code 77).
+dynsyms=$("$readelf" --dyn-syms -W "$lib")
+if grep -Eq ' (__asan_init|__ubsan_handle_[a-z_]+|__tsan_init|__msan_init)(@|$)' <<<"$dynsyms"; then
+    echo "instrumented by a sanitizer: ELF checks skipped"
+    exit 77
+fi
 
 status=0
 failures=0   # failures so far; a group reports "ok" only if it added none
