@@ -15,11 +15,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(_WIN32)
-#define TOLVANE_API __declspec(dllimport)
-#else
 #define TOLVANE_API __attribute__((visibility("default")))
-#endif
 
 #if defined(__cplusplus)
 #define TOLVANE_STATIC_ASSERT(cond, msg) static_assert(cond, msg)

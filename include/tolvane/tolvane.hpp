@@ -6,6 +6,7 @@
 #ifndef TOLVANE_TOLVANE_HPP
 #define TOLVANE_TOLVANE_HPP
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tolvane/tolvane.h"
@@ -109,6 +110,8 @@ public:
     // Logs and returns the processor ABI the library was built for.
     const char* getPlatformABI();
 };
+// Does nothing. It shares the class's name, so declare an object with
+// `class Tolvane diagnostics;`.
 extern "C" TOLVANE_API void Tolvane();
 
 // --- Exported globals (one estimator, alive while the library is loaded) ------
