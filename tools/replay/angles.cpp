@@ -48,11 +48,14 @@ AngleError ErrorAngles(quat est, quat truth, int vertical) {
     const double ez = a.w * bz + a.x * by - a.y * bx + a.z * bw;
     const double ew = a.w * bw - a.x * bx - a.y * by - a.z * bz;
     const double ev = vertical == 0 ? ex : vertical == 1 ? ey : ez;
+    // For a unit e these equal 2 acos|e_w|, 2 atan|e_v / e_w| and
+    // 2 acos sqrt(e_w^2 + e_v^2); the atan2 forms keep their precision near 0.
     const double aw = std::fabs(ew);
+    const double vec2 = ex * ex + ey * ey + ez * ez;
     AngleError r;
-    r.total = 2.0 * std::acos(std::min(1.0, aw)) * kDeg;
+    r.total = 2.0 * std::atan2(std::sqrt(vec2), aw) * kDeg;
     r.heading = 2.0 * std::atan2(std::fabs(ev), aw) * kDeg;
-    r.inclination = 2.0 * std::acos(std::min(1.0, std::sqrt(ew * ew + ev * ev))) * kDeg;
+    r.inclination = 2.0 * std::atan2(std::sqrt(std::max(0.0, vec2 - ev * ev)), std::sqrt(ew * ew + ev * ev)) * kDeg;
     return r;
 }
 

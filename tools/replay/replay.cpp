@@ -446,9 +446,12 @@ int main(int argc, char** argv) {
         if (a.integral && b.integral && gapFactor == 1.0) return b.ti - a.ti;
         return static_cast<int64_t>(std::llround((b.td - a.td) * gapFactor));
     };
-    std::vector<int64_t> gaps(rows.size(), 0);
-    for (size_t i = 1; i < rows.size(); ++i) gaps[i] = gap_between(rows[i - 1], rows[i]);
-    if (!rows.empty()) gaps[0] = opt.haveFirstGap ? opt.firstGap : (rows.size() > 1 ? gaps[1] : 1);
+    // The gap of a row is measured from the last row fed to the library, so a
+    // row skipped for a non-finite reading does not shorten the next gap.
+    int64_t firstGap = 1;
+    if (opt.haveFirstGap) firstGap = opt.firstGap;
+    else if (rows.size() > 1) firstGap = gap_between(rows[0], rows[1]);
+    long lastFed = -1;
 
     FILE* out = stdout;
     if (opt.output != "-") {
@@ -478,19 +481,21 @@ int main(int argc, char** argv) {
             ++rejectedReading;
             if (!firstRejectedLine) firstRejectedLine = r.line, firstRejectedWhy = "non-finite reading";
         } else {
+            const int64_t gap = lastFed < 0 ? firstGap : gap_between(rows[lastFed], r);
+            lastFed = static_cast<long>(i);
             if (opt.useFloat) {
-                const quatf qf = Update_f(tofvec(r.acc), tofvec(r.gyr), tofvec(r.mag), gaps[i]);
+                const quatf qf = Update_f(tofvec(r.acc), tofvec(r.gyr), tofvec(r.mag), gap);
                 lastQ = ftoquat(qf);
             } else {
-                lastQ = Update(r.acc, r.gyr, r.mag, gaps[i]);
+                lastQ = Update(r.acc, r.gyr, r.mag, gap);
             }
-            if (gaps[i] > 0) {
+            if (gap > 0) {
                 accepted = true;
             } else {
                 // The library refuses it and keeps the samples for the next call.
                 ++rejectedGap;
                 if (!firstRejectedLine)
-                    firstRejectedLine = r.line, firstRejectedWhy = "non-positive time gap " + std::to_string(gaps[i]);
+                    firstRejectedLine = r.line, firstRejectedWhy = "non-positive time gap " + std::to_string(gap);
             }
         }
         quat sq;

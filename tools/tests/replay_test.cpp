@@ -1,0 +1,260 @@
+// Tests of the replay tool: the three-angle form against the library's own
+// three-angle rotation, the error split, and the tool run as a process on
+// small recordings, its output compared with the same samples fed through the
+// library in this process. Each TEST runs in a fresh process (ctest), so the
+// library's one estimator starts unused in every test.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "math/vector_math.h"
+#include "replay/angles.hpp"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string TempPath(const std::string& name) {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/tolvane_replay_test_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the tool on the given CSV text; the output CSV and standard error are
+// captured in files.
+Result Replay(const std::string& csv, const std::string& args, const std::string& name = "in.csv") {
+    const std::string in = TempPath(name), out = TempPath("out.csv"), err = TempPath("err.txt");
+    std::ofstream(in) << csv;
+    const std::string cmd = std::string(TOLVANE_REPLAY) + " " + args + " -o " + out + " " + in + " 2>" + err;
+    const int st = std::system(cmd.c_str());
+    Result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Slurp(out), Slurp(err)};
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
+}
+
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::istringstream ls(line);
+        std::string cell;
+        while (std::getline(ls, cell, ',')) f.push_back(cell);
+        rows.push_back(f);
+    }
+    return rows;
+}
+
+double QuatDistance(quat a, quat b) {  // 0 for equal rotations (q and -q alike)
+    const double d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return 1.0 - std::min(1.0, d);
+}
+
+// A short, smooth, noise-free motion in the library's units: gravity 9.8,
+// field of length 1, degrees per millisecond, 10 ms apart.
+struct Sample {
+    int64_t t;
+    vec acc, gyr, mag;
+};
+std::vector<Sample> Motion(int n) {
+    std::vector<Sample> s;
+    for (int i = 0; i < n; ++i) {
+        const double a = 0.05 * i;
+        s.push_back({10 * static_cast<int64_t>(i),
+                     {9.8 * std::sin(a) * 0.3, -9.8 * std::cos(a * 0.3), 0.5 + 0.1 * i},
+                     {0.02 * std::cos(a), -0.01, 0.015 * std::sin(2 * a)},
+                     {0.1 * std::sin(a), -0.8, 0.55 + 0.01 * std::cos(a)}});
+    }
+    return s;
+}
+
+std::string Num(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+
+TEST(ReplayAngles, RoundTripWithLibraryRotation) {
+    // Angles -> library rotation -> angles, including the ends of the ranges.
+    const vec table[] = {{0, 0, 0},     {10, 20, 30},   {-45, 170, -120}, {89.9, -30, 60},
+                         {-89.9, 135, -15}, {30, -179.5, 179.5}, {0, 90, 0}, {-60, -90, 45}};
+    for (const vec& e : table) {
+        const replay::Angles a = replay::ToAngles(rpy2quat_unity(e));
+        EXPECT_NEAR(a.pitch, e.x, 1e-7) << e.x << " " << e.y << " " << e.z;
+        EXPECT_NEAR(a.yaw, e.y, 1e-7) << e.x << " " << e.y << " " << e.z;
+        EXPECT_NEAR(a.roll, e.z, 1e-7) << e.x << " " << e.y << " " << e.z;
+    }
+    // Orientation -> angles -> library rotation gives the same rotation,
+    // also exactly at pitch +-90 where only the angle sum is defined.
+    const quat qs[] = {{0.1, 0.2, 0.3, 0.9}, {-0.7, 0.1, 0.6, -0.2}, {0.5, 0.5, 0.5, 0.5},
+                       {std::sqrt(0.5), 0, 0, std::sqrt(0.5)}, {0.3, -0.6, 0.3, 0.6}, {0, 0, 1, 0}};
+    for (quat q : qs) {
+        q = replay::Normalized(q);
+        const replay::Angles a = replay::ToAngles(q);
+        EXPECT_LT(QuatDistance(rpy2quat_unity({a.pitch, a.yaw, a.roll}), q), 1e-12)
+            << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
+}
+
+TEST(ReplayAngles, ErrorSplitsHeadingFromInclination) {
+    const quat truth = replay::Normalized({0.2, -0.1, 0.4, 0.8});
+    const double h = 10.0 * PI / 360.0;
+    struct Case {
+        quat turn;  // applied in the reference frame: est = turn * truth
+        int vertical;
+        double total, heading, inclination;
+    } cases[] = {
+        {{0, 0, 0, 1}, 2, 0, 0, 0},
+        {{0, 0, std::sin(h), std::cos(h)}, 2, 10, 10, 0},  // about the vertical Z
+        {{std::sin(h), 0, 0, std::cos(h)}, 2, 10, 0, 10},  // about a horizontal axis
+        {{0, std::sin(h), 0, std::cos(h)}, 1, 10, 10, 0},  // Y as the vertical
+        {{0, 0, -1, 0}, 2, 180, 180, 0},                   // half turn: |w| = 0
+    };
+    for (const Case& c : cases) {
+        const replay::AngleError e = replay::ErrorAngles(qqmul_unity(c.turn, truth), truth, c.vertical);
+        EXPECT_NEAR(e.total, c.total, 1e-6);
+        EXPECT_NEAR(e.heading, c.heading, 1e-6);
+        EXPECT_NEAR(e.inclination, c.inclination, 1e-6);
+    }
+    // The sign of the quaternion does not matter.
+    const quat neg = {-truth.x, -truth.y, -truth.z, -truth.w};
+    EXPECT_NEAR(replay::ErrorAngles(neg, truth, 2).total, 0.0, 1e-6);
+}
+
+// Columns in a scrambled order with extra columns and truth as w first: the
+// output matches feeding the same samples straight into Update.
+TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
+    const std::vector<Sample> s = Motion(40);
+    const quat truth = replay::Normalized({0.1, -0.2, 0.3, 0.9});
+    std::string csv = "time_ms,mz,extra,gx,ax,qw,qz,ay,gz,qx,az,my,gy,qy,mx,note\n";
+    for (const Sample& r : s)
+        csv += std::to_string(r.t) + "," + Num(r.mag.z) + ",7," + Num(r.gyr.x) + "," + Num(r.acc.x) + "," +
+               Num(truth.w) + "," + Num(truth.z) + "," + Num(r.acc.y) + "," + Num(r.gyr.z) + "," + Num(truth.x) +
+               "," + Num(r.acc.z) + "," + Num(r.mag.y) + "," + Num(r.gyr.y) + "," + Num(truth.y) + "," +
+               Num(r.mag.x) + ",x\n";
+    const Result run = Replay(csv, "--acc-ref 0.1,-9.8,0.2 --mag-ref 0.05,-0.8,0.6");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = ParseCsv(run.out);
+    ASSERT_EQ(rows.size(), s.size() + 1);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"time_ms", "qx", "qy", "qz", "qw", "sqx", "sqy", "sqz", "sqw",
+                                                 "variance", "pitch", "yaw", "roll", "accepted"}));
+    SetAccIdentity({0.1, -9.8, 0.2});
+    SetMagIdentity({0.05, -0.8, 0.6});
+    double sum[3] = {0, 0, 0};
+    for (size_t i = 0; i < s.size(); ++i) {
+        const quat q = Update(s[i].acc, s[i].gyr, s[i].mag, 10);  // first gap: the second row's
+        const replay::AngleError e = replay::ErrorAngles(q, truth, 1);
+        sum[0] += e.total * e.total, sum[1] += e.heading * e.heading, sum[2] += e.inclination * e.inclination;
+        const State st = GetLastState();
+        const auto& f = rows[i + 1];
+        ASSERT_EQ(f.size(), 14u);
+        EXPECT_EQ(f[0], std::to_string(s[i].t));
+        const double want[9] = {q.x, q.y, q.z, q.w, st.qSmoothed.x, st.qSmoothed.y, st.qSmoothed.z,
+                                st.qSmoothed.w, st.variance};
+        for (int k = 0; k < 9; ++k)
+            EXPECT_NEAR(std::stod(f[1 + k]), want[k], 1e-8 * (1 + std::fabs(want[k]))) << "row " << i << " col " << k;
+        const replay::Angles a = replay::ToAngles(q);
+        EXPECT_NEAR(std::stod(f[10]), a.pitch, 1e-5);
+        EXPECT_NEAR(std::stod(f[11]), a.yaw, 1e-5);
+        EXPECT_NEAR(std::stod(f[12]), a.roll, 1e-5);
+        EXPECT_EQ(f[13], "1");
+    }
+    // The truth is scored against the same row over all rows (no moving
+    // column), about the vertical nearest to the accelerometer reference.
+    char want[200];
+    std::snprintf(want, sizeof want,
+                  "RMS error over 40 rows (0 without truth skipped; vertical y, truth lag 0): total %.3f deg, "
+                  "heading %.3f deg, inclination %.3f deg",
+                  std::sqrt(sum[0] / 40), std::sqrt(sum[1] / 40), std::sqrt(sum[2] / 40));
+    EXPECT_NE(run.err.find(want), std::string::npos) << run.err << "\nwanted: " << want;
+}
+
+// Seconds with decimals, gyroscope in rad/s, magnetometer in microtesla:
+// converted to whole milliseconds, degrees per millisecond and unit length.
+TEST(ReplayTool, ConvertsTimeGyroscopeAndMagnetometerUnits) {
+    const std::vector<Sample> s = Motion(25);
+    const double kToRadPerS = 1000.0 / 57.29577951308232;
+    std::string csv = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
+    for (const Sample& r : s)
+        csv += Num(r.t / 1000.0 + 5.0) + "," + Num(r.acc.x) + "," + Num(r.acc.y) + "," + Num(r.acc.z) + "," +
+               Num(r.gyr.x * kToRadPerS) + "," + Num(r.gyr.y * kToRadPerS) + "," + Num(r.gyr.z * kToRadPerS) +
+               "," + Num(r.mag.x * 45) + "," + Num(r.mag.y * 45) + "," + Num(r.mag.z * 45) + "\n";
+    const Result run = Replay(csv, "--time-unit s --gap-unit ms --gyro-unit rad/s --mag-scale 45 --first-gap 7");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = ParseCsv(run.out);
+    ASSERT_EQ(rows.size(), s.size() + 1);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const quat q = Update(s[i].acc, s[i].gyr, s[i].mag, i == 0 ? 7 : 10);
+        EXPECT_NEAR(std::stod(rows[i + 1][1]), q.x, 1e-7) << i;
+        EXPECT_NEAR(std::stod(rows[i + 1][4]), q.w, 1e-7) << i;
+    }
+}
+
+TEST(ReplayTool, MalformedRowNamesFileLineAndColumn) {
+    const std::string head = "t_us,ax,ay,az,gx,gy,gz,mx,my,mz,moving\n";
+    const std::string good = "0,0,-9.8,0,0,0,0,0,-0.8,0.6,1\n";
+    const struct {
+        std::string row, message;
+    } cases[] = {
+        {"20,0,-9.8,0,0,0.1x,0,0,-0.8,0.6,1\n", ":4: column gy: not a number: '0.1x'"},
+        {"20,0,-9.8,0,0,,0,0,-0.8,0.6,1\n", ":4: column gy: not a number: ''"},
+        {"20,0,-9.8,0,0,0,0,0,-0.8\n", ":4: column mz: missing value"},
+        {"20,0,-9.8,0,0,0,0,0,-0.8,0.6,1,9\n", ":4: column 12: extra field"},
+        {"abc,0,-9.8,0,0,0,0,0,-0.8,0.6,1\n", ":4: column t_us: not a number: 'abc'"},
+        {"20,0,-9.8,0,0,0,0,0,-0.8,0.6,yes\n", ":4: column moving: not a number: 'yes'"},
+    };
+    for (const auto& c : cases) {
+        const Result run = Replay(head + good + "\n" + c.row + good, "", "bad.csv");
+        EXPECT_EQ(run.status, 1) << c.row;
+        EXPECT_NE(run.err.find("bad.csv" + c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << "no partial output";
+    }
+    const Result missing = Replay("t,ax,ay,az,gx,gy,gz,mx,my\n1,0,0,0,0,0,0,0,0\n", "", "bad.csv");
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.err.find("header has no column mz"), std::string::npos) << missing.err;
+}
+
+// A repeated timestamp and a NaN reading are counted and reported; the rows
+// stay in the output, marked not accepted, and the rest of the replay is not
+// poisoned by the NaN.
+TEST(ReplayTool, RejectedSamplesAreCountedAndKept) {
+    std::string csv = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
+    const int64_t times[] = {0, 10, 20, 20, 30, 40, 50, 60};
+    for (int i = 0; i < 8; ++i)
+        csv += std::to_string(times[i]) + (i == 5 ? ",nan" : ",0.1") + ",-9.8,0.2,0.001,0,0,0.05,-0.8,0.6\n";
+    const Result run = Replay(csv, "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("8 rows, 6 accepted, 2 rejected (1 non-positive time gap, 1 non-finite reading)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("first rejected row: line 5 (non-positive time gap 0)"), std::string::npos) << run.err;
+    const auto rows = ParseCsv(run.out);
+    ASSERT_EQ(rows.size(), 9u);
+    const char* accepted[] = {"1", "1", "1", "0", "1", "0", "1", "1"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(rows[i + 1][13], accepted[i]) << i;
+        EXPECT_TRUE(std::isfinite(std::stod(rows[i + 1][4]))) << i;
+    }
+}
+
+}  // namespace
