@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Replays a recording and renders its orientation over time as a PNG: the
+# three angles (truth dashed beside them when present) and the variance.
+#
+#   scripts/plot.sh [INPUT.csv] [OUT.png] [-- replay options]
+#
+# Defaults: the bundled recording (with its reference vectors) and
+# build/replay/<input name>.png. The timestamp unit for the time axis comes
+# from the replay option --time-unit (default ms).
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+
+input=${1:-$TOLVANE_ROOT/data/default_recording.csv}
+[ $# -gt 0 ] && shift
+out=""
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then out=$1; shift; fi
+[ $# -gt 0 ] && [ "$1" = "--" ] && shift
+opts=("$@")
+if [ ${#opts[@]} -eq 0 ] && [ "$(realpath "$input")" = "$(realpath "$TOLVANE_ROOT/data/default_recording.csv")" ]; then
+    opts=($(cat "$TOLVANE_ROOT/data/default_recording.options"))
+fi
+name=$(basename "$input" .csv)
+mkdir -p "$TOLVANE_ROOT/build/replay"
+out=${out:-$TOLVANE_ROOT/build/replay/$name.png}
+
+need_packages python3 python3-matplotlib
+replay=$TOLVANE_ROOT/build/tools/tolvane-replay
+[ -x "$replay" ] || build_host >/dev/null
+
+# The time axis: ticks per second from --time-unit, as the tool reads it.
+ticks=1000
+for ((i = 0; i < ${#opts[@]}; i++)); do
+    if [ "${opts[$i]}" = "--time-unit" ]; then
+        case "${opts[$((i + 1))]}" in
+            ns) ticks=1e9 ;; us) ticks=1e6 ;; ms) ticks=1e3 ;; s) ticks=1 ;; *) ticks=${opts[$((i + 1))]} ;;
+        esac
+    fi
+done
+
+csv=$TOLVANE_ROOT/build/replay/$name.out.csv
+"$replay" "${opts[@]}" -o "$csv" "$input"
+# Debian's interpreter, which sees python3-matplotlib, ahead of any other.
+py=python3
+[ -x /usr/bin/python3 ] && py=/usr/bin/python3
+"$py" "$TOLVANE_ROOT/tools/plot_replay.py" "$csv" "$input" "$out" --ticks-per-second "$ticks" --title "$name"
+echo "plot: $out"

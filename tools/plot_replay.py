@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Renders a replay as a PNG: the three angles over time (truth dashed beside
+them when the input has it), the variance on a second panel and, with truth,
+the angle between estimate and truth on a third.
+
+usage: plot_replay.py REPLAY_OUT.csv INPUT.csv OUT.png [--ticks-per-second N] [--title T]
+
+REPLAY_OUT.csv is what tolvane-replay wrote for INPUT.csv (one row per input
+row). The angles follow the replay tool: q = Ry(yaw) Rx(pitch) Rz(roll),
+degrees about the reference frame's axes.
+"""
+import argparse
+import csv
+import math
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+
+
+def angles(x, y, z, w):
+    n = math.sqrt(x * x + y * y + z * z + w * w)
+    x, y, z, w = x / n, y / n, z / n, w / n
+    r00 = 1 - 2 * (y * y + z * z)
+    r02 = 2 * (x * z + w * y)
+    r10 = 2 * (x * y + w * z)
+    r11 = 1 - 2 * (x * x + z * z)
+    r12 = 2 * (y * z - w * x)
+    r20 = 2 * (x * z - w * y)
+    r22 = 1 - 2 * (x * x + y * y)
+    sp = max(-1.0, min(1.0, -r12))
+    pitch = math.degrees(math.asin(sp))
+    if abs(sp) < 1 - 1e-12:
+        return pitch, math.degrees(math.atan2(r02, r22)), math.degrees(math.atan2(r10, r11))
+    return pitch, math.degrees(math.atan2(-r20, r00)), 0.0
+
+
+def broken(ts, vs):
+    """Inserts gaps where an angle wraps around, so no line crosses the plot."""
+    out_t, out_v = [], []
+    for i, (t, v) in enumerate(zip(ts, vs)):
+        if i and not math.isnan(v) and not math.isnan(vs[i - 1]) and abs(v - vs[i - 1]) > 180:
+            out_t.append(t)
+            out_v.append(float("nan"))
+        out_t.append(t)
+        out_v.append(v)
+    return out_t, out_v
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("replay")
+    ap.add_argument("input")
+    ap.add_argument("out")
+    ap.add_argument("--ticks-per-second", type=float, default=1000.0)
+    ap.add_argument("--title", default="")
+    args = ap.parse_args()
+
+    with open(args.replay) as f:
+        est = list(csv.reader(f))
+    head, est = est[0], est[1:]
+    col = {n: i for i, n in enumerate(head)}
+    t0 = float(est[0][0])
+    t = [(float(r[0]) - t0) / args.ticks_per_second for r in est]
+    e_ang = [[float(r[col[k]]) for r in est] for k in ("pitch", "yaw", "roll")]
+    var = [float(r[col["variance"]]) for r in est]
+
+    est_q = [[float(r[col[k]]) for k in ("qx", "qy", "qz", "qw")] for r in est]
+    truth = None
+    moving = None
+    err = None
+    with open(args.input) as f:
+        rows = [r for r in csv.reader(f) if r and not r[0].startswith("#")]
+    ih = {n.strip(): i for i, n in enumerate(rows[0])}
+    rows = rows[1:]
+    if all(k in ih for k in ("qx", "qy", "qz", "qw")) and len(rows) == len(est):
+        truth = [[], [], []]
+        err = []
+        for r, e in zip(rows, est_q):
+            q = [float(r[ih[k]]) for k in ("qx", "qy", "qz", "qw")]
+            ok = all(math.isfinite(c) for c in q)
+            a = angles(*q) if ok else (float("nan"),) * 3
+            for k in range(3):
+                truth[k].append(a[k])
+            if ok:
+                d = abs(sum(u * v for u, v in zip(q, e))) / math.sqrt(sum(u * u for u in q) * sum(v * v for v in e))
+                err.append(2 * math.degrees(math.acos(min(1.0, d))))
+            else:
+                err.append(float("nan"))
+        if "moving" in ih:
+            moving = [float(r[ih["moving"]]) != 0 for r in rows]
+
+    panels = 3 if err else 2
+    fig, axes = plt.subplots(panels, 1, figsize=(12, 9 if err else 7.5), sharex=True,
+                             gridspec_kw={"height_ratios": [3, 1.2, 1.2][:panels]})
+    ax1, ax2 = axes[0], axes[1]
+    colours = ("tab:blue", "tab:orange", "tab:green")
+    names = ("pitch (about X)", "yaw (about Y)", "roll (about Z)")
+    for k in range(3):
+        ax1.plot(*broken(t, e_ang[k]), color=colours[k], lw=1.2, label=names[k])
+        if truth:
+            ax1.plot(*broken(t, truth[k]), color=colours[k], lw=1.0, ls=(0, (3, 2)), alpha=0.8,
+                     label=names[k].split()[0] + " truth")
+    if moving:
+        start = None
+        for i, m in enumerate(moving + [False]):
+            if not m and start is not None:
+                for ax in axes:
+                    ax.axvspan(t[start], t[i - 1], color="0.92", zorder=0, lw=0)
+                start = None
+            elif m and start is None:
+                start = i
+    ax1.set_ylabel("angle (degrees)")
+    ax1.set_ylim(-185, 185)
+    ax1.set_yticks(range(-180, 181, 45))
+    ax1.grid(True, alpha=0.3)
+    ax1.legend(loc="upper left", ncol=3 if truth else 3, fontsize=8, framealpha=0.9)
+    title = args.title or "replayed orientation"
+    if truth:
+        title += "  (solid: estimate, dashed: truth" + (", grey: moving" if moving else "") + ")"
+    ax1.set_title(title, fontsize=10)
+
+    ax2.plot(t, var, color="tab:purple", lw=1.0)
+    ax2.set_yscale("log")
+    ax2.set_ylabel("variance")
+    ax2.grid(True, alpha=0.3, which="both")
+    if err:
+        ax3 = axes[2]
+        ax3.plot(t, err, color="tab:red", lw=1.0)
+        ax3.set_ylabel("error (degrees)")
+        ax3.set_ylim(bottom=0)
+        ax3.grid(True, alpha=0.3)
+    axes[-1].set_xlabel("time (s)")
+    fig.tight_layout()
+    fig.savefig(args.out, dpi=110)
+
+
+if __name__ == "__main__":
+    main()
