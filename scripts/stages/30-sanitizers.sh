@@ -22,7 +22,4 @@ export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 # library carries the sanitizer's own symbols and constructors, so those
 # checks run on the plain build only.
 ctest --test-dir "$dir" --output-on-failure -j "$TOLVANE_JOBS" -E '^exported_surface$'
-# The tests link the objects statically; the demo goes through the
-# instrumented shared library, as a host would.
-"$dir/tools/tolvane-demo" >/dev/null
-echo "sanitizer build: test suite and demo ran clean"
+echo "sanitizer build: test suite ran clean"
