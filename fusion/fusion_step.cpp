@@ -3,6 +3,9 @@
 // the correction toward the better single sensor, and the smoothing.
 #include "fusion/fusion_step.h"
 
+#include <cstring>
+
+#include "fusion/reference_orientation.h"
 #include "math/vector_math.h"
 
 namespace {
@@ -17,6 +20,30 @@ constexpr double SMOOTHING = 0.3;
 // them as 0 keeps every weight in 0..1 and the variance finite.
 double QuotientOrZero(double numerator, double denominator) {
     return denominator == 0.0 ? 0.0 : numerator / denominator;
+}
+
+// The look rotations of the reference pair the last step used. References
+// change only on calibration, so nearly every step finds them here. Hosts may
+// also write the exported references directly, so the pair is compared with
+// the current values bit for bit (-0 and +0 differ at the degenerate edges,
+// and every NaN pattern must miss). Constant-initialised: no load-time code.
+struct CachedLooks {
+    bool valid;
+    vec accRef, magRef;
+    ReferenceLooks looks;
+};
+CachedLooks cachedLooks = {};
+
+const ReferenceLooks& CurrentReferenceLooks() {
+    CachedLooks& c = cachedLooks;
+    if (!c.valid || std::memcmp(&c.accRef, &AccIdentity, sizeof(vec)) != 0 ||
+        std::memcmp(&c.magRef, &MagIdentity, sizeof(vec)) != 0) {
+        c.accRef = AccIdentity;
+        c.magRef = MagIdentity;
+        c.looks = LookRotationsOf(AccIdentity, MagIdentity);
+        c.valid = true;
+    }
+    return c.looks;
 }
 
 }  // namespace
@@ -58,7 +85,7 @@ void RunFusionStep(State& S, const State& P, int64_t heldGap) {
     S.variance = blend.variance;
 
     const quat reference =
-        FormQuaternion(AccIdentity, MagIdentity, S.accFiltered, S.magFiltered, blend.referenceWeight);
+        FormQuaternionFromLooks(CurrentReferenceLooks(), S.accFiltered, S.magFiltered, blend.referenceWeight);
     const quat blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
 
     // Equal terms (and a NaN comparison) take the magnetometer.

@@ -22,11 +22,11 @@ struct StepRating {
 
 // How far the step trusts the references, derived from the rating.
 struct BlendFactors {
-    double variance;         // the new record's variance
-    double referenceWeight;  // share of the accelerometer error: 0 matches the accelerometer
-    double referenceBlend;   // from the prediction toward the two-vector reference
-    double vectorBlend;      // the same formed with the smaller error term
-    double correctionWeight; // the further correction toward the better sensor
+    double variance;          // the new record's variance
+    double referenceWeight;   // share of the accelerometer error: 0 matches the accelerometer
+    double referenceBlend;    // from the prediction toward the two-vector reference
+    double vectorBlend;       // the same formed with the smaller error term
+    double correctionWeight;  // the further correction toward the better sensor
 };
 
 StepRating RateStep(const State& S, const State& P, int64_t heldGap);

@@ -1,0 +1,19 @@
+// Internal pieces of the two-vector orientation, so that the fusion step can
+// reuse the look rotations of references that have not changed.
+#ifndef TOLVANE_FUSION_REFERENCE_ORIENTATION_H
+#define TOLVANE_FUSION_REFERENCE_ORIENTATION_H
+
+#include "tolvane/tolvane.hpp"
+
+// The look rotations of a reference pair.
+struct ReferenceLooks {
+    quat accLed;  // forward the accelerometer reference, up the magnetometer's
+    quat magLed;  // the roles exchanged
+};
+
+ReferenceLooks LookRotationsOf(vec accRef, vec magRef);
+
+// FormQuaternion with the reference pair's look rotations already formed.
+quat FormQuaternionFromLooks(const ReferenceLooks& refs, vec accNow, vec magNow, double t);
+
+#endif
