@@ -35,19 +35,47 @@ constexpr double kReadingLimit = 1e30;  // larger readings are refused
 constexpr int kHistory = TOLVANE_HISTORY_SIZE;
 constexpr int kScratch = 16;  // size of the scratch filter window
 
-const double NASTY[] = {
-    0.0, -0.0, 1.0, -1.0, 9.8, -9.8, 0.5, 2.0,
-    1e-14, -1e-14, 0.99999999999999, 1e-7, 1e-300, -1e-300, 1e15, -1e15,
-    kNaN, -kNaN, kInf, -kInf,
-    std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-    std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-    -std::numeric_limits<double>::denorm_min(),
-    1e30, -1e30, 1.0000000000000002e30, -1.0000000000000002e30, 1e150, 1e200,
-    0.894427191, -0.4472135955, 57.29577951308232, 3.141592653589793, 1e-160};
+const double NASTY[] = {0.0,
+                        -0.0,
+                        1.0,
+                        -1.0,
+                        9.8,
+                        -9.8,
+                        0.5,
+                        2.0,
+                        1e-14,
+                        -1e-14,
+                        0.99999999999999,
+                        1e-7,
+                        1e-300,
+                        -1e-300,
+                        1e15,
+                        -1e15,
+                        kNaN,
+                        -kNaN,
+                        kInf,
+                        -kInf,
+                        std::numeric_limits<double>::max(),
+                        -std::numeric_limits<double>::max(),
+                        std::numeric_limits<double>::min(),
+                        std::numeric_limits<double>::denorm_min(),
+                        -std::numeric_limits<double>::denorm_min(),
+                        1e30,
+                        -1e30,
+                        1.0000000000000002e30,
+                        -1.0000000000000002e30,
+                        1e150,
+                        1e200,
+                        0.894427191,
+                        -0.4472135955,
+                        57.29577951308232,
+                        3.141592653589793,
+                        1e-160};
 constexpr int kNastyCount = sizeof NASTY / sizeof NASTY[0];
 
-const int64_t GAPS[] = {1, 10, 16, 20, 33, 1000, 0, -1, -20, INT64_MAX, INT64_MIN, INT64_MAX - 1,
-                        INT64_MIN + 1, 1000000000, 2, 5};
+const int64_t GAPS[] = {
+    1,          10, 16, 20, 33, 1000, 0, -1, -20, INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1,
+    1000000000, 2,  5};
 constexpr int kGapCount = sizeof GAPS / sizeof GAPS[0];
 
 [[noreturn]] void Fail(const char* what) {
@@ -62,8 +90,12 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(const vec& a, const vec& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(const quat& a, const quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // A narrowed value: round to nearest, NaN stays NaN (its payload may change).
-bool Narrowed(float f, double d) { return std::isnan(d) ? std::isnan(f) : SameBits(f, static_cast<float>(d)); }
-bool Narrowed(const vecf& f, const vec& d) { return Narrowed(f.x, d.x) && Narrowed(f.y, d.y) && Narrowed(f.z, d.z); }
+bool Narrowed(float f, double d) {
+    return std::isnan(d) ? std::isnan(f) : SameBits(f, static_cast<float>(d));
+}
+bool Narrowed(const vecf& f, const vec& d) {
+    return Narrowed(f.x, d.x) && Narrowed(f.y, d.y) && Narrowed(f.z, d.z);
+}
 bool Narrowed(const quatf& f, const quat& d) {
     return Narrowed(f.x, d.x) && Narrowed(f.y, d.y) && Narrowed(f.z, d.z) && Narrowed(f.w, d.w);
 }
@@ -134,9 +166,18 @@ struct Snapshot {
     vec accIdentity, magIdentity;
 
     Snapshot()
-        : records(reinterpret_cast<unsigned char*>(States), reinterpret_cast<unsigned char*>(States) + sizeof States),
-          state(::state), last(::last), statesNum(::statesNum), accOld(AccOld), gyrOld(GyrOld), magOld(MagOld),
-          timeGapOld(TimeGapOld), acc(accfilter), mag(magfilter), accIdentity(AccIdentity),
+        : records(reinterpret_cast<unsigned char*>(States),
+                  reinterpret_cast<unsigned char*>(States) + sizeof States),
+          state(::state),
+          last(::last),
+          statesNum(::statesNum),
+          accOld(AccOld),
+          gyrOld(GyrOld),
+          magOld(MagOld),
+          timeGapOld(TimeGapOld),
+          acc(accfilter),
+          mag(magfilter),
+          accIdentity(AccIdentity),
           magIdentity(MagIdentity) {}
 
     template <int N>
@@ -145,19 +186,41 @@ struct Snapshot {
                std::memcmp(a.samples, b.samples, sizeof a.samples) == 0 && a.count == b.count;
     }
     void RequireUnchanged(const char* what) const {
-        Require(std::memcmp(records.data(), States, sizeof States) == 0 && state == ::state && last == ::last &&
-                    statesNum == ::statesNum && SameBits(accOld, AccOld) && SameBits(gyrOld, GyrOld) &&
-                    SameBits(magOld, MagOld) && timeGapOld == TimeGapOld && SameWindow(acc, accfilter) &&
-                    SameWindow(mag, magfilter) && SameBits(accIdentity, AccIdentity) &&
-                    SameBits(magIdentity, MagIdentity),
+        Require(std::memcmp(records.data(), States, sizeof States) == 0 && state == ::state &&
+                    last == ::last && statesNum == ::statesNum && SameBits(accOld, AccOld) &&
+                    SameBits(gyrOld, GyrOld) && SameBits(magOld, MagOld) && timeGapOld == TimeGapOld &&
+                    SameWindow(acc, accfilter) && SameWindow(mag, magfilter) &&
+                    SameBits(accIdentity, AccIdentity) && SameBits(magIdentity, MagIdentity),
                 what);
     }
 };
 
+#if defined(__aarch64__)
+#define BUILD_ABI "arm64-v8a"
+#elif defined(__x86_64__)
+#define BUILD_ABI "x86_64"
+#elif defined(__arm__)
+#define BUILD_ABI "armeabi-v7a"
+#elif defined(__i386__)
+#define BUILD_ABI "x86"
+#else
+#define BUILD_ABI "unknown"
+#endif
+
 // Once per process: the globals as loaded must be the values ResetLibrary
 // writes, or every later input would start from a state no host ever sees.
+// The diagnostics take no input (and log a line), so they run here once.
 void CheckLoadTimeState() {
     const Snapshot loaded;
+    ::Tolvane();
+    {
+        class Tolvane diagnostics;
+        const char* sentence = diagnostics.getPlatformABI();
+        Require(sentence != nullptr &&
+                    std::strcmp(sentence, "This native library is compiled with ABI: " BUILD_ABI ".") == 0,
+                "getPlatformABI does not name this build's ABI");
+    }
+    loaded.RequireUnchanged("load-time globals differ from the documented initial values");
     ResetLibrary();
     loaded.RequireUnchanged("load-time globals differ from the documented initial values");
 }
@@ -176,7 +239,8 @@ void CheckInvariants(int64_t accepted) {
     const int second = RecordIndex(last, "last points outside States");
     Require(second == (newest + kHistory - 1) % kHistory, "last is not the record before state");
     Require(statesNum >= 0 && statesNum <= kHistory, "statesNum outside 0..200");
-    Require(statesNum == (accepted < kHistory ? accepted : kHistory), "statesNum differs from accepted samples");
+    Require(statesNum == (accepted < kHistory ? accepted : kHistory),
+            "statesNum differs from accepted samples");
     Require(newest == static_cast<int>((accepted + kHistory - 1) % kHistory), "state is not the k-th record");
     Require(accfilter.count >= 0 && accfilter.count <= 499, "accfilter.count outside 0..499");
     Require(magfilter.count >= 0 && magfilter.count <= 999, "magfilter.count outside 0..999");
@@ -250,19 +314,30 @@ private:
         vec& previous = previous_[role];
         vec v;
         switch (in_.Byte() % 8) {
-            case 0: v = {ReadDouble(), ReadDouble(), ReadDouble()}; break;
-            case 1: v = {0.0, 0.0, 0.0}; break;
+            case 0:
+                v = {ReadDouble(), ReadDouble(), ReadDouble()};
+                break;
+            case 1:
+                v = {0.0, 0.0, 0.0};
+                break;
             case 2: {
-                const vec dir = {static_cast<int8_t>(in_.Byte()) / 127.0, static_cast<int8_t>(in_.Byte()) / 127.0,
+                const vec dir = {static_cast<int8_t>(in_.Byte()) / 127.0,
+                                 static_cast<int8_t>(in_.Byte()) / 127.0,
                                  static_cast<int8_t>(in_.Byte()) / 127.0};
                 const double n = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
                 const double length = role == ROLE_ACC ? 9.8 : role == ROLE_GYR ? 0.05 : 1.0;
                 v = n > 0.0 ? Scale(dir, length / n) : dir;
                 break;
             }
-            case 3: v = previous; break;
-            case 4: v = Scale(previous, -1.0); break;
-            case 5: v = Scale(in_.Byte() & 1 ? AccIdentity : MagIdentity, ReadDouble()); break;
+            case 3:
+                v = previous;
+                break;
+            case 4:
+                v = Scale(previous, -1.0);
+                break;
+            case 5:
+                v = Scale(in_.Byte() & 1 ? AccIdentity : MagIdentity, ReadDouble());
+                break;
             case 6: {
                 v = previous;
                 double* c[3] = {&v.x, &v.y, &v.z};
@@ -291,9 +366,12 @@ private:
 
     quat ReadQuat() {
         switch (in_.Byte() % 5) {
-            case 0: return {0.0, 0.0, 0.0, 1.0};
-            case 1: return {0.0, 0.0, 0.0, 0.0};
-            case 2: return state->q;
+            case 0:
+                return {0.0, 0.0, 0.0, 1.0};
+            case 1:
+                return {0.0, 0.0, 0.0, 0.0};
+            case 2:
+                return state->q;
             case 3: {
                 quat q = {static_cast<int8_t>(in_.Byte()) / 127.0, static_cast<int8_t>(in_.Byte()) / 127.0,
                           static_cast<int8_t>(in_.Byte()) / 127.0, static_cast<int8_t>(in_.Byte()) / 127.0};
@@ -301,7 +379,8 @@ private:
                 if (n > 0.0) q = {q.x / n, q.y / n, q.z / n, q.w / n};
                 return q;
             }
-            default: return {ReadDouble(), ReadDouble(), ReadDouble(), ReadDouble()};
+            default:
+                return {ReadDouble(), ReadDouble(), ReadDouble(), ReadDouble()};
         }
     }
 
@@ -336,10 +415,18 @@ private:
         quat result = {};
         quatf resultf = {};
         switch (entry) {
-            case ENTRY_O0UPDATE: result = o0Update(acc, gyr, mag, gap); break;
-            case ENTRY_UPDATE: result = Update(acc, gyr, mag, gap); break;
-            case ENTRY_UPDATE_F: resultf = Update_f(accf, gyrf, magf, gap); break;
-            case ENTRY_TV_UPDATE_F: resultf = TV_Update_f(accf, gyrf, magf, gap); break;
+            case ENTRY_O0UPDATE:
+                result = o0Update(acc, gyr, mag, gap);
+                break;
+            case ENTRY_UPDATE:
+                result = Update(acc, gyr, mag, gap);
+                break;
+            case ENTRY_UPDATE_F:
+                resultf = Update_f(accf, gyrf, magf, gap);
+                break;
+            case ENTRY_TV_UPDATE_F:
+                resultf = TV_Update_f(accf, gyrf, magf, gap);
+                break;
         }
         const quat expected = taken ? state->q : refused;
         Require(single ? Narrowed(resultf, expected) : SameBits(result, expected),
@@ -381,8 +468,10 @@ private:
         double angle = 0.0;
         for (int i = 0; i < count; ++i) {
             const uint32_t r = next();
-            const int64_t gap = (r & 63) == 0 ? GAPS[6 + (r >> 6) % 3] : 10 + static_cast<int64_t>((r >> 6) % 11);
-            const double noise = still ? 0.0 : (static_cast<double>((r >> 8) & 0xffff) / 65535.0 - 0.5) * 0.02;
+            const int64_t gap =
+                (r & 63) == 0 ? GAPS[6 + (r >> 6) % 3] : 10 + static_cast<int64_t>((r >> 6) % 11);
+            const double noise =
+                still ? 0.0 : (static_cast<double>((r >> 8) & 0xffff) / 65535.0 - 0.5) * 0.02;
             const double c = std::cos(angle), s = std::sin(angle);
             vec acc = {0.0, -9.8, 0.0}, mag = kMagIdentity0, gyr = {0.0, 0.0, 0.0};
             if (!still) {
@@ -391,9 +480,12 @@ private:
                 // Turn both reference directions about the chosen axis.
                 auto turn = [&](vec v) {
                     switch (axis) {
-                        case 0: return vec{v.x, c * v.y - s * v.z, s * v.y + c * v.z};
-                        case 1: return vec{c * v.x + s * v.z, v.y, -s * v.x + c * v.z};
-                        default: return vec{c * v.x - s * v.y, s * v.x + c * v.y, v.z};
+                        case 0:
+                            return vec{v.x, c * v.y - s * v.z, s * v.y + c * v.z};
+                        case 1:
+                            return vec{c * v.x + s * v.z, v.y, -s * v.x + c * v.z};
+                        default:
+                            return vec{c * v.x - s * v.y, s * v.x + c * v.y, v.z};
                     }
                 };
                 acc = turn(acc);
@@ -417,15 +509,28 @@ private:
         } else {
             v = ReadVec(ROLE_OTHER);
         }
-        const bool acc = op == OP_SET_ACC_IDENTITY || op == OP_SET_ACC_IDENTITY_F || op == OP_TV_SET_ACC_IDENTITY;
+        const bool acc =
+            op == OP_SET_ACC_IDENTITY || op == OP_SET_ACC_IDENTITY_F || op == OP_TV_SET_ACC_IDENTITY;
         const vec before = acc ? AccIdentity : MagIdentity;
         switch (op) {
-            case OP_SET_ACC_IDENTITY: SetAccIdentity(v); break;
-            case OP_SET_MAG_IDENTITY: SetMagIdentity(v); break;
-            case OP_SET_ACC_IDENTITY_F: SetAccIdentity_f(vf); break;
-            case OP_SET_MAG_IDENTITY_F: SetMagIdentity_f(vf); break;
-            case OP_TV_SET_ACC_IDENTITY: TV_SetAccIdentity(v); break;
-            default: TV_SetMagIdentity(v); break;
+            case OP_SET_ACC_IDENTITY:
+                SetAccIdentity(v);
+                break;
+            case OP_SET_MAG_IDENTITY:
+                SetMagIdentity(v);
+                break;
+            case OP_SET_ACC_IDENTITY_F:
+                SetAccIdentity_f(vf);
+                break;
+            case OP_SET_MAG_IDENTITY_F:
+                SetMagIdentity_f(vf);
+                break;
+            case OP_TV_SET_ACC_IDENTITY:
+                TV_SetAccIdentity(v);
+                break;
+            default:
+                TV_SetMagIdentity(v);
+                break;
         }
         const vec after = acc ? AccIdentity : MagIdentity;
         Require(SameBits(after, InRange(v) ? v : before), "reference setter kept the wrong value");
@@ -437,22 +542,25 @@ private:
         const State second = GetSecondLastState();
         Require(std::memcmp(&newest, state, sizeof newest) == 0, "GetLastState differs from *state");
         Require(std::memcmp(&second, last, sizeof second) == 0, "GetSecondLastState differs from *last");
-        Require(SameBits(GetAccOld(), AccOld) && SameBits(GetGyrOld(), GyrOld) && SameBits(GetMagOld(), MagOld),
-                "held-sample getters differ from the globals");
+        Require(
+            SameBits(GetAccOld(), AccOld) && SameBits(GetGyrOld(), GyrOld) && SameBits(GetMagOld(), MagOld),
+            "held-sample getters differ from the globals");
         Require(Narrowed(GetAccOld_f(), AccOld) && Narrowed(GetGyrOld_f(), GyrOld) &&
                     Narrowed(GetMagOld_f(), MagOld) && Narrowed(TV_GetGyrOld_f(), GyrOld),
                 "single-precision held-sample getters are not the narrowed globals");
         Require(SameBits(GetAccIdentity(), AccIdentity) && SameBits(GetMagIdentity(), MagIdentity),
                 "reference getters differ from the globals");
         Require(Narrowed(GetAccIdentity_f(), AccIdentity) && Narrowed(GetMagIdentity_f(), MagIdentity) &&
-                    Narrowed(TV_GetAccIdentity_f(), AccIdentity) && Narrowed(TV_GetMagIdentity_f(), MagIdentity),
+                    Narrowed(TV_GetAccIdentity_f(), AccIdentity) &&
+                    Narrowed(TV_GetMagIdentity_f(), MagIdentity),
                 "single-precision reference getters are not the narrowed globals");
         const Statef fs[3] = {GetLastState_f(), TV_GetLastState_f(), GetSecondLastState_f()};
         for (int i = 0; i < 3; ++i) {
             const State& d = i < 2 ? *state : *last;
             const Statef& f = fs[i];
-            Require(f.reserved0 == d.reserved0 && Narrowed(f.reserved1, d.reserved1) && Narrowed(f.acc, d.acc) &&
-                        Narrowed(f.accFiltered, d.accFiltered) && Narrowed(f.gyr, d.gyr) && Narrowed(f.mag, d.mag) &&
+            Require(f.reserved0 == d.reserved0 && Narrowed(f.reserved1, d.reserved1) &&
+                        Narrowed(f.acc, d.acc) && Narrowed(f.accFiltered, d.accFiltered) &&
+                        Narrowed(f.gyr, d.gyr) && Narrowed(f.mag, d.mag) &&
                         Narrowed(f.magFiltered, d.magFiltered) && Narrowed(f.q, d.q) &&
                         Narrowed(f.qSmoothed, d.qSmoothed) && Narrowed(f.variance, d.variance),
                     "single-precision record is not the narrowed record");
@@ -463,20 +571,35 @@ private:
     int ReadCount(int n) {
         const uint8_t b = in_.Byte();
         switch (b % 16) {
-            case 0: return INT_MIN;
-            case 1: return INT_MIN + 1;
-            case 2: return -1;
-            case 3: return 0;
-            case 4: return n - 1;
-            case 5: return n;
-            case 6: return 100 * n - 1;
-            case 7: return 100 * n;
-            case 8: return INT_MAX;
-            case 9: return INT_MAX - 1;
-            case 10: return -n;
-            case 11: return -100 * n - 1;
-            case 12: case 13: return scratchCount_;  // carry on with the window's own counter
-            default: return in_.Raw<int32_t>();
+            case 0:
+                return INT_MIN;
+            case 1:
+                return INT_MIN + 1;
+            case 2:
+                return -1;
+            case 3:
+                return 0;
+            case 4:
+                return n - 1;
+            case 5:
+                return n;
+            case 6:
+                return 100 * n - 1;
+            case 7:
+                return 100 * n;
+            case 8:
+                return INT_MAX;
+            case 9:
+                return INT_MAX - 1;
+            case 10:
+                return -n;
+            case 11:
+                return -100 * n - 1;
+            case 12:
+            case 13:
+                return scratchCount_;  // carry on with the window's own counter
+            default:
+                return in_.Raw<int32_t>();
         }
     }
 
@@ -497,7 +620,8 @@ private:
             return;
         }
         if (entry >= 0) {
-            const int64_t limit = static_cast<int64_t>(n) * 100 < INT_MAX ? static_cast<int64_t>(n) * 100 : INT_MAX;
+            const int64_t limit =
+                static_cast<int64_t>(n) * 100 < INT_MAX ? static_cast<int64_t>(n) * 100 : INT_MAX;
             Require(count >= 1 && count < limit, "FilterUpdate counter left 1..100n-1");
         }
         std::copy(samples.begin(), samples.end(), scratchSamples_);
@@ -512,7 +636,8 @@ private:
         before.RequireUnchanged("InitIntegration changed the library state");
         double sum = 0.0;
         for (int i = 0; i < n; ++i) {
-            Require(std::isfinite(weights[i]) && weights[i] >= 0.0, "InitIntegration weight not finite and >= 0");
+            Require(std::isfinite(weights[i]) && weights[i] >= 0.0,
+                    "InitIntegration weight not finite and >= 0");
             sum += weights[i];
         }
         Require(n == 0 || std::fabs(sum - 1.0) <= 1e-12, "InitIntegration weights do not sum to 1");
@@ -541,17 +666,29 @@ private:
                 DoUpdate(static_cast<UpdateEntry>(op - OP_O0UPDATE), acc, gyr, mag, ReadGap());
                 break;
             }
-            case OP_STREAM: Stream(); break;
-            case OP_SET_IDENTITY: SetIdentity(); break;
-            case OP_TV_SET_IDENTITY: TV_SetIdentity(); break;
-            case OP_SET_IDENTITY_RECORDS: SetIdentityAccordingToRecords(); break;
+            case OP_STREAM:
+                Stream();
+                break;
+            case OP_SET_IDENTITY:
+                SetIdentity();
+                break;
+            case OP_TV_SET_IDENTITY:
+                TV_SetIdentity();
+                break;
+            case OP_SET_IDENTITY_RECORDS:
+                SetIdentityAccordingToRecords();
+                break;
             case OP_SET_ACC_IDENTITY:
             case OP_SET_MAG_IDENTITY:
             case OP_SET_ACC_IDENTITY_F:
             case OP_SET_MAG_IDENTITY_F:
             case OP_TV_SET_ACC_IDENTITY:
-            case OP_TV_SET_MAG_IDENTITY: SetReference(op); break;
-            case OP_GETTERS: Getters(); break;
+            case OP_TV_SET_MAG_IDENTITY:
+                SetReference(op);
+                break;
+            case OP_GETTERS:
+                Getters();
+                break;
             case OP_FORM_QUATERNION: {
                 const vec accRef = ReadVec(ROLE_ACC), magRef = ReadVec(ROLE_MAG);
                 const vec accNow = ReadVec(ROLE_ACC), magNow = ReadVec(ROLE_MAG);
@@ -577,11 +714,20 @@ private:
                 before.RequireUnchanged("QuarterCircleIntegration changed the library state");
                 break;
             }
-            case OP_INIT_INTEGRATION: InitScratchWeights(); break;
-            case OP_FILTER_UPDATE: ScratchFilter(); break;
-            case OP_SCRATCH_WEIGHT: scratchWeights_[in_.Byte() % kScratch] = ReadDouble(); break;
-            case OP_CONVERSIONS: Conversions(); break;
-            case OP_COUNT: break;
+            case OP_INIT_INTEGRATION:
+                InitScratchWeights();
+                break;
+            case OP_FILTER_UPDATE:
+                ScratchFilter();
+                break;
+            case OP_SCRATCH_WEIGHT:
+                scratchWeights_[in_.Byte() % kScratch] = ReadDouble();
+                break;
+            case OP_CONVERSIONS:
+                Conversions();
+                break;
+            case OP_COUNT:
+                break;
         }
     }
 
