@@ -557,6 +557,9 @@ int main(int argc, char** argv) {
             rms.add(replay::ErrorAngles(scored[i], t.truth, vertical));
         }
         const char axis = "xyz"[vertical];
+        if (calibrated)
+            std::fprintf(stderr, "tolvane-replay: note: after the calibration the estimate is measured against the "
+                                 "calibrated pose, which need not be the frame of the truth\n");
         if (rms.n == 0) {
             std::fprintf(stderr, "tolvane-replay: no rows with truth to score\n");
         } else {
