@@ -27,6 +27,8 @@ def main():
     ap.add_argument("--truth-lag", default="0")
     args = ap.parse_args()
 
+    if not os.access(args.replay, os.X_OK):
+        sys.exit("broad_table: %s not found; build it first (bash scripts/demo.sh) or pass --replay" % args.replay)
     with open(os.path.join(args.data, "index.json")) as f:
         index = json.load(f)
     rows = []
