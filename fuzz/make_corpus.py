@@ -68,7 +68,7 @@ SEEDS = {
     "rest_wrap": stream(255, 1, 7, 0, 0) + op("SetIdentityAccordingToRecords") + op("SetIdentity")
     + op("getters") + stream(20, 1, 9, 0, 0) + op("getters"),
     # Turning about each axis with calibrations in between.
-    "motion_calibrate": stream(60, 0, 12345, 16, 1) + op("SetIdentity") + stream(40, 0, 777, -24, 0)
+    "motion_calibrate": stream(60, 4, 12345, 16, 1) + op("SetIdentity") + stream(40, 0, 777, -24, 0)
     + op("TV_SetIdentity") + stream(130, 0, 4242, 8, 2) + op("SetIdentityAccordingToRecords") + op("getters"),
     # Bad readings in every entry, before and after the history has started.
     "bad_readings": update("o0Update", v("nan", -9.8, 0), v(0, 0, 0), v(-0.5, 1, 0), 10)

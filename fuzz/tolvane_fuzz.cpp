@@ -449,8 +449,9 @@ private:
 
     // A run of updates from a small generator: a device turning at a steady
     // rate (or lying still with exact, repeated readings), with ordinary gaps,
-    // now and then a refused gap, and optionally a poisoned reading. Runs long
-    // enough to wrap the history ring cheaply.
+    // now and then a refused gap, optionally a poisoned reading and optionally
+    // a calibration now and then. Runs long enough to wrap the history ring
+    // cheaply.
     void Stream() {
         const int count = 1 + in_.Byte() * 2;
         const uint8_t mode = in_.Byte();
@@ -459,6 +460,7 @@ private:
         const int axis = in_.Byte() % 3;
         const bool still = mode & 1;
         const bool poison = mode & 2;
+        const bool calibrate = mode & 4;
         auto next = [&seed]() {
             seed ^= seed << 13;
             seed ^= seed >> 17;
@@ -497,6 +499,20 @@ private:
             if (poison && (r >> 24) == 0) acc.y = NASTY[16 + (r >> 6) % 4];
             DoUpdate(static_cast<UpdateEntry>((r >> 4) % 4), acc, gyr, mag, gap);
             CheckInvariants(accepted_);
+            if (calibrate && ((r >> 10) & 31) == 0) {
+                switch ((r >> 16) % 3) {
+                    case 0:
+                        SetIdentity();
+                        break;
+                    case 1:
+                        TV_SetIdentity();
+                        break;
+                    default:
+                        SetIdentityAccordingToRecords();
+                        break;
+                }
+                CheckInvariants(accepted_);
+            }
         }
     }
 
