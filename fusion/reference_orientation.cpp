@@ -25,8 +25,13 @@ quat FormQuaternion(vec accRef, vec magRef, vec accNow, vec magNow, double t) {
 quat FormQuaternion_q(quat q, vec ref, vec meas, double weight) {
     const vec seen = qvrot(q, meas);
     const vec target = vnormalize(ref);
-    const double angle = angle_degree(seen, target);
+    // One arc cosine serves both the angle in degrees and the turn's own
+    // measure of it in radians: they are taken between the same two vectors.
+    double c;
+    const bool hasAngle = vanglecos(seen, target, &c);
+    const double theta = hasAngle ? std::acos(c) : 0.0;  // angle_rad(seen, target)
+    const double angle = hasAngle ? degrees(theta) : 0.0;  // angle_degree(seen, target)
     const double turn = ((angle / 180.0) * PI) * weight;
-    const vec goal = vRotateTo(seen, target, turn);
+    const vec goal = vRotateToAcross(seen, target, theta, turn);
     return qqmul_unity(qFromTo(seen, goal), q);
 }

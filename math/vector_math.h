@@ -145,12 +145,10 @@ inline double angle_degree(vec a, vec b) {
     return vanglecos(a, b, &c) ? degrees(std::acos(c)) : 0.0;
 }
 
-// from turned toward to by angle (radians) in their common plane, its length
-// moving from |from| to |to| in proportion.
-inline vec vRotateTo(vec from, vec to, double angle) {
+// vRotateTo for a caller that already holds theta = angle_rad(from, to).
+inline vec vRotateToAcross(vec from, vec to, double theta, double angle) {
     const double mf = vmag(from);
     const double mt = vmag(to);
-    const double theta = angle_rad(from, to);
     if (theta < EPS) return to;
     const vec nf = vnormalize(from);
     const vec nt = vnormalize(to);
@@ -165,6 +163,12 @@ inline vec vRotateTo(vec from, vec to, double angle) {
     const vec p = {nt.x * k + nf.x * j, nt.y * k + nf.y * j, nt.z * k + nf.z * j};
     const double len = mf + (mt - mf) * (angle / theta);
     return vscl(vnormalize(p), len);
+}
+
+// from turned toward to by angle (radians) in their common plane, its length
+// moving from |from| to |to| in proportion.
+inline vec vRotateTo(vec from, vec to, double angle) {
+    return vRotateToAcross(from, to, angle_rad(from, to), angle);
 }
 
 #endif
