@@ -258,6 +258,10 @@ int main(int argc, char** argv) {
         }
         if (rng.chance(0.0005)) SetAccIdentity({0.0, 0.0, 0.0});  // a degenerate reference
         if (rng.chance(0.0005)) SetMagIdentity(Scale(AccIdentity, -1.0));
+        // Hosts may also write the exported references directly: one alone, or
+        // only the sign of a zero, must be noticed by every later step.
+        if (rng.chance(0.002)) MagIdentity.z = MagIdentity.z + 0.01;
+        if (rng.chance(0.002) && AccIdentity.x == 0.0) AccIdentity.x = -AccIdentity.x;
         h.v(GetAccIdentity()), h.v(GetMagIdentity());
         h.v(GetAccIdentity_f()), h.v(GetMagIdentity_f());
         h.v(TV_GetAccIdentity_f()), h.v(TV_GetMagIdentity_f());
