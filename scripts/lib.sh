@@ -17,11 +17,13 @@ need_packages() {
         echo "missing packages: ${missing[*]} (install them with apt-get)" >&2
         return 1
     fi
+    # Stages of parallel runs on one machine take turns with apt.
     if [ -z "${TOLVANE_APT_UPDATED:-}" ]; then
-        apt-get update -qq
+        flock /var/lock/tolvane-apt apt-get update -qq
         export TOLVANE_APT_UPDATED=1
     fi
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive flock /var/lock/tolvane-apt \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # Configures and builds the host tree in build/ (Release).
