@@ -15,9 +15,10 @@ constexpr vec LEVEL_GRAVITY = {0.0, -1.0, 0.0};
 }  // namespace
 
 void SetIdentity() {
-    // Without a held reading, or with a levelling rotation that is no rotation,
-    // calibrating would replace the references with zero vectors.
-    if (vmag(AccOld) <= EPS) return;
+    // Without a held reading of both sensors (a compass that has not delivered
+    // yet reads zero), or with a levelling rotation that is no rotation,
+    // calibrating would replace a reference with a zero vector.
+    if (vmag(AccOld) <= EPS || vmag(MagOld) <= EPS) return;
     const quat level = FormQuaternion_q(QUAT_IDENTITY, LEVEL_GRAVITY, AccOld, 1.0);
     if (qdot(level, level) < EPS || !qisfinite(level)) return;
 
@@ -40,9 +41,11 @@ void SetIdentityAccordingToRecords() {
     const double reciprocal = 1.0 / n;
     const vec accMean = vscl(accSum, reciprocal);
     if (vmag(accMean) <= EPS) return;
+    const vec magMean = vscl(magSum, reciprocal);
+    if (vmag(magMean) <= EPS) return;
 
     AccIdentity = accMean;
-    MagIdentity = vscl(magSum, reciprocal);
+    MagIdentity = magMean;
     state->q = QUAT_IDENTITY;
     state->variance = CALIBRATED_VARIANCE;
 }

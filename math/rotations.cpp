@@ -4,13 +4,10 @@
 
 namespace {
 
-// The body of qFromTo, inlined into lookRotation_unity: there one argument is
-// a constant basis axis, and the compiler folds the exact operations on it
-// (multiplications by 1, the normalisation of a unit vector) and skips the
-// passing of the vectors in memory. Results are the same bits.
-inline __attribute__((always_inline)) quat FromTo(vec from, vec to) {
-    const vec f = vnormalize(from);
-    const vec t = vnormalize(to);
+// The shortest arc between two directions already normalised by the caller.
+// Inlined into lookRotation_unity, where one argument is a constant basis axis
+// and the compiler folds the exact operations on it. Results are the same bits.
+inline __attribute__((always_inline)) quat FromDirections(vec f, vec t) {
     // Exact equality, no tolerance; two zero vectors count as equal.
     if (veq(f, t)) return QUAT_IDENTITY;
     if (veq(f, vneg(t))) {
@@ -33,6 +30,40 @@ inline __attribute__((always_inline)) quat FromTo(vec from, vec to) {
     return {c.x, c.y, c.z, vdot(f, h)};
 }
 
+inline __attribute__((always_inline)) quat FromTo(vec from, vec to) {
+    return FromDirections(vnormalize(from), vnormalize(to));
+}
+
+// The turn that carries +Z onto the unit forward direction f. When f is
+// opposite +Z only up to rounding, the shortest arc has no axis (the zero
+// quaternion) and would make the look rotation the identity, whatever forward
+// is: the half turn about +Y, which an exactly opposite f gets, is taken.
+inline __attribute__((always_inline)) quat TurnOntoForward(vec f) {
+    const vec z = {0.0, 0.0, 1.0};
+    if (vmag(vadd(z, f)) <= EPS) return {0.0, 1.0, 0.0, 0.0};
+    return FromDirections(z, f);
+}
+
+// The turn about the forward direction f that carries the up axis, as the
+// forward turn has carried it, onto the up direction made perpendicular to f.
+// When the two are opposite, the shortest arc knows nothing of f: its half
+// turn is about a basis axis, or it has no axis at all (the zero quaternion)
+// when they are opposite only up to rounding. Either would tilt forward off f,
+// so the half turn is then taken about f itself; a shortest-arc half turn
+// that already is about f is kept.
+inline __attribute__((always_inline)) quat TurnAboutForward(vec f, vec carriedUp, vec upOnPlane) {
+    const vec a = vnormalize(carriedUp);
+    const vec b = vnormalize(upOnPlane);
+    const quat halfTurnAboutForward = {f.x, f.y, f.z, 0.0};
+    if (veq(a, vneg(b))) {
+        const quat q = FromDirections(a, b);
+        const vec axis = {q.x, q.y, q.z};
+        return veq(axis, f) || veq(axis, vneg(f)) ? q : halfTurnAboutForward;
+    }
+    if (vmag(vadd(a, b)) <= EPS) return halfTurnAboutForward;
+    return FromDirections(a, b);
+}
+
 }  // namespace
 
 quat qFromTo(vec from, vec to) { return FromTo(from, to); }
@@ -41,9 +72,9 @@ quat lookRotation_unity(vec forward, vec up) {
     const vec f = vnormalize(forward);
     const vec u = vnormalize(up);
     const vec right = vcross(u, f);
-    const vec upOnPlane = vcross(f, right);  // normalised inside qFromTo
-    const quat q1 = FromTo({0.0, 0.0, 1.0}, f);
-    const quat q2 = FromTo(qvrot(q1, {0.0, 1.0, 0.0}), upOnPlane);
+    const vec upOnPlane = vcross(f, right);
+    const quat q1 = TurnOntoForward(f);
+    const quat q2 = TurnAboutForward(f, qvrot(q1, {0.0, 1.0, 0.0}), upOnPlane);
     return qnormalize(qqmul_unity(q2, q1));
 }
 

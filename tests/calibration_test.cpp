@@ -41,18 +41,26 @@ TEST_F(Calibration, SetIdentityLevelsTheLatestReadings) {
     EXPECT_TRUE(Near(GetMagIdentity(), vec{0.3, 0.5, 0.1}, ROUNDING));
 }
 
-// Without a reading, or when the levelling turn is no rotation, calibrating
-// would replace the references with zero vectors: nothing changes instead.
+// Without a reading of both sensors (a compass that has not delivered yet
+// reads zero), or when the levelling turn is no rotation, calibrating would
+// replace a reference with a zero vector: nothing changes instead.
 TEST_F(Calibration, SetIdentityWithoutAUsableReadingChangesNothing) {
-    const vec unusable[] = {
-        {0, 0, 0}, {1e-15, 0, 0}, {0, 9.8, 1e-14}};  // the last is opposite up to rounding
-    for (const vec& acc : unusable) {
+    const struct {
+        vec acc, mag;
+    } unusable[] = {
+        {{0, 0, 0}, {0.3, 0.5, 0.1}},
+        {{1e-15, 0, 0}, {0.3, 0.5, 0.1}},
+        {{0, 9.8, 1e-14}, {0.3, 0.5, 0.1}},  // opposite up to rounding
+        {{0, 0, -9.8}, {0, 0, 0}},
+        {{0, 0, -9.8}, {1e-15, 0, 0}},
+    };
+    for (const auto& c : unusable) {
         ResetLibrary();
-        if (!veq(acc, VEC_ZERO)) o0Update(acc, {0, 0, 0}, {0.3, 0.5, 0.1}, 10);
+        o0Update(c.acc, {0, 0, 0}, c.mag, 10);
         const std::string before = GlobalsSnapshot();
         SetIdentity();
         TV_SetIdentity();
-        EXPECT_EQ(GlobalsSnapshot(), before) << acc.x << " " << acc.y << " " << acc.z;
+        EXPECT_EQ(GlobalsSnapshot(), before) << c.acc.z << " " << c.mag.x;
     }
 }
 
@@ -84,6 +92,13 @@ TEST_F(Calibration, RecordsWithoutAUsableMeanChangeNothing) {
     SetIdentityAccordingToRecords();  // no records
     EXPECT_EQ(GlobalsSnapshot(), before);
     o0Update({0, -9.8, 0}, {0, 0, 0}, {0, 1, 0}, 10);  // one record, holding zero samples
+    before = GlobalsSnapshot();
+    SetIdentityAccordingToRecords();
+    EXPECT_EQ(GlobalsSnapshot(), before);
+
+    // Records of a compass that never delivered: the mean field is zero.
+    ResetLibrary();
+    for (int i = 0; i < 4; ++i) o0Update({0, -9.8, 0}, {0, 0, 0}, {0, 0, 0}, 10);
     before = GlobalsSnapshot();
     SetIdentityAccordingToRecords();
     EXPECT_EQ(GlobalsSnapshot(), before);

@@ -1,4 +1,6 @@
 // Vector and quaternion primitives and rotation construction.
+#include <vector>
+
 #include "test_support.h"
 
 namespace {
@@ -111,13 +113,38 @@ TEST(RotationConstruction, LookRotation) {
         {{0, 0, 0}, {0, 1, 0}, {0, 0, 0, 1}},
         {{0, 0, 1}, {0, -1, 0}, {0, 0, -1, 0}},  // exactly opposite up: half turn
         {{0, 0, -1}, {0, -1, 0}, {1, 0, 0, 0}},
-        {{1, 0, 0}, {0, -1, 0}, {0, 0, 0, 1}},  // opposite up to rounding: identity
+        // Opposite up to rounding: the half turn is about forward, not no turn.
+        {{1, 0, 0}, {0, -1, 0}, {SQRT_HALF, 0, SQRT_HALF, 0}},
     };
     for (const auto& c : cases) {
         const quat q = lookRotation_unity(c.forward, c.up);
         EXPECT_TRUE(Near(q, c.expected, ROUNDING))
             << c.forward.x << "," << c.forward.y << "," << c.forward.z << " up " << c.up.y;
     }
+}
+
+// Forward and up with exact zero components make the carried up axis and the
+// wanted up direction opposite, exactly or only up to rounding: the look
+// rotation must still carry +Z onto forward and +Y to the side of up.
+TEST(RotationConstruction, LookRotationLooksWhereToldForCoordinatePlanePairs) {
+    const double values[] = {-1.0, -0.36, 0.0, 0.5, 0.93, 2.0};
+    std::vector<vec> grid;
+    for (double x : values)
+        for (double y : values)
+            for (double z : values)
+                if (x != 0 || y != 0 || z != 0) grid.push_back({x, y, z});
+    int wrong = 0;
+    for (const vec& forward : grid) {
+        for (const vec& up : grid) {
+            const quat q = lookRotation_unity(forward, up);
+            const vec f = vnormalize(forward);
+            const vec upOnPlane = vcross(f, vcross(vnormalize(up), f));
+            const bool looksForward = Near(qvrot(q, {0, 0, 1}), f, 1e-12);
+            const bool upSide = vmag(upOnPlane) < 1e-9 || vdot(qvrot(q, {0, 1, 0}), upOnPlane) > 0;
+            if (!looksForward || !upSide) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << grid.size() * grid.size() << " pairs";
 }
 
 // v turned by the angle a (degrees) about one basis axis, right-handed.
