@@ -1,0 +1,175 @@
+#include "options.hpp"
+
+#include <cmath>
+
+#include "text.hpp"
+#include "tool_error.hpp"
+
+namespace replay {
+namespace {
+
+const char* const kUsage =
+    "usage: tolvane-replay [options] INPUT.csv\n"
+    "\n"
+    "Input: CSV with a header line. The first column is the timestamp (any name);\n"
+    "ax,ay,az,gx,gy,gz,mx,my,mz are found by name; qx,qy,qz,qw (any order) are the\n"
+    "true orientation if present; a 'moving' column limits the error to rows != 0.\n"
+    "Other columns are ignored. Lines starting with '#' and empty lines are skipped.\n"
+    "\n"
+    "Time:\n"
+    "  --time-unit U      unit of the timestamps: ns, us, ms, s, or ticks per second\n"
+    "                     (a number); needed only for gyroscope conversion (default ms)\n"
+    "  --gap-unit U       unit of the time gap passed to the library (default: the\n"
+    "                     timestamp unit); gaps are rounded to whole units\n"
+    "  --first-gap N      time gap of the first row (default: the second row's gap)\n"
+    "Units:\n"
+    "  --gyro-unit U      deg/unit (default, passed as is), deg/s, rad/s or rad/unit;\n"
+    "                     converted to degrees per gap unit\n"
+    "  --mag-scale S      divide the magnetometer by S ('auto': by its mean length)\n"
+    "  --mag-normalize    scale every magnetometer sample to length 1\n"
+    "Calibration (at most one of the first three; references are set before row 1):\n"
+    "  --identity-at-row N      SetIdentity after feeding data row N (1 = first)\n"
+    "  --identity-at-time T     SetIdentity after the first row with timestamp >= T\n"
+    "  --identity-from-records N  SetIdentityAccordingToRecords after N data rows\n"
+    "  --acc-ref X,Y,Z    set the accelerometer reference vector\n"
+    "  --mag-ref X,Y,Z    set the magnetometer reference vector\n"
+    "Scoring (when the input has truth):\n"
+    "  --truth-lag K      compare row i's output with the truth of row i-K (default 0)\n"
+    "  --score q|smoothed orientation scored: returned q (default) or qSmoothed\n"
+    "  --vertical x|y|z   vertical axis for heading/inclination (default: the axis\n"
+    "                     nearest to the accelerometer reference)\n"
+    "Other:\n"
+    "  -o FILE            output CSV (default standard output; '-' too)\n"
+    "  --float            feed through Update_f (single precision) instead of Update\n"
+    "  -q, --quiet        no progress display\n"
+    "  -h, --help         this text\n"
+    "\n"
+    "Output columns: the timestamp, qx,qy,qz,qw (returned orientation),\n"
+    "sqx,sqy,sqz,sqw (qSmoothed of the newest record), variance, pitch,yaw,roll\n"
+    "(degrees, of the returned orientation: q = Ry(yaw) Rx(pitch) Rz(roll)),\n"
+    "accepted (1 if the row made a new record, 0 if it was rejected).\n";
+
+double ParseTicksPerSecond(const std::string& u, const char* opt) {
+    if (u == "ns") return 1e9;
+    if (u == "us") return 1e6;
+    if (u == "ms") return 1e3;
+    if (u == "s") return 1.0;
+    double v;
+    if (ParseDouble(u, &v) && v > 0 && std::isfinite(v)) return v;
+    throw UsageError(std::string(opt) + ": expected ns, us, ms, s or a positive number, got '" + u + "'");
+}
+
+vec ParseVec(const std::string& s, const char* opt) {
+    vec v;
+    double* c[3] = {&v.x, &v.y, &v.z};
+    size_t pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t comma = i < 2 ? s.find(',', pos) : s.size();
+        if (comma == std::string::npos || !ParseDouble(s.substr(pos, comma - pos), c[i]) || !std::isfinite(*c[i]))
+            throw UsageError(std::string(opt) + ": expected three numbers X,Y,Z, got '" + s + "'");
+        pos = comma + 1;
+    }
+    return v;
+}
+
+}  // namespace
+
+const char* UsageText() { return kUsage; }
+
+Options ParseOptions(int argc, const char* const* argv) {
+    Options o;
+    auto value = [&](int& i) -> std::string {
+        if (i + 1 >= argc) throw UsageError(std::string(argv[i]) + " needs a value");
+        return argv[++i];
+    };
+    auto count = [&](int& i, long min) -> long {
+        const char* opt = argv[i];
+        int64_t v;
+        const std::string s = value(i);
+        if (!ParseInt64(s, &v) || v < min)
+            throw UsageError(std::string(opt) + ": expected an integer >= " + std::to_string(min) + ", got '" + s + "'");
+        return static_cast<long>(v);
+    };
+    int calibrations = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            o.help = true;
+            return o;
+        } else if (a == "-o") {
+            o.output = value(i);
+        } else if (a == "--time-unit") {
+            o.fileTicks = ParseTicksPerSecond(value(i), "--time-unit");
+        } else if (a == "--gap-unit") {
+            o.gapTicks = ParseTicksPerSecond(value(i), "--gap-unit");
+        } else if (a == "--first-gap") {
+            const std::string s = value(i);
+            if (!ParseInt64(s, &o.firstGap)) throw UsageError("--first-gap: expected an integer, got '" + s + "'");
+            o.haveFirstGap = true;
+        } else if (a == "--gyro-unit") {
+            const std::string s = value(i);
+            if (s == "deg/unit") o.gyro = GyroUnit::kDegPerUnit;
+            else if (s == "deg/s") o.gyro = GyroUnit::kDegPerSecond;
+            else if (s == "rad/s") o.gyro = GyroUnit::kRadPerSecond;
+            else if (s == "rad/unit") o.gyro = GyroUnit::kRadPerUnit;
+            else throw UsageError("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '" + s + "'");
+        } else if (a == "--mag-scale") {
+            const std::string s = value(i);
+            if (s == "auto") {
+                o.magAuto = true;
+            } else if (!ParseDouble(s, &o.magScale) || !(o.magScale > 0) || !std::isfinite(o.magScale)) {
+                throw UsageError("--mag-scale: expected a positive number or 'auto', got '" + s + "'");
+            }
+        } else if (a == "--mag-normalize") {
+            o.magNormalize = true;
+        } else if (a == "--identity-at-row") {
+            o.identityRow = count(i, 1);
+            ++calibrations;
+        } else if (a == "--identity-at-time") {
+            const std::string s = value(i);
+            if (!ParseDouble(s, &o.identityTime) || !std::isfinite(o.identityTime))
+                throw UsageError("--identity-at-time: expected a number, got '" + s + "'");
+            o.haveIdentityTime = true;
+            ++calibrations;
+        } else if (a == "--identity-from-records") {
+            o.recordsRow = count(i, 1);
+            ++calibrations;
+        } else if (a == "--acc-ref") {
+            o.accRef = ParseVec(value(i), "--acc-ref");
+            o.haveAccRef = true;
+        } else if (a == "--mag-ref") {
+            o.magRef = ParseVec(value(i), "--mag-ref");
+            o.haveMagRef = true;
+        } else if (a == "--truth-lag") {
+            o.truthLag = count(i, 0);
+        } else if (a == "--score") {
+            const std::string s = value(i);
+            if (s == "q") o.scoreSmoothed = false;
+            else if (s == "smoothed") o.scoreSmoothed = true;
+            else throw UsageError("--score: expected q or smoothed, got '" + s + "'");
+        } else if (a == "--vertical") {
+            const std::string s = value(i);
+            if (s == "x") o.vertical = 0;
+            else if (s == "y") o.vertical = 1;
+            else if (s == "z") o.vertical = 2;
+            else throw UsageError("--vertical: expected x, y or z, got '" + s + "'");
+        } else if (a == "--float") {
+            o.useFloat = true;
+        } else if (a == "-q" || a == "--quiet") {
+            o.quiet = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option " + a);
+        } else if (o.input.empty()) {
+            o.input = a;
+        } else {
+            throw UsageError("more than one input file");
+        }
+    }
+    if (o.input.empty()) throw UsageError("no input file");
+    if (calibrations > 1)
+        throw UsageError("give at most one of --identity-at-row, --identity-at-time, --identity-from-records");
+    if (o.gapTicks == 0.0) o.gapTicks = o.fileTicks;
+    return o;
+}
+
+}  // namespace replay

@@ -1,0 +1,173 @@
+// The tool's pieces linked directly: the command line into Options, CSV text
+// into rows, and the unit options applied to the readings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "replay/csv_reader.hpp"
+#include "replay/gaps.hpp"
+#include "replay/options.hpp"
+#include "replay/tool_error.hpp"
+
+namespace {
+
+using replay::Options;
+using replay::ToolError;
+
+Options Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "tolvane-replay");
+    return replay::ParseOptions(static_cast<int>(args.size()), args.data());
+}
+
+replay::Recording FromText(const std::string& csv) {
+    std::istringstream in(csv);
+    return replay::ParseRecording(in, "rec.csv");
+}
+
+// f must throw a ToolError with the status and a message containing the text.
+template <class F>
+void ExpectToolError(F f, int status, const std::string& text) {
+    try {
+        f();
+        ADD_FAILURE() << "no error; wanted: " << text;
+    } catch (const ToolError& e) {
+        EXPECT_EQ(e.status, status);
+        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
+    }
+}
+
+TEST(ReplayOptions, BadValuesNameTheOption) {
+    const struct {
+        std::vector<const char*> args;
+        const char* message;
+    } cases[] = {
+        {{"--time-unit", "days", "in.csv"}, "--time-unit: expected ns, us, ms, s or a positive number, got 'days'"},
+        {{"--gap-unit", "-5", "in.csv"}, "--gap-unit: expected"},
+        {{"--first-gap", "1.5", "in.csv"}, "--first-gap: expected an integer, got '1.5'"},
+        {{"--gyro-unit", "rpm", "in.csv"}, "--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit"},
+        {{"--mag-scale", "0", "in.csv"}, "--mag-scale: expected a positive number or 'auto'"},
+        {{"--acc-ref", "1,2", "in.csv"}, "--acc-ref: expected three numbers X,Y,Z, got '1,2'"},
+        {{"--mag-ref", "1,2,inf", "in.csv"}, "--mag-ref: expected three numbers"},
+        {{"--identity-at-row", "0", "in.csv"}, "--identity-at-row: expected an integer >= 1, got '0'"},
+        {{"--truth-lag", "-1", "in.csv"}, "--truth-lag: expected an integer >= 0"},
+        {{"--vertical", "w", "in.csv"}, "--vertical: expected x, y or z"},
+        {{"--score", "best", "in.csv"}, "--score: expected q or smoothed"},
+        {{"in.csv", "-o"}, "-o needs a value"},
+        {{"--identity-at-row", "3", "--identity-from-records", "9", "in.csv"}, "give at most one of"},
+        {{"--nope", "in.csv"}, "unknown option --nope"},
+        {{"a.csv", "b.csv"}, "more than one input file"},
+        {{}, "no input file"},
+    };
+    for (const auto& c : cases) ExpectToolError([&] { Parse(c.args); }, 2, c.message);
+}
+
+TEST(ReplayOptions, DefaultsAndUnits) {
+    const Options d = Parse({"in.csv"});
+    EXPECT_EQ(d.input, "in.csv");
+    EXPECT_EQ(d.fileTicks, 1e3);
+    EXPECT_EQ(d.gapTicks, 1e3);  // the gap unit follows the timestamp unit
+    const Options o = Parse({"--time-unit", "s", "--gap-unit", "us", "--acc-ref", "0,0,9.81", "in.csv"});
+    EXPECT_EQ(o.fileTicks, 1.0);
+    EXPECT_EQ(o.gapTicks, 1e6);
+    EXPECT_TRUE(o.haveAccRef);
+    EXPECT_EQ(o.accRef.z, 9.81);
+    EXPECT_TRUE(Parse({"in.csv", "-h", "--nope"}).help);
+}
+
+TEST(ReplayCsvReader, ReadsColumnsByNameSkippingCommentsAndBlankLines) {
+    const replay::Recording rec = FromText(
+        "# made by hand\n"
+        "\n"
+        "stamp, mx,my,mz, gx,gy,gz, ax,ay,az, qw,qx,qy,qz, moving, note\r\n"
+        "100,0.1,0.2,0.3,4,5,6,7,8,9,1,0,0,0,0,x\n"
+        "# a comment between rows\n"
+        "102.5,1,2,3,4,5,6,7,8,9,nan,nan,nan,nan,2,y\n");
+    EXPECT_EQ(rec.stampName, "stamp");
+    EXPECT_TRUE(rec.truthColumns);
+    EXPECT_TRUE(rec.movingColumn);
+    ASSERT_EQ(rec.rows.size(), 2u);
+    const replay::Row& a = rec.rows[0];
+    EXPECT_EQ(a.line, 4);
+    EXPECT_TRUE(a.integral);
+    EXPECT_EQ(a.ti, 100);
+    EXPECT_EQ(a.mag.x, 0.1);
+    EXPECT_EQ(a.gyr.z, 6);
+    EXPECT_EQ(a.acc.x, 7);
+    EXPECT_TRUE(a.hasTruth);
+    EXPECT_EQ(a.truth.w, 1);
+    EXPECT_FALSE(a.moving);
+    const replay::Row& b = rec.rows[1];
+    EXPECT_EQ(b.line, 6);
+    EXPECT_EQ(b.stamp, "102.5");
+    EXPECT_FALSE(b.integral);
+    EXPECT_EQ(b.td, 102.5);
+    EXPECT_FALSE(b.hasTruth);  // nan truth: the row is not scored
+    EXPECT_TRUE(b.moving);
+
+    const replay::Recording bare = FromText("t,ax,ay,az,gx,gy,gz,mx,my,mz\n1,0,0,0,0,0,0,0,0,0\n");
+    EXPECT_FALSE(bare.truthColumns);
+    EXPECT_TRUE(bare.rows[0].moving);  // no moving column: every row counts
+}
+
+TEST(ReplayCsvReader, BadHeaderIsFatal) {
+    const struct {
+        const char* csv;
+        const char* message;
+    } cases[] = {
+        {"", "rec.csv: no header line"},
+        {"t,ax,ay,az,gx,gy,gz,mx,my\n", "rec.csv:1: header has no column mz"},
+        {"ax,t,ay,az,gx,gy,gz,mx,my,mz\n", "the first column is the timestamp, not ax"},
+        {"t,ax,ay,az,gx,gy,gz,mx,my,mz,qw,qx,qy\n", "header has some truth columns but not qz"},
+    };
+    for (const auto& c : cases) ExpectToolError([&] { FromText(c.csv); }, 2, c.message);
+}
+
+// One row with a gyroscope of 1 in every component and a magnetometer of
+// (3, 0, 4), converted under each unit option.
+TEST(ReplayCsvReader, AppliesGyroscopeAndMagnetometerUnits) {
+    const double kDeg = 57.29577951308232;
+    const struct {
+        std::vector<const char*> args;
+        double gyro;
+        vec mag;
+    } cases[] = {
+        {{}, 1.0, {3, 0, 4}},
+        {{"--gyro-unit", "deg/s", "--time-unit", "us"}, 1e-6, {3, 0, 4}},
+        {{"--gyro-unit", "rad/s", "--time-unit", "s", "--gap-unit", "ms"}, kDeg / 1e3, {3, 0, 4}},
+        {{"--gyro-unit", "rad/unit"}, kDeg, {3, 0, 4}},
+        {{"--time-unit", "us", "--gap-unit", "ns"}, 1e-3, {3, 0, 4}},  // deg/us into deg/ns
+        {{"--mag-scale", "2"}, 1.0, {1.5, 0, 2}},
+        {{"--mag-scale", "auto"}, 1.0, {0.6, 0, 0.8}},
+        {{"--mag-normalize"}, 1.0, {0.6, 0, 0.8}},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> args = c.args;
+        args.push_back("in.csv");
+        replay::Recording rec = FromText("t,ax,ay,az,gx,gy,gz,mx,my,mz\n0,0,-9.8,0,1,1,1,3,0,4\n");
+        replay::ApplyUnits(rec, Parse(args));
+        const replay::Row& r = rec.rows[0];
+        EXPECT_DOUBLE_EQ(r.gyr.x, c.gyro) << args[0];
+        EXPECT_DOUBLE_EQ(r.gyr.z, c.gyro) << args[0];
+        EXPECT_DOUBLE_EQ(r.mag.x, c.mag.x) << args[0];
+        EXPECT_DOUBLE_EQ(r.mag.z, c.mag.z) << args[0];
+        EXPECT_EQ(r.acc.y, -9.8);  // never scaled
+    }
+}
+
+TEST(ReplayGaps, ConvertedToWholeGapUnits) {
+    const replay::Recording rec = FromText(
+        "t,ax,ay,az,gx,gy,gz,mx,my,mz\n"
+        "5.000,0,0,0,0,0,0,0,0,0\n"
+        "5.010,0,0,0,0,0,0,0,0,0\n"
+        "5.0204,0,0,0,0,0,0,0,0,0\n");
+    const Options ms = Parse({"--time-unit", "s", "--gap-unit", "ms", "in.csv"});
+    EXPECT_EQ(replay::GapBetween(rec.rows[0], rec.rows[1], ms), 10);
+    EXPECT_EQ(replay::GapBetween(rec.rows[1], rec.rows[2], ms), 10);  // 10.4 rounded
+    EXPECT_EQ(replay::FirstGap(rec, ms), 10);
+    EXPECT_EQ(replay::FirstGap(rec, Parse({"--first-gap", "7", "in.csv"})), 7);
+}
+
+}  // namespace
