@@ -3,20 +3,42 @@
 them when the input has it), the variance on a second panel and, with truth,
 the angle between estimate and truth on a third.
 
-usage: plot_replay.py REPLAY_OUT.csv INPUT.csv OUT.png [--ticks-per-second N] [--title T]
+usage: plot_replay.py REPLAY_OUT.csv INPUT.csv OUT.png [--ticks-per-second N]
+                      [--vertical x|y|z] [--title T]
 
 REPLAY_OUT.csv is what tolvane-replay wrote for INPUT.csv (one row per input
-row). The angles follow the replay tool: q = Ry(yaw) Rx(pitch) Rz(roll),
-degrees about the reference frame's axes.
+row). The time axis is in seconds: --ticks-per-second, else the unit named by
+the timestamp column (t_ns, t_us, t_ms, t_s, or any name ending so), else
+milliseconds. The angles are degrees about the reference frame's axes, yaw
+about the vertical (default y): q = R_v(yaw) R_p(pitch) R_r(roll) with p and r
+the axes after v in the order z, x, y, z, x. With y vertical that is the replay
+tool's q = Ry(yaw) Rx(pitch) Rz(roll); with z vertical q = Rz(yaw) Ry(pitch) Rx(roll).
 """
 import argparse
 import csv
 import math
+import re
 
-import matplotlib
+AXES = "xyz"
+UNIT_TICKS = {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}
 
-matplotlib.use("Agg")
-import matplotlib.pyplot as plt  # noqa: E402
+
+def ticks_from_name(name):
+    """Ticks per second named by a timestamp column such as t_us, or None."""
+    m = re.search(r"(?:^|_)(ns|us|ms|s)$", name.strip())
+    return UNIT_TICKS[m.group(1)] if m else None
+
+
+def axis_roles(vertical):
+    """Indices of the pitch, yaw and roll axes for a vertical axis index: the
+    cyclic relabelling that takes y to the vertical keeps the hand of the frame."""
+    return (vertical + 2) % 3, vertical, (vertical + 1) % 3
+
+
+def angles_about(q, vertical):
+    """(pitch, yaw, roll) of q = (x, y, z, w) with yaw about the vertical axis."""
+    p, v, r = axis_roles(vertical)
+    return angles(q[p], q[v], q[r], q[3])
 
 
 def angles(x, y, z, w):
@@ -49,24 +71,32 @@ def broken(ts, vs):
 
 
 def main():
+    import matplotlib  # here, so the functions above load without it
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
     ap = argparse.ArgumentParser()
     ap.add_argument("replay")
     ap.add_argument("input")
     ap.add_argument("out")
-    ap.add_argument("--ticks-per-second", type=float, default=1000.0)
+    ap.add_argument("--ticks-per-second", type=float, default=None)
+    ap.add_argument("--vertical", choices=AXES, default="y")
     ap.add_argument("--title", default="")
     args = ap.parse_args()
+    vertical = AXES.index(args.vertical)
 
     with open(args.replay) as f:
         est = list(csv.reader(f))
     head, est = est[0], est[1:]
     col = {n: i for i, n in enumerate(head)}
+    ticks = args.ticks_per_second or ticks_from_name(head[0]) or 1000.0
     t0 = float(est[0][0])
-    t = [(float(r[0]) - t0) / args.ticks_per_second for r in est]
-    e_ang = [[float(r[col[k]]) for r in est] for k in ("pitch", "yaw", "roll")]
+    t = [(float(r[0]) - t0) / ticks for r in est]
     var = [float(r[col["variance"]]) for r in est]
 
     est_q = [[float(r[col[k]]) for k in ("qx", "qy", "qz", "qw")] for r in est]
+    e_ang = list(zip(*(angles_about(q, vertical) for q in est_q)))
     truth = None
     moving = None
     err = None
@@ -80,7 +110,7 @@ def main():
         for r, e in zip(rows, est_q):
             q = [float(r[ih[k]]) for k in ("qx", "qy", "qz", "qw")]
             ok = all(math.isfinite(c) for c in q)
-            a = angles(*q) if ok else (float("nan"),) * 3
+            a = angles_about(q, vertical) if ok else (float("nan"),) * 3
             for k in range(3):
                 truth[k].append(a[k])
             if ok:
@@ -96,7 +126,7 @@ def main():
                              gridspec_kw={"height_ratios": [3, 1.2, 1.2][:panels]})
     ax1, ax2 = axes[0], axes[1]
     colours = ("tab:blue", "tab:orange", "tab:green")
-    names = ("pitch (about X)", "yaw (about Y)", "roll (about Z)")
+    names = ["%s (about %s)" % (n, AXES[a].upper()) for n, a in zip(("pitch", "yaw", "roll"), axis_roles(vertical))]
     for k in range(3):
         ax1.plot(*broken(t, e_ang[k]), color=colours[k], lw=1.2, label=names[k])
         if truth:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "csv_reader.hpp"
+#include "gaps.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "run.hpp"
@@ -22,13 +23,48 @@ void PrintRunSummary(const Options& opt, const Recording& rec, const RunResult& 
     const long accepted = static_cast<long>(rec.rows.size()) - rejected;
     std::fprintf(stderr,
                  "tolvane-replay: %s: %zu rows, %ld accepted, %ld rejected (%ld non-positive time gap, %ld "
-                 "non-finite reading)\n",
+                 "refused reading)\n",
                  opt.input.c_str(), rec.rows.size(), accepted, rejected, run.rejectedGap, run.rejectedReading);
     if (run.firstRejectedLine)
         std::fprintf(stderr, "tolvane-replay: first rejected row: line %d (%s)\n", run.firstRejectedLine,
                      run.firstRejectedWhy.c_str());
     if ((opt.identityRow || opt.haveIdentityTime || opt.recordsRow) && !run.calibrated)
         std::fprintf(stderr, "tolvane-replay: warning: the calibration point was never reached\n");
+    const vec a = GetAccIdentity(), m = GetMagIdentity();
+    std::fprintf(stderr,
+                 "tolvane-replay: references after the replay: acc %.17g,%.17g,%.17g mag %.17g,%.17g,%.17g "
+                 "(vertical %c)\n",
+                 a.x, a.y, a.z, m.x, m.y, m.z, "xyz"[VerticalAxis(opt, a)]);
+}
+
+// Rounding gaps to whole units stops the replay when no gap unit was chosen
+// (the timestamps have fractions of their unit) and warns otherwise.
+void CheckGaps(const Options& opt, const Recording& rec) {
+    const GapRounding g = CheckGapRounding(rec, opt);
+    if (g.changed == 0) return;
+    char first[160];
+    std::snprintf(first, sizeof first, "first at line %d: %.6g becomes %lld", g.firstLine, g.firstExact,
+                  static_cast<long long>(g.firstRounded));
+    if (!opt.haveGapUnit)
+        throw UsageError(opt.input + ": the timestamps have fractions of their unit, and gaps are whole units (" +
+                         first + "); name their unit with --time-unit and a finer unit for the gaps with "
+                                 "--gap-unit, e.g. --time-unit s --gap-unit us");
+    std::fprintf(stderr,
+                 "tolvane-replay: warning: rounding to whole gap units changes %ld gaps by more than 1 %% (%s); "
+                 "a finer --gap-unit keeps them\n",
+                 g.changed, first);
+}
+
+// A replay in which the library took no row has nothing to show.
+void RequireAcceptedRows(const Recording& rec, const RunResult& run) {
+    const long total = static_cast<long>(rec.rows.size());
+    if (total > run.rejectedGap + run.rejectedReading) return;
+    std::string why = "no data rows";
+    if (total > 0 && run.rejectedGap == total)
+        why = "every time gap is 0 or less; check --time-unit, --gap-unit and --first-gap";
+    else if (total > 0)
+        why = "every row was refused";
+    throw ToolError(1, "tolvane-replay: no row was accepted: " + why);
 }
 
 void PrintScore(const Options& opt, const Recording& rec, const RunResult& run, const Score& s) {
@@ -53,6 +89,7 @@ int Main(int argc, char** argv) {
         return 0;
     }
     const Recording rec = LoadRecording(opt);
+    CheckGaps(opt, rec);
     FILE* out = stdout;
     if (opt.output != "-") {
         out = std::fopen(opt.output.c_str(), "w");
@@ -62,6 +99,7 @@ int Main(int argc, char** argv) {
     if (!WriteOutput(out, rec, run) || (out != stdout && std::fclose(out) != 0))
         throw Fatal(opt.output + ": write error");
     PrintRunSummary(opt, rec, run);
+    RequireAcceptedRows(rec, run);
     if (rec.truthColumns) PrintScore(opt, rec, run, ScoreRun(rec, run, opt, GetAccIdentity()));
     return 0;
 }

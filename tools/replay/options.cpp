@@ -20,7 +20,8 @@ const char* const kUsage =
     "  --time-unit U      unit of the timestamps: ns, us, ms, s, or ticks per second\n"
     "                     (a number); needed only for gyroscope conversion (default ms)\n"
     "  --gap-unit U       unit of the time gap passed to the library (default: the\n"
-    "                     timestamp unit); gaps are rounded to whole units\n"
+    "                     timestamp unit); gaps are rounded to whole units, so\n"
+    "                     timestamps with fractions need one (--time-unit s --gap-unit us)\n"
     "  --first-gap N      time gap of the first row (default: the second row's gap)\n"
     "Units:\n"
     "  --gyro-unit U      deg/unit (default, passed as is), deg/s, rad/s or rad/unit;\n"
@@ -47,7 +48,7 @@ const char* const kUsage =
     "Output columns: the timestamp, qx,qy,qz,qw (returned orientation),\n"
     "sqx,sqy,sqz,sqw (qSmoothed of the newest record), variance, pitch,yaw,roll\n"
     "(degrees, of the returned orientation: q = Ry(yaw) Rx(pitch) Rz(roll)),\n"
-    "accepted (1 if the row made a new record, 0 if it was rejected).\n";
+    "accepted (1 if the library made a new record of the row, 0 if it refused it).\n";
 
 double ParseTicksPerSecond(const std::string& u, const char* opt) {
     if (u == "ns") return 1e9;
@@ -102,6 +103,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             o.fileTicks = ParseTicksPerSecond(value(i), "--time-unit");
         } else if (a == "--gap-unit") {
             o.gapTicks = ParseTicksPerSecond(value(i), "--gap-unit");
+            o.haveGapUnit = true;
         } else if (a == "--first-gap") {
             const std::string s = value(i);
             if (!ParseInt64(s, &o.firstGap)) throw UsageError("--first-gap: expected an integer, got '" + s + "'");

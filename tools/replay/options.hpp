@@ -18,6 +18,7 @@ struct Options {
     std::string output = "-";
     double fileTicks = 1e3;  // timestamp ticks per second
     double gapTicks = 0.0;   // gap ticks per second; ParseOptions sets it to fileTicks when not given
+    bool haveGapUnit = false;
     bool haveFirstGap = false;
     int64_t firstGap = 0;
     GyroUnit gyro = GyroUnit::kDegPerUnit;

@@ -1,6 +1,6 @@
 #include "run.hpp"
 
-#include <cmath>
+#include <cstring>
 
 #include "gaps.hpp"
 #include "progress.hpp"
@@ -8,7 +8,34 @@
 namespace replay {
 namespace {
 
-bool Finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// One call of the library; whether it kept the readings and made a record is
+// read from the library itself: a refused reading leaves the held samples
+// alone, and a new record moves the newest-record pointer.
+struct Call {
+    quat returned;
+    bool held;
+    bool recorded;
+};
+
+Call Feed(const Row& r, int64_t gap, bool useFloat) {
+    const State* const newestBefore = state;
+    Call c;
+    if (useFloat) {
+        const vecf acc = tofvec(r.acc), gyr = tofvec(r.gyr), mag = tofvec(r.mag);
+        c.returned = ftoquat(Update_f(acc, gyr, mag, gap));
+        c.held = SameBits(GetAccOld_f(), acc) && SameBits(GetGyrOld_f(), gyr) && SameBits(GetMagOld_f(), mag);
+    } else {
+        c.returned = Update(r.acc, r.gyr, r.mag, gap);
+        c.held = SameBits(GetAccOld(), r.acc) && SameBits(GetGyrOld(), r.gyr) && SameBits(GetMagOld(), r.mag);
+    }
+    c.recorded = state != newestBefore;
+    return c;
+}
 
 // Calibrates once, after the row the options name.
 bool CalibrateAfter(size_t index, const Row& r, const Options& opt) {
@@ -34,41 +61,32 @@ RunResult Run(const Recording& rec, const Options& opt) {
     if (opt.haveAccRef) SetAccIdentity(opt.accRef);
     if (opt.haveMagRef) SetMagIdentity(opt.magRef);
 
-    // The gap of a row is measured from the last row fed to the library, so a
-    // row skipped for a non-finite reading does not shorten the next gap.
+    // The gap of a row is measured from the last row whose readings the
+    // library kept, so a refused reading does not shorten the next gap.
     const int64_t firstGap = FirstGap(rec, opt);
-    long lastFed = -1;
-    quat lastQ{0, 0, 0, 1};
+    long lastHeld = -1;
     Progress progress(!opt.quiet, rows.size());
 
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         RowResult& out = res.rows[i];
-        out.accepted = false;
-        if (!Finite3(r.acc) || !Finite3(r.gyr) || !Finite3(r.mag)) {
-            // A non-finite reading would stay in the estimator for good: it is
-            // not fed, and the row repeats the previous orientation.
-            ++res.rejectedReading;
-            if (!res.firstRejectedLine) res.firstRejectedLine = r.line, res.firstRejectedWhy = "non-finite reading";
-        } else {
-            const int64_t gap = lastFed < 0 ? firstGap : GapBetween(rows[lastFed], r, opt);
-            lastFed = static_cast<long>(i);
-            if (opt.useFloat) {
-                const quatf qf = Update_f(tofvec(r.acc), tofvec(r.gyr), tofvec(r.mag), gap);
-                lastQ = ftoquat(qf);
+        const int64_t gap = lastHeld < 0 ? firstGap : GapBetween(rows[lastHeld], r, opt);
+        const Call c = Feed(r, gap, opt.useFloat);
+        out.q = c.returned;
+        out.accepted = c.recorded;
+        if (c.held) lastHeld = static_cast<long>(i);
+        if (!c.recorded) {
+            std::string why;
+            if (!c.held) {
+                ++res.rejectedReading;
+                why = "reading refused: not finite or beyond 1e30";
             } else {
-                lastQ = Update(r.acc, r.gyr, r.mag, gap);
-            }
-            if (gap > 0) {
-                out.accepted = true;
-            } else {
-                // The library refuses it and keeps the samples for the next call.
+                // The library keeps these readings for the next call.
                 ++res.rejectedGap;
-                if (!res.firstRejectedLine)
-                    res.firstRejectedLine = r.line, res.firstRejectedWhy = "non-positive time gap " + std::to_string(gap);
+                why = "non-positive time gap " + std::to_string(gap);
             }
+            if (!res.firstRejectedLine) res.firstRejectedLine = r.line, res.firstRejectedWhy = why;
         }
-        out.q = lastQ;
         if (opt.useFloat) {
             const Statef s = GetLastState_f();
             out.smoothed = ftoquat(s.qSmoothed);

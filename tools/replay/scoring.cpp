@@ -12,9 +12,13 @@ int NearestAxis(vec v) {
     return ay >= ax ? 1 : 0;
 }
 
+int VerticalAxis(const Options& opt, vec accReference) {
+    return opt.vertical >= 0 ? opt.vertical : NearestAxis(accReference);
+}
+
 Score ScoreRun(const Recording& rec, const RunResult& run, const Options& opt, vec accReference) {
     Score s;
-    s.vertical = opt.vertical >= 0 ? opt.vertical : NearestAxis(accReference);
+    s.vertical = VerticalAxis(opt, accReference);
     double total = 0, heading = 0, inclination = 0;
     const size_t lag = static_cast<size_t>(opt.truthLag);
     for (size_t i = lag; i < rec.rows.size(); ++i) {

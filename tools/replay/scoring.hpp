@@ -19,9 +19,11 @@ struct Score {
 // The axis of the largest component of v (z, then y on ties).
 int NearestAxis(vec v);
 
+// --vertical, else the axis nearest to the accelerometer reference.
+int VerticalAxis(const Options& opt, vec accReference);
+
 // Row i's output (q or qSmoothed, --score) against the truth of row
-// i - --truth-lag, over the moving rows; vertical as --vertical or, when not
-// given, the axis nearest to accReference.
+// i - --truth-lag, over the moving rows, about VerticalAxis.
 Score ScoreRun(const Recording& rec, const RunResult& run, const Options& opt, vec accReference);
 
 }  // namespace replay

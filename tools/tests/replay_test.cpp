@@ -234,26 +234,77 @@ TEST(ReplayTool, MalformedRowNamesFileLineAndColumn) {
     EXPECT_NE(missing.err.find("header has no column mz"), std::string::npos) << missing.err;
 }
 
-// A repeated timestamp and a NaN reading are counted and reported; the rows
-// stay in the output, marked not accepted, and the rest of the replay is not
-// poisoned by the NaN.
-TEST(ReplayTool, RejectedSamplesAreCountedAndKept) {
+// A repeated timestamp and readings the library refuses (NaN, infinite,
+// beyond 1e30) are counted from what the library did and kept in the output
+// with accepted 0; every row carries what the library returned, and a refused
+// reading does not shorten the next gap. 200 rows more take the history ring
+// past its size, where the record count stops growing.
+TEST(ReplayTool, RefusedRowsAreCountedFromTheLibrary) {
+    struct Fed {
+        int64_t t;
+        vec acc, gyr, mag;
+    };
+    std::vector<Fed> fed;
+    const vec acc{0.1, -9.8, 0.2}, gyr{0.001, 0, 0}, mag{0.05, -0.8, 0.6};
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const int64_t times[] = {0, 10, 20, 20, 30, 40, 50, 60, 70};
+    for (int64_t t : times) fed.push_back({t, acc, gyr, mag});
+    fed[5].acc.x = nan;
+    fed[6].gyr.y = 1e31;
+    fed[7].mag.z = -inf;
+    for (int i = 0; i < 200; ++i) fed.push_back({80 + 10 * i, acc, gyr, mag});
     std::string csv = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
-    const int64_t times[] = {0, 10, 20, 20, 30, 40, 50, 60};
-    for (int i = 0; i < 8; ++i)
-        csv += std::to_string(times[i]) + (i == 5 ? ",nan" : ",0.1") + ",-9.8,0.2,0.001,0,0,0.05,-0.8,0.6\n";
+    for (const Fed& f : fed)
+        csv += std::to_string(f.t) + "," + Num(f.acc.x) + "," + Num(f.acc.y) + "," + Num(f.acc.z) + "," +
+               Num(f.gyr.x) + "," + Num(f.gyr.y) + "," + Num(f.gyr.z) + "," + Num(f.mag.x) + "," + Num(f.mag.y) +
+               "," + Num(f.mag.z) + "\n";
     const Result run = Replay(csv, "");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("8 rows, 6 accepted, 2 rejected (1 non-positive time gap, 1 non-finite reading)"),
+    EXPECT_NE(run.err.find("209 rows, 205 accepted, 4 rejected (1 non-positive time gap, 3 refused reading)"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("first rejected row: line 5 (non-positive time gap 0)"), std::string::npos) << run.err;
     const auto rows = ParseCsv(run.out);
-    ASSERT_EQ(rows.size(), 9u);
-    const char* accepted[] = {"1", "1", "1", "0", "1", "0", "1", "1"};
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(rows[i + 1][13], accepted[i]) << i;
-        EXPECT_TRUE(std::isfinite(std::stod(rows[i + 1][4]))) << i;
+    ASSERT_EQ(rows.size(), fed.size() + 1);
+    const int64_t gaps[] = {10, 10, 10, 0, 10, 10, 20, 30, 40};  // refused readings are not a time step
+    for (size_t i = 0; i < fed.size(); ++i) {
+        const quat q = Update(fed[i].acc, fed[i].gyr, fed[i].mag, i < 9 ? gaps[i] : 10);
+        const bool accepted = i != 3 && (i < 5 || i > 7);
+        EXPECT_EQ(rows[i + 1][13], accepted ? "1" : "0") << i;
+        EXPECT_NEAR(std::stod(rows[i + 1][1]), q.x, 1e-8) << i;
+        EXPECT_NEAR(std::stod(rows[i + 1][4]), q.w, 1e-8) << i;
+    }
+}
+
+// A replay the library takes no row of fails; so do timestamps with
+// fractions of their unit, unless a gap unit is chosen, and then rounding
+// that changes gaps by more than 1 % is warned about.
+TEST(ReplayTool, TimeUnitsThatLoseTheGapsAreCaught) {
+    auto recording = [](const char* head, const std::vector<std::string>& stamps) {
+        std::string csv = std::string(head) + ",ax,ay,az,gx,gy,gz,mx,my,mz\n";
+        for (const std::string& t : stamps) csv += t + ",0.1,-9.8,0.2,0.001,0,0,0.05,-0.8,0.6\n";
+        return csv;
+    };
+    const struct {
+        std::vector<std::string> stamps;
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"5", "5", "5"}, "--first-gap 0", 1, "no row was accepted: every time gap is 0 or less"},
+        {{}, "", 1, "no row was accepted: no data rows"},
+        {{"0.01", "0.02", "0.03"}, "", 2,
+         "fractions of their unit, and gaps are whole units (first at line 3: 0.01 becomes 0); name their unit "
+         "with --time-unit and a finer unit for the gaps with --gap-unit"},
+        {{"0.01", "0.02", "0.03"}, "--time-unit s --gap-unit us", 0, "3 rows, 3 accepted"},
+        {{"10.0", "20.0", "30.0"}, "", 0, "3 rows, 3 accepted"},  // written as decimals, gaps still whole
+        {{"0", "3500", "7000"}, "--time-unit us --gap-unit ms", 0,
+         "warning: rounding to whole gap units changes 2 gaps by more than 1 % (first at line 3: 3.5 becomes 4)"},
+    };
+    for (const auto& c : cases) {
+        const Result run = Replay(recording("t", c.stamps), c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 
