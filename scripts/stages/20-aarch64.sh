@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # 64-bit Arm: cross-builds the library and the whole test suite in
 # build-aarch64/, runs the suite under qemu-aarch64 (ELF checks included),
-# and compares the replay digest of the x86-64 and the 64-bit Arm builds.
+# and compares the replay digest of the x86-64 and the 64-bit Arm builds
+# (each build's ctest also checks its digest against the pinned one).
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
@@ -33,7 +34,9 @@ echo "x86-64  : $host_line"
 arm_line=$(qemu-aarch64 -L "$sysroot" "$cross_dir/tests/digest/tolvane_digest")
 echo "aarch64 (qemu-aarch64 -L $sysroot): $arm_line"
 if [ "$host_line" != "$arm_line" ] || [ -z "$host_line" ]; then
-    echo "the replay digests differ between x86-64 and 64-bit Arm" >&2
+    echo "the replay digests differ between x86-64 and 64-bit Arm; their C math libraries:" >&2
+    "$TOLVANE_ROOT/build/tests/digest/tolvane_libm_fingerprint" >&2
+    qemu-aarch64 -L "$sysroot" "$cross_dir/tests/digest/tolvane_libm_fingerprint" >&2
     exit 1
 fi
 echo "replay digests are identical"

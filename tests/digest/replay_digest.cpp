@@ -217,6 +217,17 @@ int main(int argc, char** argv) {
     InitIntegration(weights, 7);
     for (double w : weights) h.d(w);
 
+    // A compass that has not delivered yet reads zero: neither calibration may
+    // take a zero magnetometer reference from it.
+    for (int k = 0; k < 3; ++k) {
+        const Sample s = motion.next();
+        h.q(Update(s.acc, s.gyr, {0.0, 0.0, 0.0}, s.gap));
+    }
+    SetIdentity();
+    h.v(AccIdentity), h.v(MagIdentity), h.s(GetLastState());
+    SetIdentityAccordingToRecords();
+    h.v(AccIdentity), h.v(MagIdentity), h.s(GetLastState());
+
     for (long step = 0; step < steps; ++step) {
         Sample s = motion.next();
         if (rng.chance(0.01)) Spoil(rng, s);
@@ -255,6 +266,14 @@ int main(int argc, char** argv) {
                 case 1: SetAccIdentity_f(Narrow(acc)), SetMagIdentity_f(Narrow(mag)); break;
                 default: TV_SetAccIdentity(acc), TV_SetMagIdentity(mag); break;
             }
+        }
+        // Reference pairs with exact zero components, as for a device lying
+        // flat or standing upright.
+        if (rng.chance(0.002)) {
+            static const vec pairs[2][2] = {{{0.0, 0.0, 9.81}, {0.0, 0.36, -0.93}},
+                                            {{0.0, -9.8, 0.0}, {0.0, -0.5, 0.866}}};
+            const vec* pair = pairs[rng.below(2)];
+            SetAccIdentity(pair[0]), SetMagIdentity(pair[1]);
         }
         if (rng.chance(0.0005)) SetAccIdentity({0.0, 0.0, 0.0});  // a degenerate reference
         if (rng.chance(0.0005)) SetMagIdentity(Scale(AccIdentity, -1.0));
