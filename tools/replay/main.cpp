@@ -96,7 +96,7 @@ int Main(int argc, char** argv) {
         if (!out) throw Fatal(opt.output + ": cannot open for writing: " + std::strerror(errno));
     }
     const RunResult run = Run(rec, opt);
-    if (!WriteOutput(out, rec, run) || (out != stdout && std::fclose(out) != 0))
+    if (!WriteOutput(out, rec, run, opt.useFloat) || (out != stdout && std::fclose(out) != 0))
         throw Fatal(opt.output + ": write error");
     PrintRunSummary(opt, rec, run);
     RequireAcceptedRows(rec, run);

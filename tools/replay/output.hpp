@@ -9,8 +9,10 @@
 
 namespace replay {
 
-// Header and rows; returns false on a write error.
-bool WriteOutput(FILE* out, const Recording& rec, const RunResult& run);
+// Header and rows, the library's values printed so they read back exactly
+// (singlePrecision: the replay went through the float entry); returns false
+// on a write error.
+bool WriteOutput(FILE* out, const Recording& rec, const RunResult& run, bool singlePrecision);
 
 }  // namespace replay
 

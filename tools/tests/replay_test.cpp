@@ -5,65 +5,21 @@
 // library's one estimator starts unused in every test.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "math/vector_math.h"
 #include "replay/angles.hpp"
+#include "tests/run_tool.hpp"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string TempPath(const std::string& name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/tolvane_replay_test_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the tool on the given CSV text; the output CSV and standard error are
-// captured in files.
-Result Replay(const std::string& csv, const std::string& args, const std::string& name = "in.csv") {
-    const std::string in = TempPath(name), out = TempPath("out.csv"), err = TempPath("err.txt");
-    std::ofstream(in) << csv;
-    const std::string cmd = std::string(TOLVANE_REPLAY) + " " + args + " -o " + out + " " + in + " 2>" + err;
-    const int st = std::system(cmd.c_str());
-    Result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Slurp(out), Slurp(err)};
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return r;
-}
-
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::istringstream ls(line);
-        std::string cell;
-        while (std::getline(ls, cell, ',')) f.push_back(cell);
-        rows.push_back(f);
-    }
-    return rows;
-}
+using replay_test::Num;
+using replay_test::ParseCsv;
+using replay_test::Replay;
+using replay_test::Result;
 
 double QuatDistance(quat a, quat b) {  // 0 for equal rotations (q and -q alike)
     const double d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
@@ -86,12 +42,6 @@ std::vector<Sample> Motion(int n) {
                      {0.1 * std::sin(a), -0.8, 0.55 + 0.01 * std::cos(a)}});
     }
     return s;
-}
-
-std::string Num(double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.17g", v);
-    return b;
 }
 
 TEST(ReplayAngles, RoundTripWithLibraryRotation) {
@@ -271,8 +221,8 @@ TEST(ReplayTool, RefusedRowsAreCountedFromTheLibrary) {
         const quat q = Update(fed[i].acc, fed[i].gyr, fed[i].mag, i < 9 ? gaps[i] : 10);
         const bool accepted = i != 3 && (i < 5 || i > 7);
         EXPECT_EQ(rows[i + 1][13], accepted ? "1" : "0") << i;
-        EXPECT_NEAR(std::stod(rows[i + 1][1]), q.x, 1e-8) << i;
-        EXPECT_NEAR(std::stod(rows[i + 1][4]), q.w, 1e-8) << i;
+        EXPECT_EQ(std::stod(rows[i + 1][1]), q.x) << i;
+        EXPECT_EQ(std::stod(rows[i + 1][4]), q.w) << i;
     }
 }
 
