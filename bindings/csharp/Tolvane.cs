@@ -4,7 +4,9 @@
 // Assets/Plugins/Android/libs/arm64-v8a/libTolvane.so). Under Unity the
 // single-precision vector and quaternion types are UnityEngine.Vector3 and
 // UnityEngine.Quaternion, which have the same layout as the library's vecf
-// and quatf; elsewhere the binding declares its own vecf and quatf.
+// and quatf; elsewhere the binding declares its own vecf and quatf. Under
+// Unity, TolvaneUnity also converts Unity's sensor readings to the library's
+// units and the library's rotations to Unity's left-handed scene.
 //
 // The library holds one estimator in global data: no handles, no
 // initialisation. Call every entry point from one thread at a time.
@@ -161,4 +163,83 @@ namespace Tolvane
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TV_SetMagIdentity(vec v);
     }
+
+#if UNITY_5_3_OR_NEWER
+    /// <summary>
+    /// The library's rotations in Unity's scene, and Unity's sensor readings
+    /// in the library's units (time gaps in microseconds).
+    /// </summary>
+    public static class TolvaneUnity
+    {
+        const float Gravity = 9.8f;
+        const double MicrosecondsPerSecond = 1e6;
+        const double DegreesPerMicrosecondPerRadianPerSecond = 180.0 / Math.PI / MicrosecondsPerSecond;
+
+        /// <summary>
+        /// The rotation as Unity must apply it to an object that stands for
+        /// the device, the device's x, y and z laid onto Unity's x, y and -z
+        /// (the screen faces a camera that looks along +z).
+        /// </summary>
+        /// <param name="deviceRotation">A rotation returned by the library.</param>
+        public static TvQuatf ToUnityRotation(TvQuatf deviceRotation)
+        {
+            // The library's rotation R carries vectors in the device's
+            // right-handed axes (x right of the screen, y up along it, z out
+            // of the screen) into the reference frame, whose axes are of the
+            // same kind. Unity's scene is left-handed: a vector v of either
+            // frame is M v there, with M = diag(1, 1, -1), so Unity must
+            // apply M R M. For R the turn by t about the axis a, M R M is the
+            // turn by t about -(M a) = (-ax, -ay, az): (x, y, z, w) becomes
+            // (-x, -y, z, w).
+            return new TvQuatf(-deviceRotation.x, -deviceRotation.y, deviceRotation.z, deviceRotation.w);
+        }
+
+        /// <summary>
+        /// Feeds one sample of Unity's readings and returns the fused
+        /// orientation in Unity's scene (one sample behind, as
+        /// <see cref="TolvaneNative.TV_Update_f"/>). The readings are taken in
+        /// the device's axes as Unity hands them over from the sensors;
+        /// only their units change.
+        /// </summary>
+        /// <param name="acceleration">Input.acceleration: gravity in g, (0, -1, 0) held upright.</param>
+        /// <param name="rotationRate">Input.gyro.rotationRateUnbiased, radians per second.</param>
+        /// <param name="compassRawVector">Input.compass.rawVector, microtesla.</param>
+        /// <param name="deltaTime">Seconds since the previous sample, for example Time.unscaledDeltaTime.</param>
+        public static TvQuatf Update(TvVecf acceleration, TvVecf rotationRate, TvVecf compassRawVector, float deltaTime)
+        {
+            var acc = new TvVecf(acceleration.x * Gravity, acceleration.y * Gravity, acceleration.z * Gravity);
+            const double k = DegreesPerMicrosecondPerRadianPerSecond;
+            var gyr = new TvVecf((float)(rotationRate.x * k), (float)(rotationRate.y * k), (float)(rotationRate.z * k));
+            long gap = (long)Math.Round(deltaTime * MicrosecondsPerSecond);
+            return ToUnityRotation(TolvaneNative.TV_Update_f(acc, gyr, UnitLength(compassRawVector), gap));
+        }
+
+        /// <summary>
+        /// Makes the current pose the reference once the compass reads a
+        /// field: tilt is measured from the vertical, heading from this pose.
+        /// Pass the compass reading given to the latest <see cref="Update"/>;
+        /// returns false, changing nothing, while it is zero (the compass not
+        /// started yet) or not finite.
+        /// </summary>
+        public static bool Calibrate(TvVecf compassRawVector)
+        {
+            if (!IsField(Length(compassRawVector))) return false;
+            TolvaneNative.TV_SetIdentity();
+            return true;
+        }
+
+        static double Length(TvVecf v) { return Math.Sqrt((double)v.x * v.x + (double)v.y * v.y + (double)v.z * v.z); }
+
+        static bool IsField(double length) { return length > 0.0 && !double.IsInfinity(length); }
+
+        // Zero and non-finite readings pass unchanged: the library treats
+        // them as a missing field or refuses them.
+        static TvVecf UnitLength(TvVecf v)
+        {
+            double m = Length(v);
+            if (!IsField(m)) return v;
+            return new TvVecf((float)(v.x / m), (float)(v.y / m), (float)(v.z / m));
+        }
+    }
+#endif
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # C# binding under Mono: records a call sequence through the library's C++
 # interface, then replays it through bindings/csharp/Tolvane.cs and the TV_
-# entry points, comparing every result bit for bit. The binding is built and
-# run twice: as plain .NET and against a stand-in of the two Unity engine
-# types, so both sides of its compile-time switch are exercised.
+# entry points, comparing every result bit for bit, and checks every import
+# against the library's export table and the C header. The binding is built
+# and run twice: as plain .NET and against a stand-in of the two Unity engine
+# types, so both sides of its compile-time switch are exercised. A third
+# program turns a synthetic device through TolvaneUnity and checks the
+# rotations in Unity's frame.
 #
 # TOLVANE_CSHARP_LIBDIR=DIR tests the libTolvane.so already built in DIR
 # instead of building build/.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
-need_packages g++ mono-mcs mono-runtime libmono-system-core4.0-cil
+need_packages g++ binutils mono-mcs mono-runtime libmono-system-core4.0-cil
 
 if [ -n "${TOLVANE_CSHARP_LIBDIR:-}" ]; then
     libdir=$(cd "$TOLVANE_CSHARP_LIBDIR" && pwd)
@@ -28,22 +31,29 @@ g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
     "$src/tests/reference_sequence.cpp" -L"$libdir" -lTolvane -Wl,-rpath,"$libdir" \
     -o "$out/reference_sequence"
 "$out/reference_sequence" >"$out/transcript.txt"
+readelf --dyn-syms -W "$libdir/libTolvane.so" >"$out/dynsyms.txt"
 
 # Missing XML documentation on fields is fine; malformed documentation is not.
 mcs_flags=(-warn:4 -warnaserror+ -nowarn:1591 -nologo)
-mcs "${mcs_flags[@]}" -doc:"$out/Tolvane.xml" -out:"$out/TolvaneTest.exe" \
-    "$src/Tolvane.cs" "$src/tests/TolvaneTest.cs"
-mcs "${mcs_flags[@]}" -define:UNITY_5_3_OR_NEWER -out:"$out/TolvaneTestUnity.exe" \
-    "$src/Tolvane.cs" "$src/tests/TolvaneTest.cs" "$src/tests/UnityEngineStub.cs"
+replay=("$src/Tolvane.cs" "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" "$src/tests/TolvaneTest.cs")
+unity=(-define:UNITY_5_3_OR_NEWER "$src/tests/UnityEngineStub.cs")
+mcs "${mcs_flags[@]}" -doc:"$out/Tolvane.xml" -out:"$out/TolvaneTest.exe" "${replay[@]}"
+mcs "${mcs_flags[@]}" -doc:"$out/TolvaneUnity.xml" -out:"$out/TolvaneTestUnity.exe" "${unity[@]}" "${replay[@]}"
+mcs "${mcs_flags[@]}" -out:"$out/UnityFrameTest.exe" "${unity[@]}" \
+    "$src/Tolvane.cs" "$src/tests/Checks.cs" "$src/tests/UnityFrameTest.cs"
 
+replay_args=("$out/transcript.txt" "$TOLVANE_ROOT/include/tolvane/tolvane.h" "$out/dynsyms.txt")
 total_passed=0
 total_failed=0
 status=0
-for exe in TolvaneTest TolvaneTestUnity; do
+# Each program in its own process: the replay needs a freshly loaded library.
+for exe in TolvaneTest TolvaneTestUnity UnityFrameTest; do
     echo "-- $exe"
+    args=()
+    [ "$exe" = UnityFrameTest ] || args=("${replay_args[@]}")
     set +e
     LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-        mono "$out/$exe.exe" "$out/transcript.txt" | tee "$out/$exe.log"
+        mono "$out/$exe.exe" "${args[@]}" | tee "$out/$exe.log"
     rc=${PIPESTATUS[0]}
     set -e
     summary=$(tail -n 1 "$out/$exe.log")

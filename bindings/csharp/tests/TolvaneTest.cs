@@ -1,15 +1,20 @@
 // Replays the transcript written by reference_sequence (the same calls made
 // through the library's C++ interface) through the TV_ entry points of the
 // C# binding, and compares every result bit for bit. Also checks the struct
-// layouts against the C header and a few results that need no transcript.
+// layouts against the C header, the imports against the library's exports
+// (BindingExports.cs), that the transcript calls every exported TV_ entry,
+// and a few results that need no transcript.
 //
-// Usage: mono TolvaneTest.exe TRANSCRIPT
+// Usage: mono TolvaneTest.exe TRANSCRIPT HEADER DYNSYMS
+//   HEADER is include/tolvane/tolvane.h, DYNSYMS the output of
+//   readelf --dyn-syms -W on the library under test.
 // Prints one line per failure and a closing "N passed, M failed" line; exits
 // non-zero on any failure.
 
 using System;
 using System.Collections.Generic;
 using System.IO;
+using System.Linq;
 using System.Runtime.InteropServices;
 using Tolvane;
 
@@ -26,17 +31,15 @@ static class TolvaneTest
     const int MinUpdates = 300;
     const int StateBytes = 108;  // members; bytes 108..111 are padding
 
-    static int passed, failed;
+    // The entry point each transcript operation replays through.
+    static readonly Dictionary<string, string> EntryOfOperation = new Dictionary<string, string> {
+        { "update", "TV_Update_f" },        { "state", "TV_GetLastState_f" },
+        { "gyrold", "TV_GetGyrOld_f" },     { "accid", "TV_GetAccIdentity_f" },
+        { "magid", "TV_GetMagIdentity_f" }, { "setacc", "TV_SetAccIdentity" },
+        { "setmag", "TV_SetMagIdentity" },  { "setid", "TV_SetIdentity" },
+    };
 
-    static void Check(bool ok, string what)
-    {
-        if (ok) {
-            ++passed;
-        } else {
-            ++failed;
-            if (failed <= 30) Console.WriteLine("FAIL: " + what);
-        }
-    }
+    static void Check(bool ok, string what) { Checks.Check(ok, what); }
 
     static uint Bits(float f) { return BitConverter.ToUInt32(BitConverter.GetBytes(f), 0); }
     static float Float(string hex) { return BitConverter.ToSingle(BitConverter.GetBytes(Convert.ToUInt32(hex, 16)), 0); }
@@ -103,11 +106,12 @@ static class TolvaneTest
 
     static int Main(string[] args)
     {
-        if (args.Length != 1) {
-            Console.Error.WriteLine("usage: TolvaneTest.exe TRANSCRIPT");
+        if (args.Length != 3) {
+            Console.Error.WriteLine("usage: TolvaneTest.exe TRANSCRIPT HEADER DYNSYMS");
             return 2;
         }
         CheckLayouts();
+        HashSet<string> entryPoints = BindingExports.Check(args[1], args[2]);
 
         // Before any call the newest record has never been written.
         Statef fresh = TolvaneNative.TV_GetLastState_f();
@@ -185,13 +189,16 @@ static class TolvaneTest
         Check(updates >= MinUpdates, "at least " + MinUpdates + " updates replayed, got " + updates);
         Check(refused == 1, "transcript starts with a refused gap");
         Check(roundTrips >= 4, "transcript reads back at least four set references, got " + roundTrips);
-        foreach (string op in new[] { "update", "setid", "gyrold", "state", "accid", "magid", "setacc", "setmag" }) {
-            int count;
-            calls.TryGetValue(op, out count);
-            Check(count > 0, "transcript calls " + op);
+        foreach (string entry in entryPoints) {
+            var ops = EntryOfOperation.Where(e => e.Value == entry).Select(e => e.Key).ToList();
+            Check(ops.Count > 0, entry + " has no step in the transcript replay");
+            foreach (string op in ops) {
+                int count;
+                calls.TryGetValue(op, out count);
+                Check(count > 0, "transcript calls " + op + " (" + entry + ")");
+            }
         }
 
-        Console.WriteLine(passed + " passed, " + failed + " failed");
-        return failed == 0 ? 0 : 1;
+        return Checks.Finish();
     }
 }
