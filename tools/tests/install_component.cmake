@@ -1,0 +1,32 @@
+# The Tools install component: alone it is the tool and nothing else; with
+# the Runtime component beside it, the installed tool runs from the prefix
+# and replays the bundled recording, with no path into the build tree.
+file(REMOVE_RECURSE "${PREFIX}")
+function(install_component name)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --component ${name} --prefix "${PREFIX}"
+                  RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "installing component ${name} failed")
+  endif()
+endfunction()
+
+install_component(Tools)
+file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
+if(NOT installed STREQUAL "${BINDIR}/tolvane-replay")
+  message(FATAL_ERROR "the Tools component installed '${installed}', not ${BINDIR}/tolvane-replay alone")
+endif()
+file(STRINGS "${PREFIX}/${BINDIR}/tolvane-replay" build_paths REGEX "${BUILD}")
+if(build_paths)
+  message(FATAL_ERROR "the installed tool refers to the build tree: ${build_paths}")
+endif()
+
+install_component(Runtime)
+file(STRINGS "${SOURCE}/data/default_recording.options" options)
+separate_arguments(options UNIX_COMMAND "${options}")
+execute_process(COMMAND "${PREFIX}/${BINDIR}/tolvane-replay" ${options} -q -o /dev/null
+                        "${SOURCE}/data/default_recording.csv"
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "RMS error over 4800 moving rows")
+  message(FATAL_ERROR "the installed tool did not replay the bundled recording (status ${rc}):\n${err}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
