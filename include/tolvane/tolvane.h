@@ -17,10 +17,16 @@
 
 #define TOLVANE_API __attribute__((visibility("default")))
 
+/* Layout checks. C99 has no _Static_assert: there an array type of size -1
+ * stops the build instead (one typedef name per line). */
 #if defined(__cplusplus)
 #define TOLVANE_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define TOLVANE_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#else
+#define TOLVANE_STATIC_ASSERT_NAME(line) tolvane_layout_check_##line
+#define TOLVANE_STATIC_ASSERT_AT(line) TOLVANE_STATIC_ASSERT_NAME(line)
+#define TOLVANE_STATIC_ASSERT(cond, msg) typedef char TOLVANE_STATIC_ASSERT_AT(__LINE__)[(cond) ? 1 : -1]
 #endif
 
 #ifdef __cplusplus

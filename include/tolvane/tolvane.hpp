@@ -111,8 +111,12 @@ public:
     const char* getPlatformABI();
 };
 // Does nothing. It shares the class's name, so declare an object with
-// `class Tolvane diagnostics;`.
+// `class Tolvane diagnostics;`. Both names are part of the interface; the
+// warning that the function hides the constructor is silenced here only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 extern "C" TOLVANE_API void Tolvane();
+#pragma GCC diagnostic pop
 
 // --- Exported globals (one estimator, alive while the library is loaded) ------
 constexpr int TOLVANE_HISTORY_SIZE = 200;

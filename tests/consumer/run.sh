@@ -45,6 +45,13 @@ if grep -rlI -e "$source_root/" -e "$build/" "$prefix" >&2; then
     fail "installed files refer to the source or build tree"
 fi
 
+# The C header alone, as C99 without the C library's headers around it (glibc
+# supplies a _Static_assert of its own even in C99 mode; other C libraries do not).
+strict="-Wall -Wextra -Wshadow -pedantic-errors -Werror"
+# shellcheck disable=SC2086
+cc -std=c99 $strict -ffreestanding -fsyntax-only -x c "$prefix/$includedir/tolvane/tolvane.h" ||
+    fail "the installed C header does not compile as C99"
+
 # --- CMake package ------------------------------------------------------------
 cmake -S "$here" -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$scratch/cmake" >/dev/null
@@ -62,10 +69,10 @@ pkg-config --exists 'tolvane >= 1.0' || fail "pkg-config does not find tolvane >
 [ "$(pkg-config --variable=includedir tolvane)" = "$prefix/$includedir" ] || fail "pkg-config includedir"
 rpath=-Wl,-rpath,$(pkg-config --variable=libdir tolvane)
 # shellcheck disable=SC2046  # the flags are meant to split
-cc -std=c11 -Wall -Wextra -pedantic -Werror "$here/consumer.c" -o "$scratch/consumer_c" \
+cc -std=c99 $strict "$here/consumer.c" -o "$scratch/consumer_c" \
     $(pkg-config --cflags --libs tolvane) -lm "$rpath"
 # shellcheck disable=SC2046
-c++ -std=c++17 -Wall -Wextra -pedantic -Werror "$here/consumer.cpp" -o "$scratch/consumer_cpp" \
+c++ -std=c++17 $strict "$here/consumer.cpp" -o "$scratch/consumer_cpp" \
     $(pkg-config --cflags --libs tolvane) "$rpath"
 for exe in consumer_c consumer_cpp; do
     "$scratch/$exe" >"$scratch/$exe.pkg-config.out"
