@@ -28,7 +28,7 @@ need_packages() {
 
 # Configures and builds the host tree in build/ (Release).
 build_host() {
-    need_packages cmake g++ make libgtest-dev googletest libbenchmark-dev binutils
+    need_packages cmake g++ make libgtest-dev googletest binutils
     cmake -S "$TOLVANE_ROOT" -B "$TOLVANE_ROOT/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$TOLVANE_ROOT/build" -j "$TOLVANE_JOBS"
 }

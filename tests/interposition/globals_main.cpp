@@ -1,0 +1,3 @@
+#include "globals_check.h"
+
+int main() { return check_exported_globals(); }
