@@ -44,11 +44,15 @@ quat o0Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
 
     if (timeGap <= 0) return RefusedResult();
 
-    last = NextRecord(last);
-    state = NextRecord(state);
-    if (statesNum < TOLVANE_HISTORY_SIZE) ++statesNum;
-
-    State& S = *state;
+    // The new record is built aside and stored in one piece before the ring
+    // moves on, so the newest record is never seen half-filled (the reserved
+    // words of the slot are kept). This narrows the window of a reader on
+    // another thread; it does not close it, which takes a lock in the host.
+    State* const previous = NextRecord(last);
+    State* const slot = NextRecord(state);
+    State S;
+    S.reserved0 = slot->reserved0;
+    S.reserved1 = slot->reserved1;
     S.acc = heldAcc;
     S.accFiltered = FilterUpdate(accfilter.samples, accfilter.weights, &accfilter.count, ACC_WINDOW, heldAcc);
     S.gyr = vscl(vadd(gyr, heldGyr), 0.5);
@@ -57,9 +61,13 @@ quat o0Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
     S.q = QUAT_IDENTITY;
     S.qSmoothed = QUAT_IDENTITY;
     S.variance = 1.0;
+    if (statesNum != 0) RunFusionStep(S, *previous, heldGap);
 
-    if (statesNum == 1) return S.q;
-    RunFusionStep(S, *last, heldGap);
+    *slot = S;
+    last = previous;
+    // Release: the record's bytes are stored before the pointer to it.
+    __atomic_store_n(&state, slot, __ATOMIC_RELEASE);
+    if (statesNum < TOLVANE_HISTORY_SIZE) ++statesNum;
     return S.q;
 }
 
