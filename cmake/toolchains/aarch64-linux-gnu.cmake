@@ -6,12 +6,13 @@
 # libc6-dev-arm64-cross, qemu-user and googletest (the test suite builds
 # GoogleTest from its sources in /usr/src/googletest).
 #
-# A consumer uses the same file. Packages are looked up only under
-# CMAKE_FIND_ROOT_PATH, which starts with the cross root and keeps whatever
-# was given before: add an installed Arm tree with
-#   -DCMAKE_FIND_ROOT_PATH=<prefix> (or -DCMAKE_PREFIX_PATH=<prefix>, also
-#   searched here), or point at its package directly with
-#   -DTolvane_DIR=<prefix>/lib/cmake/Tolvane.
+# A consumer uses the same file. Libraries and packages are looked up only
+# under the roots in CMAKE_FIND_ROOT_PATH: the cross root, plus whatever was
+# given. Name an installed Arm tree as a root, or its package directly:
+#   -DCMAKE_FIND_ROOT_PATH=<prefix>
+#   -DTolvane_DIR=<prefix>/lib/cmake/Tolvane
+# (CMAKE_PREFIX_PATH alone is not enough: its entries are looked up under the
+# roots, as <root>/<prefix>.)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
