@@ -1,0 +1,254 @@
+"""Reading a CSV recording into arrays, with the replay tool's conventions.
+
+A header line names the columns. The first column is the timestamp whatever
+its name; ax,ay,az,gx,gy,gz,mx,my,mz are found by name; qx,qy,qz,qw (any
+order) are the true orientation when present; a 'moving' column marks the rows
+to score. Other columns are ignored; empty lines and lines starting with '#'
+are skipped. Numbers are read as C's strtod reads them (nan and inf included).
+"""
+import math
+import re
+from dataclasses import dataclass
+from typing import Optional
+
+import numpy as np
+
+from .interface import time_gap
+
+SENSOR_COLUMNS = ("ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz")
+TRUTH_COLUMNS = ("qx", "qy", "qz", "qw")
+TICKS_PER_SECOND = {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}
+DEGREES_PER_RADIAN = 57.29577951308232
+GYRO_UNITS = ("deg/unit", "deg/s", "rad/s", "rad/unit")
+# The library refuses a call with a reading component that is not finite or
+# beyond this in magnitude, and keeps nothing of it.
+READING_LIMIT = 1e30
+
+_INTEGER = re.compile(r"[+-]?[0-9]+\Z")
+_HEX_FLOAT = re.compile(r"[+-]?0[xX]([0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)([pP][+-]?[0-9]+)?\Z")
+_NAN_WITH_PAYLOAD = re.compile(r"[+-]?nan\([0-9A-Za-z_]*\)\Z", re.IGNORECASE)
+
+
+class RecordingError(ValueError):
+    """A recording that cannot be read; the message names file, line and column."""
+
+
+@dataclass
+class Recording:
+    time: np.ndarray       # N timestamps, in the file's unit
+    acc: np.ndarray        # N x 3
+    gyr: np.ndarray        # N x 3, degrees per gap unit
+    mag: np.ndarray        # N x 3, scaled as asked
+    gaps: np.ndarray       # N time gaps in gap units, int64
+    truth: Optional[np.ndarray]      # N x 4 (x, y, z, w), or None without truth columns
+    has_truth: Optional[np.ndarray]  # N bool: the row's truth is finite
+    moving: np.ndarray     # N bool, all True without a 'moving' column
+
+
+def parse_number(text):
+    """The value of a whole field as strtod reads it, or None."""
+    if text.isascii() and "_" not in text:
+        try:
+            return float(text)
+        except ValueError:
+            pass
+        if _HEX_FLOAT.match(text):
+            return float.fromhex(text)
+        if _NAN_WITH_PAYLOAD.match(text):
+            return math.nan
+    return None
+
+
+def parse_integer(text):
+    """The value of a whole field as a signed 64-bit integer, or None."""
+    if not _INTEGER.match(text):
+        return None
+    value = int(text)
+    return value if -(1 << 63) <= value < (1 << 63) else None
+
+
+def ticks_per_second(unit, what):
+    if isinstance(unit, str) and unit in TICKS_PER_SECOND:
+        return TICKS_PER_SECOND[unit]
+    value = parse_number(unit) if isinstance(unit, str) else float(unit)
+    if value is None or not (value > 0 and math.isfinite(value)):
+        raise ValueError("%s: expected ns, us, ms, s or a positive number, got %r" % (what, unit))
+    return value
+
+
+def _fields(line):
+    return [field.strip(" \t\r") for field in line.split(",")]
+
+
+def _lines(path):
+    """(line number, text) of the lines that carry data or the header."""
+    with open(path, "rb") as f:
+        for number, raw in enumerate(f, 1):
+            text = raw.decode("utf-8", "replace").rstrip("\n").strip(" \t\r")
+            if text and not text.startswith("#"):
+                yield number, text
+
+
+class _Columns:
+    """Where the named columns are, from the header."""
+
+    def __init__(self, path, number, names):
+        def fail(message):
+            raise RecordingError("%s:%d: %s" % (path, number, message))
+
+        self.names = names
+        self.sensors = []
+        for name in SENSOR_COLUMNS:
+            if name not in names:
+                fail("header has no column " + name)
+            if names.index(name) == 0:
+                fail("the first column is the timestamp, not " + name)
+            self.sensors.append(names.index(name))
+        truth = {name: names.index(name) for name in TRUTH_COLUMNS if name in names and names.index(name) > 0}
+        if truth and len(truth) != len(TRUTH_COLUMNS):
+            fail("header has some truth columns but not " + next(n for n in TRUTH_COLUMNS if n not in truth))
+        self.truth = [truth[name] for name in TRUTH_COLUMNS] if truth else None
+        self.moving = names.index("moving") if "moving" in names and names.index("moving") > 0 else None
+
+    def name(self, column):
+        return self.names[column] if column < len(self.names) else str(column + 1)
+
+
+def _read_rows(path):
+    lines = _lines(path)
+    header = next(lines, None)
+    if header is None:
+        raise RecordingError("%s: no header line" % path)
+    columns = _Columns(path, header[0], _fields(header[1]))
+    width = len(columns.names)
+    stamps, integral, readings, truth, moving = [], [], [], [], []
+    for number, text in lines:
+        fields = _fields(text)
+
+        def fail(column, message):
+            raise RecordingError("%s:%d: column %s: %s" % (path, number, columns.name(column), message))
+
+        def number_at(column):
+            value = parse_number(fields[column])
+            if value is None:
+                fail(column, "not a number: '%s'" % fields[column])
+            return value
+
+        if len(fields) < width:
+            fail(len(fields), "missing value (row has %d of %d fields)" % (len(fields), width))
+        if len(fields) > width:
+            fail(width, "extra field (row has %d fields, header %d)" % (len(fields), width))
+        stamp = parse_integer(fields[0])
+        integral.append(stamp)
+        if stamp is None:
+            stamp = number_at(0)
+            if not math.isfinite(stamp):
+                fail(0, "not a number: '%s'" % fields[0])
+        stamps.append(float(stamp))
+        readings.append([number_at(c) for c in columns.sensors])
+        if columns.truth:
+            truth.append([number_at(c) for c in columns.truth])
+        if columns.moving is not None:
+            moving.append(number_at(columns.moving) != 0.0)
+    return columns, stamps, integral, readings, truth, moving
+
+
+def _gyro_factor(unit, file_ticks, gap_ticks):
+    if unit == "deg/unit":
+        return file_ticks / gap_ticks
+    if unit == "rad/unit":
+        return DEGREES_PER_RADIAN * file_ticks / gap_ticks
+    if unit == "deg/s":
+        return 1.0 / gap_ticks
+    if unit == "rad/s":
+        return DEGREES_PER_RADIAN / gap_ticks
+    raise ValueError("gyro_unit: expected one of %s, got %r" % (", ".join(GYRO_UNITS), unit))
+
+
+def _lengths(v):
+    return np.sqrt(v[:, 0] * v[:, 0] + v[:, 1] * v[:, 1] + v[:, 2] * v[:, 2])
+
+
+def _scaled_magnetometer(path, mag, scale, normalize):
+    if scale == "auto":
+        finite = np.isfinite(mag).all(axis=1)
+        lengths = _lengths(mag[finite])
+        total = np.cumsum(lengths)[-1] if len(lengths) else 0.0  # summed in row order
+        if not total > 0:
+            raise RecordingError("%s: mag_scale 'auto': no usable magnetometer samples" % path)
+        scale = total / len(lengths)
+    elif not (isinstance(scale, (int, float)) and scale > 0 and math.isfinite(scale)):
+        raise ValueError("mag_scale: expected a positive number or 'auto', got %r" % (scale,))
+    if scale != 1.0:
+        mag = mag * (1.0 / scale)
+    if normalize:
+        lengths = _lengths(mag)
+        usable = lengths > 0
+        mag[usable] = mag[usable] * (1.0 / lengths[usable])[:, None]
+    return mag
+
+
+def round_half_away(x):
+    """x rounded to an integer, halves away from zero (C's llround)."""
+    magnitude = abs(x)
+    whole = math.floor(magnitude)
+    if magnitude - whole >= 0.5:
+        whole += 1
+    return whole if x >= 0 else -whole
+
+
+def _time_gaps(stamps, integral, kept, gap_factor, first_gap):
+    """Each row's gap, measured from the last row before it whose readings the
+    library keeps, so that a refused reading does not shorten the next gap."""
+    def between(a, b):
+        if integral[a] is not None and integral[b] is not None and gap_factor == 1.0:
+            return integral[b] - integral[a]
+        return round_half_away((stamps[b] - stamps[a]) * gap_factor)
+
+    rows = len(stamps)
+    if first_gap is None:
+        first_gap = between(0, 1) if rows > 1 else 1
+    gaps = np.empty(rows, dtype=np.int64)
+    last_kept = None
+    for i in range(rows):
+        gaps[i] = time_gap(first_gap if last_kept is None else between(last_kept, i))
+        if kept[i]:
+            last_kept = i
+    return gaps
+
+
+def read_recording(path, time_unit="ms", gap_unit=None, first_gap=None, gyro_unit="deg/unit", mag_scale=1.0,
+                   mag_normalize=False):
+    """Reads a CSV recording into arrays ready for replay().
+
+    time_unit: unit of the timestamps, 'ns', 'us', 'ms', 's' or ticks per
+    second; gap_unit: unit of the time gaps handed to the library (default the
+    timestamps'), gaps rounded to whole units; first_gap: the first row's gap
+    (default the second row's). gyro_unit: 'deg/unit' (as stored), 'deg/s',
+    'rad/s' or 'rad/unit', converted to degrees per gap unit. mag_scale: divide
+    the magnetometer by this, or by its mean length with 'auto';
+    mag_normalize: scale every magnetometer sample to length 1.
+    """
+    file_ticks = ticks_per_second(time_unit, "time_unit")
+    gap_ticks = file_ticks if gap_unit is None else ticks_per_second(gap_unit, "gap_unit")
+    gyro_factor = _gyro_factor(gyro_unit, file_ticks, gap_ticks)
+    if first_gap is not None:
+        first_gap = time_gap(first_gap)
+
+    columns, stamps, integral, readings, truth, moving = _read_rows(path)
+    readings = np.array(readings, dtype=np.float64).reshape(len(stamps), 9)
+    acc, gyr, mag = readings[:, 0:3].copy(), readings[:, 3:6].copy(), readings[:, 6:9].copy()
+    if gyro_factor != 1.0:
+        gyr = gyr * gyro_factor
+    mag = _scaled_magnetometer(path, mag, mag_scale, mag_normalize)
+
+    kept = (np.abs(np.hstack((acc, gyr, mag))) <= READING_LIMIT).all(axis=1).tolist()
+    gaps = _time_gaps(stamps, integral, kept, gap_ticks / file_ticks, first_gap)
+    truth_array = np.array(truth, dtype=np.float64).reshape(len(stamps), 4) if columns.truth else None
+    return Recording(
+        time=np.array(stamps, dtype=np.float64),
+        acc=acc, gyr=gyr, mag=mag, gaps=gaps,
+        truth=truth_array,
+        has_truth=None if truth_array is None else np.isfinite(truth_array).all(axis=1),
+        moving=np.array(moving, dtype=bool) if columns.moving is not None else np.ones(len(stamps), dtype=bool),
+    )

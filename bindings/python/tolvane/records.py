@@ -1,0 +1,84 @@
+"""ctypes layouts of the library's value types, records and global data."""
+import ctypes
+from typing import NamedTuple, Tuple
+
+HISTORY_SIZE = 200
+
+
+class Vec(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("z", ctypes.c_double)]
+
+
+class Vecf(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_float), ("y", ctypes.c_float), ("z", ctypes.c_float)]
+
+
+class Quat(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("z", ctypes.c_double), ("w", ctypes.c_double)]
+
+
+class Quatf(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_float), ("y", ctypes.c_float), ("z", ctypes.c_float), ("w", ctypes.c_float)]
+
+
+class StateRecord(ctypes.Structure):
+    _fields_ = [
+        ("reserved0", ctypes.c_int64),
+        ("acc", Vec),
+        ("accFiltered", Vec),
+        ("reserved1", ctypes.c_double),
+        ("gyr", Vec),
+        ("mag", Vec),
+        ("magFiltered", Vec),
+        ("q", Quat),
+        ("qSmoothed", Quat),
+        ("variance", ctypes.c_double),
+    ]
+
+
+def filter_window(n):
+    """The smoothing window of n slots: weights, last samples, sample counter."""
+    return type("FilterWindow%d" % n, (ctypes.Structure,), {
+        "_fields_": [("weights", ctypes.c_double * n), ("samples", Vec * n), ("count", ctypes.c_int32)],
+    })
+
+
+AccWindow = filter_window(5)
+MagWindow = filter_window(10)
+
+for _type, _size in ((Vec, 24), (Vecf, 12), (Quat, 32), (Quatf, 16), (StateRecord, 208),
+                     (AccWindow, 168), (MagWindow, 328)):
+    assert ctypes.sizeof(_type) == _size, _type.__name__
+
+# Offsets of the orientation fields within a record, in doubles.
+STATE_WORDS = ctypes.sizeof(StateRecord) // 8
+QSMOOTHED_WORD = StateRecord.qSmoothed.offset // 8
+VARIANCE_WORD = StateRecord.variance.offset // 8
+
+Vector = Tuple[float, float, float]
+Quaternion = Tuple[float, float, float, float]
+
+
+class State(NamedTuple):
+    """One history record; vectors (x, y, z), quaternions (x, y, z, w)."""
+    acc: Vector
+    accFiltered: Vector
+    gyr: Vector
+    mag: Vector
+    magFiltered: Vector
+    q: Quaternion
+    qSmoothed: Quaternion
+    variance: float
+
+
+def vector(v):
+    return (v.x, v.y, v.z)
+
+
+def quaternion(q):
+    return (q.x, q.y, q.z, q.w)
+
+
+def state(record):
+    return State(vector(record.acc), vector(record.accFiltered), vector(record.gyr), vector(record.mag),
+                 vector(record.magFiltered), quaternion(record.q), quaternion(record.qSmoothed), record.variance)
