@@ -4,7 +4,7 @@ from dataclasses import dataclass
 
 import numpy as np
 
-from .interface import INT64_MAX, INT64_MIN, set_acc_identity, set_mag_identity
+from .interface import INT64_MAX, set_acc_identity, set_mag_identity
 from .library import library
 from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
 from .reset import reset
@@ -38,8 +38,8 @@ def _gaps(values, rows):
         raise TypeError("gaps: expected integers, got %s" % array.dtype)
     if array.shape != (rows,):
         raise ValueError("gaps: expected %d values for %d rows, got shape %s" % (rows, rows, array.shape))
-    if array.size and (array.max() > INT64_MAX or array.min() < INT64_MIN):
-        raise OverflowError("gaps: a value does not fit in 64 bits")
+    if array.dtype.kind == "u" and array.size and int(array.max()) > INT64_MAX:
+        raise OverflowError("gaps: a value does not fit in a signed 64-bit integer")
     return array.astype(np.int64).tolist()
 
 

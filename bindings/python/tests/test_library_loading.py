@@ -1,0 +1,27 @@
+"""Finding the library and checking its exported names, in fresh processes."""
+import ctypes.util
+import os
+import subprocess
+import sys
+
+import pytest
+
+
+def load_in_fresh_process(library):
+    environment = dict(os.environ, TOLVANE_LIBRARY=library)
+    script = "import tolvane\ntry:\n    tolvane.update((0, 0, 0), (0, 0, 0), (0, 0, 0), 1)\n" \
+             "except tolvane.LibraryError as e:\n    print(e)\n"
+    return subprocess.run([sys.executable, "-c", script], env=environment, check=True, capture_output=True,
+                          text=True).stdout
+
+
+def test_a_missing_library_is_named():
+    assert load_in_fresh_process("/nonexistent/libTolvane.so").startswith("cannot load /nonexistent/libTolvane.so:")
+
+
+def test_every_missing_name_is_listed():
+    other = ctypes.util.find_library("m")
+    message = load_in_fresh_process(other)
+    assert message.startswith("%s lacks 25 of the names the binding needs: " % other)
+    for name in ("_Z6Update3vecS_S_l", "TV_Update_f", "_Z16FormQuaternion_q4quat3vecS0_d", "States", "magfilter"):
+        assert name in message
