@@ -25,12 +25,12 @@ def test_columns_by_name_truth_in_any_order_and_skipped_lines(tmp_path):
         "100, 1, 0.5,-0.9,0.1, 0.03,0.02,0.01, 0.1,-9.8,0.2, x, 0,0, 0,0",
         "",
         "  # indented comment",
-        "110.5, nan, 0.5,-0.9,0.1, 0.03,0.02,0.01, 0.1,-9.8,0x1.8p1, y, 0,1, 0,0\r",
+        "110, nan, 0.5,-0.9,0.1, 0.03,0.02,0.01, 0.1,-9.8,0x1.8p1, y, 0,1, 0,0\r",
         "120, 0.5, inf,-0.9,0.1, 0,0,0, 0,-9.8,0, z, 0.5,2, 0.5,0.5",
         "125, 1, 0.5,-0.9,0.1, 0,0,0, 0,-9.8,0, z, 0,1, 0,0",
     ]))
     r = tolvane.read_recording(path)
-    np.testing.assert_array_equal(r.time, [100, 110.5, 120, 125])
+    np.testing.assert_array_equal(r.time, [100, 110, 120, 125])
     np.testing.assert_array_equal(r.acc[:2], [[0.2, -9.8, 0.1], [3.0, -9.8, 0.1]])
     np.testing.assert_array_equal(r.gyr[0], [0.01, 0.02, 0.03])
     np.testing.assert_array_equal(r.mag[0], [0.1, -0.9, 0.5])
@@ -39,13 +39,13 @@ def test_columns_by_name_truth_in_any_order_and_skipped_lines(tmp_path):
     assert r.has_truth.tolist() == [True, False, True, True]
     assert r.moving.tolist() == [False, True, True, True]
     # The first gap is the second row's; the refused row 120 does not count.
-    assert r.gaps.tolist() == [11, 11, 10, 15]
+    assert r.gaps.tolist() == [10, 10, 10, 15]
 
 
 @pytest.mark.parametrize("options", [
     ["--acc-ref", "0,-9.8,0", "--mag-ref", "0.043578,-0.866025,0.498097"],
     ["--time-unit", "ms", "--gap-unit", "us", "--gyro-unit", "deg/s", "--first-gap", "7000"],
-    ["--time-unit", "250", "--gap-unit", "s", "--gyro-unit", "rad/unit", "--mag-scale", "auto"],
+    ["--time-unit", "250", "--gap-unit", "1000", "--gyro-unit", "rad/unit", "--mag-scale", "auto"],
     ["--gyro-unit", "rad/s", "--mag-scale", "2.5", "--mag-normalize", "--first-gap", "-3"],
 ])
 def test_units_and_gaps_as_the_replay_tool_takes_them(options):
@@ -56,9 +56,18 @@ def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_pa
     rows = [HEADER]
     for i, t in enumerate([0.0, 2.5, 2.5, 7.25, 7.5, 7.5, 12.0, 13.5, 19.0, 19.75]):
         rows.append("%r, %r,-9.8,0.2, 0.01,%r,0, 0.04,-0.86,0.5" % (t, 0.1 * i, 0.002 * i))
+    # Refused readings: the gap after them is measured from the row before.
+    rows[5] = rows[5].replace("-9.8", "nan")
+    rows[7] = rows[7].replace("-0.86", "-1e31")
     path = write(tmp_path, "\n".join(rows))
-    for options in (["--gap-unit", "us"], ["--time-unit", "s", "--gap-unit", "2"]):
+    options = ["--gap-unit", "us"]
+    assert_replays_equal(replay_like_tool(options, path), run_replay_tool(options, path))
+    # Gaps of half a unit round to whole ones: a warning with a gap unit, an error without.
+    options = ["--time-unit", "s", "--gap-unit", "2"]
+    with pytest.warns(UserWarning, match="changes 3 gaps by more than 1 %"):
         assert_replays_equal(replay_like_tool(options, path), run_replay_tool(options, path))
+    with pytest.raises(tolvane.RecordingError, match="line 3: 2.5 becomes 3"):
+        tolvane.read_recording(path)
 
 
 ROW = "1, 0,-9.8,0, 0,0,0, 0,1,0"

@@ -9,7 +9,8 @@ from .interface import (acc_identity, form_quaternion, form_quaternion_q, last_s
                         set_identity_according_to_records, set_mag_identity, update, update_f)
 from .library import LibraryError, library
 from .records import State
-from .recording import Recording, RecordingError, read_recording
+from .recording import Recording, read_recording
+from .recording_error import RecordingError
 from .replay import Replay, replay
 from .reset import reset
 

@@ -14,6 +14,8 @@ from typing import Optional
 import numpy as np
 
 from .interface import time_gap
+from .recording_error import RecordingError
+from .time_gaps import Timestamps, check_rounding, gaps_from_last_kept
 
 SENSOR_COLUMNS = ("ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz")
 TRUTH_COLUMNS = ("qx", "qy", "qz", "qw")
@@ -27,10 +29,6 @@ READING_LIMIT = 1e30
 _INTEGER = re.compile(r"[+-]?[0-9]+\Z")
 _HEX_FLOAT = re.compile(r"[+-]?0[xX]([0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)([pP][+-]?[0-9]+)?\Z")
 _NAN_WITH_PAYLOAD = re.compile(r"[+-]?nan\([0-9A-Za-z_]*\)\Z", re.IGNORECASE)
-
-
-class RecordingError(ValueError):
-    """A recording that cannot be read; the message names file, line and column."""
 
 
 @dataclass
@@ -115,14 +113,14 @@ class _Columns:
 
 
 def _read_rows(path):
-    lines = _lines(path)
-    header = next(lines, None)
+    content = _lines(path)
+    header = next(content, None)
     if header is None:
         raise RecordingError("%s: no header line" % path)
     columns = _Columns(path, header[0], _fields(header[1]))
     width = len(columns.names)
-    stamps, integral, readings, truth, moving = [], [], [], [], []
-    for number, text in lines:
+    lines, stamps, integral, readings, truth, moving = [], [], [], [], [], []
+    for number, text in content:
         fields = _fields(text)
 
         def fail(column, message):
@@ -138,6 +136,7 @@ def _read_rows(path):
             fail(len(fields), "missing value (row has %d of %d fields)" % (len(fields), width))
         if len(fields) > width:
             fail(width, "extra field (row has %d fields, header %d)" % (len(fields), width))
+        lines.append(number)
         stamp = parse_integer(fields[0])
         integral.append(stamp)
         if stamp is None:
@@ -150,7 +149,7 @@ def _read_rows(path):
             truth.append([number_at(c) for c in columns.truth])
         if columns.moving is not None:
             moving.append(number_at(columns.moving) != 0.0)
-    return columns, stamps, integral, readings, truth, moving
+    return columns, lines, stamps, integral, readings, truth, moving
 
 
 def _gyro_factor(unit, file_ticks, gap_ticks):
@@ -188,35 +187,6 @@ def _scaled_magnetometer(path, mag, scale, normalize):
     return mag
 
 
-def round_half_away(x):
-    """x rounded to an integer, halves away from zero (C's llround)."""
-    magnitude = abs(x)
-    whole = math.floor(magnitude)
-    if magnitude - whole >= 0.5:
-        whole += 1
-    return whole if x >= 0 else -whole
-
-
-def _time_gaps(stamps, integral, kept, gap_factor, first_gap):
-    """Each row's gap, measured from the last row before it whose readings the
-    library keeps, so that a refused reading does not shorten the next gap."""
-    def between(a, b):
-        if integral[a] is not None and integral[b] is not None and gap_factor == 1.0:
-            return integral[b] - integral[a]
-        return round_half_away((stamps[b] - stamps[a]) * gap_factor)
-
-    rows = len(stamps)
-    if first_gap is None:
-        first_gap = between(0, 1) if rows > 1 else 1
-    gaps = np.empty(rows, dtype=np.int64)
-    last_kept = None
-    for i in range(rows):
-        gaps[i] = time_gap(first_gap if last_kept is None else between(last_kept, i))
-        if kept[i]:
-            last_kept = i
-    return gaps
-
-
 def read_recording(path, time_unit="ms", gap_unit=None, first_gap=None, gyro_unit="deg/unit", mag_scale=1.0,
                    mag_normalize=False):
     """Reads a CSV recording into arrays ready for replay().
@@ -235,15 +205,17 @@ def read_recording(path, time_unit="ms", gap_unit=None, first_gap=None, gyro_uni
     if first_gap is not None:
         first_gap = time_gap(first_gap)
 
-    columns, stamps, integral, readings, truth, moving = _read_rows(path)
+    columns, lines, stamps, integral, readings, truth, moving = _read_rows(path)
     readings = np.array(readings, dtype=np.float64).reshape(len(stamps), 9)
     acc, gyr, mag = readings[:, 0:3].copy(), readings[:, 3:6].copy(), readings[:, 6:9].copy()
     if gyro_factor != 1.0:
         gyr = gyr * gyro_factor
     mag = _scaled_magnetometer(path, mag, mag_scale, mag_normalize)
 
+    timestamps = Timestamps(stamps, integral, gap_ticks / file_ticks)
+    check_rounding(path, lines, timestamps, gap_unit is not None)
     kept = (np.abs(np.hstack((acc, gyr, mag))) <= READING_LIMIT).all(axis=1).tolist()
-    gaps = _time_gaps(stamps, integral, kept, gap_ticks / file_ticks, first_gap)
+    gaps = gaps_from_last_kept(timestamps, kept, first_gap)
     truth_array = np.array(truth, dtype=np.float64).reshape(len(stamps), 4) if columns.truth else None
     return Recording(
         time=np.array(stamps, dtype=np.float64),

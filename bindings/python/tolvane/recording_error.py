@@ -1,0 +1,2 @@
+class RecordingError(ValueError):
+    """A recording that cannot be read; the message names file, line and column."""
