@@ -7,7 +7,7 @@ import subprocess
 import pytest
 
 import tolvane
-from conftest import REPOSITORY
+from replay_tool import REPOSITORY
 
 
 @pytest.fixture(scope="module")

@@ -7,7 +7,7 @@ import numpy as np
 import pytest
 
 import tolvane
-from conftest import BUNDLED_RECORDING, assert_replays_equal, replay_like_tool, replay_tool, run_replay_tool
+from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, replay_tool
 
 HEADER = "stamp, ax,ay,az, gx,gy,gz, mx,my,mz"
 
@@ -49,7 +49,7 @@ def test_columns_by_name_truth_in_any_order_and_skipped_lines(tmp_path):
     ["--gyro-unit", "rad/s", "--mag-scale", "2.5", "--mag-normalize", "--first-gap", "-3"],
 ])
 def test_units_and_gaps_as_the_replay_tool_takes_them(options):
-    assert_replays_equal(replay_like_tool(options, BUNDLED_RECORDING), run_replay_tool(options, BUNDLED_RECORDING))
+    assert_replays_like_tool(options, BUNDLED_RECORDING)
 
 
 def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_path):
@@ -61,11 +61,11 @@ def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_pa
     rows[7] = rows[7].replace("-0.86", "-1e31")
     path = write(tmp_path, "\n".join(rows))
     options = ["--gap-unit", "us"]
-    assert_replays_equal(replay_like_tool(options, path), run_replay_tool(options, path))
+    assert_replays_like_tool(options, path)
     # Gaps of half a unit round to whole ones: a warning with a gap unit, an error without.
     options = ["--time-unit", "s", "--gap-unit", "2"]
     with pytest.warns(UserWarning, match="changes 3 gaps by more than 1 %"):
-        assert_replays_equal(replay_like_tool(options, path), run_replay_tool(options, path))
+        assert_replays_like_tool(options, path)
     with pytest.raises(tolvane.RecordingError, match="line 3: 2.5 becomes 3"):
         tolvane.read_recording(path)
 

@@ -5,13 +5,12 @@ import numpy as np
 import pytest
 
 import tolvane
-from conftest import BUNDLED_RECORDING, assert_replays_equal, bundled_options, replay_like_tool, run_replay_tool
+from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, bundled_options
 
 
 def test_bundled_recording_replays_as_the_replay_tool_does():
     options = bundled_options()
-    ours = replay_like_tool(options, BUNDLED_RECORDING)
-    assert_replays_equal(ours, run_replay_tool(options, BUNDLED_RECORDING))
+    ours = assert_replays_like_tool(options, BUNDLED_RECORDING)[1]
     assert ours.accepted.all() and len(ours.q) == 6000
 
 

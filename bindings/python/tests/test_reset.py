@@ -4,7 +4,6 @@ import json
 import subprocess
 import sys
 
-import numpy as np
 
 import tolvane
 from tolvane.library import GLOBALS

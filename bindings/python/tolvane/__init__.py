@@ -14,7 +14,14 @@ from .recording_error import RecordingError
 from .replay import Replay, replay
 from .reset import reset
 
+__all__ = [
+    "update", "update_f", "last_state", "second_last_state", "set_identity", "set_identity_according_to_records",
+    "set_acc_identity", "set_mag_identity", "acc_identity", "mag_identity", "form_quaternion", "form_quaternion_q",
+    "quarter_circle_integration", "reset", "replay", "Replay", "read_recording", "Recording", "RecordingError",
+    "State", "LibraryError", "library_path",
+]
+
 
 def library_path():
-    """The path or name the library was loaded from."""
+    """The path or name the library was loaded from (loading it if need be)."""
     return library().path
