@@ -64,10 +64,9 @@ def assert_replays_like_tool(options, csv_path):
     """The recording and replay of replay_like_tool, checked against the tool's output."""
     recording, ours = replay_like_tool(options, csv_path)
     tool = run_replay_tool(options, csv_path)
-    # The tool prints 9 significant digits.
+    # The tool prints doubles with 17 significant digits, which read back to the same bits.
     for name in ("q", "q_smoothed", "variance"):
-        printed = np.vectorize(lambda v: float("%.9g" % v))(getattr(ours, name))
-        np.testing.assert_array_equal(printed, tool[name], err_msg=name)
+        np.testing.assert_array_equal(getattr(ours, name).view(np.uint64), tool[name].view(np.uint64), err_msg=name)
     np.testing.assert_array_equal(ours.accepted, tool["accepted"])
     return recording, ours
 
