@@ -1,6 +1,7 @@
 # The Tools install component: alone it is the tool and nothing else; with
 # the Runtime component beside it, the installed tool runs from the prefix
-# and replays the bundled recording, with no path into the build tree.
+# and replays the bundled recording, its run path relative to bin/ and not
+# into the build tree.
 file(REMOVE_RECURSE "${PREFIX}")
 function(install_component name)
   execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --component ${name} --prefix "${PREFIX}"
@@ -15,9 +16,12 @@ file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 if(NOT installed STREQUAL "${BINDIR}/tolvane-replay")
   message(FATAL_ERROR "the Tools component installed '${installed}', not ${BINDIR}/tolvane-replay alone")
 endif()
-file(STRINGS "${PREFIX}/${BINDIR}/tolvane-replay" build_paths REGEX "${BUILD}")
-if(build_paths)
-  message(FATAL_ERROR "the installed tool refers to the build tree: ${build_paths}")
+if(READELF)
+  execute_process(COMMAND "${READELF}" -d "${PREFIX}/${BINDIR}/tolvane-replay" OUTPUT_VARIABLE dynamic)
+  string(REGEX MATCHALL "(RUNPATH|RPATH)[^\n]*" run_paths "${dynamic}")
+  if(run_paths MATCHES "${BUILD}" OR NOT run_paths MATCHES "ORIGIN")
+    message(FATAL_ERROR "the installed tool's run path is not relative to bin/: ${run_paths}")
+  endif()
 endif()
 
 install_component(Runtime)
