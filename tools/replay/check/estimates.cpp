@@ -1,0 +1,291 @@
+#include "estimates.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace check {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+double dot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double norm(vec v) { return std::sqrt(dot(v, v)); }
+vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+double get(vec v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
+
+// Running sums over rows, for window means and variances in constant time.
+class WindowSums {
+public:
+    explicit WindowSums(const std::vector<vec>& v) : sum_(v.size() + 1), sq_(v.size() + 1) {
+        for (size_t i = 0; i < v.size(); ++i) {
+            sum_[i + 1] = add(sum_[i], v[i]);
+            sq_[i + 1] = sq_[i] + dot(v[i], v[i]);
+        }
+    }
+    vec mean(size_t b, size_t e) const { return scale(sub(sum_[e], sum_[b]), 1.0 / (e - b)); }
+    // Sum of the three components' variances.
+    double variance(size_t b, size_t e) const {
+        const vec m = mean(b, e);
+        return std::max(0.0, (sq_[e] - sq_[b]) / (e - b) - dot(m, m));
+    }
+
+private:
+    std::vector<vec> sum_;
+    std::vector<double> sq_;
+};
+
+// A window [b, e) holds still when the readings scatter little around their
+// mean and the means of its two halves point the same way.
+bool window_still(const WindowSums& s, size_t b, size_t e, double maxScatter, double maxDrift) {
+    const vec m = s.mean(b, e);
+    const double len = norm(m);
+    if (!(len > 0)) return true;  // a sensor that reads nothing does not move
+    if (std::sqrt(s.variance(b, e)) > maxScatter * len) return false;
+    const size_t mid = (b + e) / 2;
+    const vec first = s.mean(b, mid), second = s.mean(mid, e);
+    const double c = dot(first, second) / (norm(first) * norm(second));
+    return std::acos(std::min(1.0, c)) <= maxDrift;
+}
+
+// Solves the n x n system a x = b in place (Gaussian elimination with
+// partial pivoting); false when singular.
+template <int N>
+bool solve(double a[N][N], double b[N]) {
+    for (int c = 0; c < N; ++c) {
+        int p = c;
+        for (int r = c + 1; r < N; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+        if (!(std::fabs(a[p][c]) > 0)) return false;
+        std::swap(a[p], a[c]);
+        std::swap(b[p], b[c]);
+        for (int r = c + 1; r < N; ++r) {
+            const double f = a[r][c] / a[c][c];
+            for (int k = c; k < N; ++k) a[r][k] -= f * a[c][k];
+            b[r] -= f * b[c];
+        }
+    }
+    for (int c = N - 1; c >= 0; --c) {
+        for (int k = c + 1; k < N; ++k) b[c] -= a[c][k] * b[k];
+        b[c] /= a[c][c];
+    }
+    return true;
+}
+
+// Smallest eigenvalue of a symmetric 3 x 3 matrix (closed form).
+double smallest_eigenvalue(const double m[3][3]) {
+    const double p1 = m[0][1] * m[0][1] + m[0][2] * m[0][2] + m[1][2] * m[1][2];
+    const double q = (m[0][0] + m[1][1] + m[2][2]) / 3;
+    const double p2 = (m[0][0] - q) * (m[0][0] - q) + (m[1][1] - q) * (m[1][1] - q) +
+                      (m[2][2] - q) * (m[2][2] - q) + 2 * p1;
+    const double p = std::sqrt(p2 / 6);
+    if (!(p > 0)) return q;
+    double b[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) b[i][j] = (m[i][j] - (i == j ? q : 0)) / p;
+    const double det = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                       b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                       b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+    const double r = std::max(-1.0, std::min(1.0, det / 2));
+    const double phi = std::acos(r) / 3;
+    return q + 2 * p * std::cos(phi + 2 * M_PI / 3);
+}
+
+// One stretch of consecutive steps of a direction: the observed change from
+// its first to its last row, and sum(dt * u g^T) over its steps, from which
+// the predicted change for any axis permutation follows.
+struct Span {
+    vec change;
+    double ug[3][3];
+};
+
+// Spans close after at least minSteps and at most maxSteps steps, once the
+// fed rate has turned through closeTurn (degrees, fed units). Closing on the
+// rate, not on the observed change, keeps the noise of the observed change
+// from choosing the spans.
+struct SpanRule {
+    size_t minSteps, maxSteps;
+    double closeTurn;
+};
+
+std::vector<Span> spans_of(const std::vector<Direction>& dir, const std::vector<vec>& rate,
+                           const std::vector<int64_t>& gaps, double gapMedian, const SpanRule& rule) {
+    std::vector<Span> spans;
+    Span cur{};
+    size_t start = 0, steps = 0;
+    double turn = 0;
+    for (size_t i = 1; i < dir.size(); ++i) {
+        const bool usable = dir[i - 1].valid && dir[i].valid && gaps[i] > 0 && gaps[i] <= 3 * gapMedian;
+        if (!usable) {
+            cur = Span{};
+            steps = 0;
+            turn = 0;
+            start = i;
+            continue;
+        }
+        const double dt = static_cast<double>(gaps[i]);
+        const vec u = scale(add(dir[i - 1].u, dir[i].u), 0.5);
+        const vec g = scale(add(rate[i - 1], rate[i]), 0.5 * dt);
+        for (int j = 0; j < 3; ++j)
+            for (int l = 0; l < 3; ++l) cur.ug[j][l] += get(u, j) * get(g, l);
+        turn += norm(g);
+        if (++steps >= rule.minSteps && (steps >= rule.maxSteps || turn >= rule.closeTurn)) {
+            cur.change = sub(dir[i].u, dir[start].u);
+            spans.push_back(cur);
+            cur = Span{};
+            steps = 0;
+            turn = 0;
+            start = i;
+        }
+    }
+    return spans;
+}
+
+// The predicted change of a span for the rate P(fed rate): sum dt u x (P g).
+vec predicted_change(const Span& s, const replay::SignedAxes& p) {
+    double m[3][3];  // m[j][k] = sum dt u_j (P g)_k
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) m[j][k] = p.sign[k] * s.ug[j][p.from[k]];
+    return scale({m[1][2] - m[2][1], m[2][0] - m[0][2], m[0][1] - m[1][0]}, kRadiansPerDegree);
+}
+
+GyroFit fit_spans(const std::vector<Span>& spans) {
+    GyroFit fit;
+    double dd = 0;
+    for (const Span& s : spans) {
+        dd += dot(s.change, s.change);
+        fit.observedTurn += norm(s.change);
+    }
+    if (!(dd > 0)) return fit;
+    const replay::SignedAxes* all = replay::AllSignedAxes();
+    for (int k = 0; k < 48; ++k) {
+        double db = 0, bb = 0;
+        for (const Span& s : spans) {
+            const vec p = predicted_change(s, all[k]);
+            db += dot(s.change, p);
+            bb += dot(p, p);
+        }
+        AxesCandidate c;
+        c.index = k;
+        if (db > 0 && bb > 0) {
+            c.scale = db / bb;
+            c.unexplained = std::max(0.0, 1.0 - db * db / (bb * dd));
+        }
+        if (c.unexplained < fit.best.unexplained || fit.best.index < 0) {
+            fit.runnerUp = fit.best;
+            fit.best = c;
+        } else if (c.unexplained < fit.runnerUp.unexplained || fit.runnerUp.index < 0) {
+            fit.runnerUp = c;
+        }
+    }
+    return fit;
+}
+
+}  // namespace
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return kNaN;
+    const size_t h = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + h, v.end());
+    if (v.size() % 2) return v[h];
+    return 0.5 * (v[h] + *std::max_element(v.begin(), v.begin() + h));
+}
+
+TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
+    TimeEstimate t;
+    std::vector<double> gaps;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].gap > 0) {
+            gaps.push_back(static_cast<double>(rows[i].gap));
+        } else {
+            if (t.nonPositive++ == 0) t.firstNonPositiveLine = rows[i].line;
+            if (rows[i].timeStep > 0) ++t.roundedToZero;
+        }
+    }
+    if (gaps.empty()) return t;
+    t.gapMedian = Median(gaps);
+    double sum = 0, sq = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].gap <= 0) continue;
+        const double g = static_cast<double>(rows[i].gap);
+        sum += g, sq += g * g;
+        if (g >= 1.9 * t.gapMedian && t.longGaps++ == 0) t.firstLongGapLine = rows[i].line;
+    }
+    const double n = static_cast<double>(gaps.size()), mean = sum / n;
+    t.gapSpread = std::sqrt(std::max(0.0, sq / n - mean * mean)) / t.gapMedian;
+    return t;
+}
+
+std::vector<bool> FindStillRows(const std::vector<Sample>& rows) {
+    // Windows of 51 rows (a quarter to half a second at usual rates). The
+    // scatter limits are about twice the noise of phone-grade sensors; the
+    // drift limits let through turns of a few degrees per second at most.
+    const size_t kHalf = 25;
+    std::vector<bool> still(rows.size(), false);
+    if (rows.size() < 2 * kHalf + 1) return still;
+    std::vector<vec> acc, mag;
+    for (const Sample& r : rows) acc.push_back(r.acc), mag.push_back(r.mag);
+    const WindowSums a(acc), m(mag);
+    for (size_t i = kHalf; i + kHalf < rows.size(); ++i) {
+        const size_t b = i - kHalf, e = i + kHalf + 1;
+        still[i] = window_still(a, b, e, 0.02, 0.01) && window_still(m, b, e, 0.05, 0.02);
+    }
+    return still;
+}
+
+SphereFit FitSphere(const std::vector<vec>& points) {
+    // |p - c|^2 = r^2 is linear in (c, r^2 - |c|^2): 2 p.c + k = |p|^2.
+    SphereFit fit;
+    if (points.size() < 10) return fit;
+    double a[4][4] = {}, b[4] = {};
+    vec mean{0, 0, 0};
+    for (const vec& p : points) mean = add(mean, p);
+    mean = scale(mean, 1.0 / points.size());
+    double cov[3][3] = {};
+    for (const vec& p0 : points) {
+        const vec p = sub(p0, mean);  // centred for a well-conditioned system
+        const double row[4] = {2 * p.x, 2 * p.y, 2 * p.z, 1.0};
+        const double rhs = dot(p, p);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) a[i][j] += row[i] * row[j];
+            b[i] += row[i] * rhs;
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) cov[i][j] += get(p, i) * get(p, j) / points.size();
+    }
+    if (!solve<4>(a, b)) return fit;
+    const vec c{b[0], b[1], b[2]};
+    const double r2 = b[3] + dot(c, c);
+    if (!(r2 > 0)) return fit;
+    fit.centre = add(c, mean);
+    fit.radius = std::sqrt(r2);
+    double sq = 0;
+    for (const vec& p : points) {
+        const double d = norm(sub(p, fit.centre)) - fit.radius;
+        sq += d * d;
+    }
+    fit.residual = std::sqrt(sq / points.size()) / fit.radius;
+    // The centre is placed along every axis only if the points spread along
+    // every axis: uniform cover of the sphere gives a spread of radius/sqrt(3)
+    // (0.58 radius) in each direction, a single plane of turns gives 0.
+    fit.covered = std::sqrt(std::max(0.0, smallest_eigenvalue(cov))) >= 0.25 * fit.radius;
+    return fit;
+}
+
+GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate, const std::vector<int64_t>& gaps,
+                double gapMedian) {
+    // First spans of 20 steps: long enough to rise above the noise and above
+    // the lag of one sensor behind another (magnetometers often trail the
+    // gyroscope by a few samples), short enough that the lag does not add up
+    // while the rate changes. With the scale found there, spans that turn
+    // through 6 degrees (up to 100 steps) lift slow turns above the noise.
+    const GyroFit rough = fit_spans(spans_of(track, rate, gaps, gapMedian, {20, 20, 0}));
+    if (!(rough.best.scale > 0)) return rough;
+    return fit_spans(spans_of(track, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
+}
+
+}  // namespace check

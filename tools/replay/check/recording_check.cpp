@@ -1,0 +1,327 @@
+#include "recording_check.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace check {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kGravity = 9.8;
+
+// Thresholds of the findings.
+constexpr double kAccScaleTolerance = 0.15;
+constexpr double kMagScaleTolerance = 0.25;
+constexpr double kMagOffsetShare = 0.10;   // of the field's magnitude
+constexpr double kMagSpreadShare = 0.10;   // RMS spread of the magnitude around the fit
+constexpr double kGyroScaleTolerance = 0.10;
+constexpr double kLongGap = 1.9;           // times the median gap
+constexpr double kGapSpread = 0.25;        // standard deviation over the median
+// A steady gyroscope bias turns the prediction by bias * gap every step and
+// the references pull it back, so the orientation lags by a fixed angle and
+// the heading, which only the magnetometer holds, wanders with it. Phone-grade
+// gyroscopes come calibrated to within about 0.5 deg/s; 2 deg/s (a full turn
+// in three minutes when unchecked) is well outside that and is where the lag
+// of the library's blend starts to show in the heading.
+constexpr double kGyroBiasDegPerSecond = 2.0;
+// The gyroscope fit decides only when the recording turned through at least
+// this much (radians, summed over gravity and field) and the best axes
+// explain most of the observed turning, clearly better than the runner-up.
+constexpr double kMinObservedTurn = 3.0;
+constexpr double kMaxUnexplained = 0.5;
+constexpr double kMinAxesMargin = 2.0;
+constexpr long kMinStillRows = 50;
+
+double norm(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+
+std::string fmt(const char* f, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+std::string num(double v) { return fmt("%.6g", v); }
+std::string triple(vec v) { return num(v.x) + "," + num(v.y) + "," + num(v.z); }
+
+const char* unit_name(GyroUnit u) {
+    switch (u) {
+        case GyroUnit::kDegPerUnit: return "deg/unit";
+        case GyroUnit::kDegPerSecond: return "deg/s";
+        case GyroUnit::kRadPerSecond: return "rad/s";
+        case GyroUnit::kRadPerUnit: return "rad/unit";
+    }
+    return "";
+}
+
+std::string time_unit_name(double ticks) {
+    if (ticks == 1e9) return "ns";
+    if (ticks == 1e6) return "us";
+    if (ticks == 1e3) return "ms";
+    if (ticks == 1) return "s";
+    return num(ticks);
+}
+
+// What a gyroscope scale factor most likely stands for: a power of 57.2958
+// (radians against degrees) times a power of 1000 (one time unit against
+// another), within the tolerance.
+std::string scale_cause(double s) {
+    const char* rad[3] = {"degrees read as radians", "", "radians read as degrees"};
+    const char* time[7] = {"a rate per nanosecond read as per second", "a rate per microsecond read as per second or per nanosecond as per millisecond",
+                           "a rate per millisecond read as per second (or per microsecond as per millisecond)", "",
+                           "a rate per second read as per millisecond (or per millisecond as per microsecond)",
+                           "a rate per second read as per microsecond", "a rate per second read as per nanosecond"};
+    for (int a = -1; a <= 1; ++a)
+        for (int b = -3; b <= 3; ++b) {
+            const double f = std::pow(kDegreesPerRadian, a) * std::pow(1e3, -b);
+            if (std::fabs(s / f - 1) > kGyroScaleTolerance) continue;
+            if (a == 0 && b == 0) return "";
+            std::string c = rad[a + 1];
+            if (b != 0) c += std::string(c.empty() ? "" : " and ") + time[b + 3];
+            return "likely " + c + " (x" + num(f) + ")";
+        }
+    return "cause unknown";
+}
+
+// The replay options that turn the current gyroscope factor into one s times
+// larger, or an empty string when no unit choice does.
+std::string gyro_unit_fix(double s, const Settings& set) {
+    const double want = GyroFactor(set.gyroUnit, set.fileTicks, set.gapTicks) * s;
+    const GyroUnit units[4] = {GyroUnit::kDegPerUnit, GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond,
+                               GyroUnit::kRadPerUnit};
+    for (GyroUnit u : units)
+        if (std::fabs(GyroFactor(u, set.fileTicks, set.gapTicks) / want - 1) <= kGyroScaleTolerance / 2)
+            return std::string("--gyro-unit ") + unit_name(u);
+    // A per-second unit with the gap in another unit than assumed.
+    const double ticks[4] = {1e9, 1e6, 1e3, 1};
+    for (GyroUnit u : {GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond})
+        for (double gap : ticks)
+            if (std::fabs(GyroFactor(u, gap, gap) / want - 1) <= kGyroScaleTolerance / 2)
+                return "--time-unit " + time_unit_name(gap * set.fileTicks / set.gapTicks) + " --gap-unit " +
+                       time_unit_name(gap) + " --gyro-unit " + unit_name(u);
+    return "";
+}
+
+std::string axes_description(const replay::SignedAxes& p) {
+    std::string d;
+    bool swapped = false, negated = false;
+    for (int i = 0; i < 3; ++i) swapped = swapped || p.from[i] != i, negated = negated || p.sign[i] < 0;
+    if (swapped) {
+        d = "the axes are swapped";
+    }
+    if (negated) {
+        std::string axes;
+        for (int i = 0; i < 3; ++i)
+            if (p.sign[i] < 0) axes += std::string(axes.empty() ? "" : ", ") + static_cast<char>('x' + p.from[i]);
+        d += std::string(d.empty() ? "" : " and ") + "file axis " + axes + " is negated";
+    }
+    if (replay::Determinant(p) < 0) d += "; the gyroscope's frame is mirrored against the accelerometer's and magnetometer's";
+    return d;
+}
+
+void add_finding(CheckResult* r, const char* code, const char* severity, std::string message, std::string fix) {
+    r->findings.push_back({code, severity, std::move(message), std::move(fix)});
+}
+
+void judge_time(const TimeEstimate& t, const Settings& set, CheckResult* r) {
+    if (t.nonPositive > 0) {
+        std::string msg = std::to_string(t.nonPositive) + " rows do not advance the time (first at line " +
+                          std::to_string(t.firstNonPositiveLine) + "); the library refuses a time gap of 0 or less";
+        std::string fix = "sort the rows by time and drop repeated timestamps";
+        if (t.roundedToZero == t.nonPositive) {
+            msg = std::to_string(t.nonPositive) + " time gaps round to 0 whole gap units (first at line " +
+                  std::to_string(t.firstNonPositiveLine) + "); the library refuses them";
+            fix = "a finer gap unit, e.g. --gap-unit " + time_unit_name(set.gapTicks * 1e3);
+        }
+        add_finding(r, "time-order", "error", msg, fix);
+    }
+    if (t.longGaps > 0 || t.gapSpread > kGapSpread) {
+        add_finding(r, "time-gaps", "warning",
+                    std::to_string(t.longGaps) + " gaps of 1.9 times the median gap (" + num(t.gapMedian) +
+                        ") or more" + (t.longGaps ? " (first at line " + std::to_string(t.firstLongGapLine) + ")" : "") +
+                        "; the gaps spread by " + fmt("%.1f", 100 * t.gapSpread) + " % of the median",
+                    "nothing to change in the options: each row is given its own gap; on the host, check for lost "
+                    "samples and pass the measured time since the previous sample");
+    }
+}
+
+void judge_magnitudes(const Estimates& e, const Settings& set, CheckResult* r) {
+    if (std::fabs(e.accNorm / kGravity - 1) > kAccScaleTolerance) {
+        const double s = set.accScale * kGravity / e.accNorm;
+        std::string why = std::fabs(e.accNorm - 1) < 0.15 ? " (it reads in g)" : "";
+        add_finding(r, "acc-scale", "error",
+                    "the accelerometer's median magnitude at rest is " + num(e.accNorm) + ", not 9.8" + why,
+                    "--acc-scale " + fmt("%.5g", s) + " (multiply the accelerometer by " + fmt("%.5g", s / set.accScale) + ")");
+    }
+    if (!set.magNormalize && std::fabs(e.magNorm - 1) > kMagScaleTolerance) {
+        const double s = set.magScale * e.magNorm;
+        std::string why = e.magNorm > 20 && e.magNorm < 70 ? " (it looks like microtesla)" : "";
+        add_finding(r, "mag-scale", "error", "the magnetometer's median magnitude is " + num(e.magNorm) + ", not 1" + why,
+                    "--mag-scale " + fmt("%.5g", s) + " (divide the magnetometer by " + fmt("%.5g", s) + ")");
+    }
+}
+
+void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, CheckResult* r) {
+    // A fit that leaves a large residual is no measure of the offset: the
+    // field itself changed (a magnet, iron nearby).
+    if (e.haveMagOffset && e.magResidual <= kMagSpreadShare && norm(e.magOffset) > kMagOffsetShare * fit.radius) {
+        add_finding(r, "mag-offset", "error",
+                    "the magnetometer's readings lie on a sphere of radius " + num(fit.radius) + " around (" +
+                        triple(e.magOffset) + ") (file units; fit residual " + fmt("%.1f", 100 * e.magResidual) +
+                        " %): a hard-iron offset of " + fmt("%.0f", 100 * norm(e.magOffset) / fit.radius) +
+                        " % of the field",
+                    "--mag-offset " + triple(add(set.magOffset, e.magOffset)) + " (subtract it before any scaling)");
+    }
+    if (e.magResidual > kMagSpreadShare) {
+        add_finding(r, "mag-disturbance", "warning",
+                    "the magnetometer's magnitude spreads by " + fmt("%.1f", 100 * e.magResidual) +
+                        " % (RMS) " + (e.haveMagOffset ? "around the fitted sphere" : "around its median") +
+                        ": the field is disturbed (magnets, iron, currents nearby)",
+                    "record away from magnets and iron; the library then leans on the accelerometer");
+    }
+}
+
+void judge_gyro(const Estimates& e, const Settings& set, CheckResult* r) {
+    const GyroFit& f = e.gyroFit;
+    if (!e.haveGyro) {
+        const std::string why = f.observedTurn < kMinObservedTurn
+                                    ? "the device turns too little (" + fmt("%.0f", f.observedTurn * kDegreesPerRadian) +
+                                          " degrees of observed turning)"
+                                    : "the turns do not tell the axes apart";
+        add_finding(r, "little-motion", "info", why + " to check the gyroscope's scale and axes",
+                    "record a few seconds of turning about all three axes");
+        return;
+    }
+    if (std::fabs(e.gyroScale - 1) > kGyroScaleTolerance) {
+        const std::string fix = gyro_unit_fix(e.gyroScale, set);
+        add_finding(r, "gyro-scale", "error",
+                    "the gyroscope reads " + num(1 / e.gyroScale) + " times the rate the turns show; " +
+                        scale_cause(e.gyroScale),
+                    fix.empty() ? "multiply the rate by " + num(e.gyroScale) + " on the host (no replay unit matches)"
+                                : fix);
+    }
+    if (!replay::IsIdentity(e.gyroAxes)) {
+        add_finding(r, "gyro-axes", "error",
+                    "the turns match the rate (" + replay::FormatAxes(e.gyroAxes) + ") of the fed components: " +
+                        axes_description(e.gyroAxes),
+                    "--gyro-axes " + replay::FormatAxes(replay::ComposeAxes(set.gyroAxes, e.gyroAxes)));
+    }
+}
+
+void judge_bias(const Estimates& e, const Settings& set, CheckResult* r) {
+    if (!e.haveGyroBias) return;
+    const double s = e.haveGyro ? e.gyroScale : 1.0;
+    const double degPerSecond = norm(e.gyroBias) * s * set.gapTicks;
+    if (degPerSecond > kGyroBiasDegPerSecond)
+        add_finding(r, "gyro-bias", "warning",
+                    "at rest the gyroscope reads (" + triple(e.gyroBias) + "), about " + fmt("%.2g", degPerSecond) +
+                        " deg/s" + (set.timeUnitGiven ? "" : " if the time unit is " + time_unit_name(set.gapTicks)),
+                    "subtract (" + triple(e.gyroBias) + ") from the rate on the host (calibrate the gyroscope at rest)");
+}
+
+}  // namespace
+
+double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks) {
+    switch (unit) {
+        case GyroUnit::kDegPerUnit: return fileTicks / gapTicks;
+        case GyroUnit::kRadPerUnit: return kDegreesPerRadian * fileTicks / gapTicks;
+        case GyroUnit::kDegPerSecond: return 1.0 / gapTicks;
+        case GyroUnit::kRadPerSecond: return kDegreesPerRadian / gapTicks;
+    }
+    return 1.0;
+}
+
+bool CheckResult::ok() const {
+    for (const Finding& f : findings)
+        if (f.severity == "error") return false;
+    return true;
+}
+
+CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const Settings& set) {
+    CheckResult r;
+    r.rows = rows;
+    for (const Sample& x : s) r.accepted += x.gap > 0;
+    Estimates& e = r.estimates;
+    const TimeEstimate t = EstimateTime(s);
+    e.gapMedian = t.gapMedian;
+    e.rateHz = set.timeUnitGiven && t.gapMedian > 0 ? set.gapTicks / t.gapMedian : kNaN;
+
+    const std::vector<bool> still = FindStillRows(s);
+    std::vector<double> accAll, accStill, mag;
+    std::vector<double> gyroStill[3];
+    std::vector<vec> magFile;
+    for (size_t i = 0; i < s.size(); ++i) {
+        accAll.push_back(norm(s[i].acc));
+        mag.push_back(norm(s[i].mag));
+        magFile.push_back(s[i].magFile);
+        if (still[i]) {
+            accStill.push_back(accAll.back());
+            gyroStill[0].push_back(s[i].gyr.x), gyroStill[1].push_back(s[i].gyr.y), gyroStill[2].push_back(s[i].gyr.z);
+        }
+    }
+    const bool enoughStill = static_cast<long>(accStill.size()) >= kMinStillRows;
+    e.accNorm = Median(enoughStill ? accStill : accAll);
+    e.magNorm = Median(mag);
+    if (enoughStill) {
+        e.haveGyroBias = true;
+        e.gyroBias = {Median(gyroStill[0]), Median(gyroStill[1]), Median(gyroStill[2])};
+    }
+
+    const SphereFit fit = FitSphere(magFile);
+    e.haveMagOffset = fit.covered;
+    if (fit.covered) {
+        e.magOffset = fit.centre;
+        e.magResidual = fit.residual;
+    } else {
+        double sq = 0;
+        for (double m : mag) sq += (m / e.magNorm - 1) * (m / e.magNorm - 1);
+        e.magResidual = mag.empty() ? 0 : std::sqrt(sq / mag.size());
+    }
+
+    // Directions for the gyroscope fit, on rows in motion: gravity where the
+    // accelerometer's magnitude is near its value at rest (little linear
+    // acceleration), the field where its magnitude is near the field's. Each
+    // is fitted on its own and the one that explains its turns better
+    // decides: linear acceleration can swamp gravity, a magnet the field.
+    std::vector<Direction> gravity(s.size()), field(s.size());
+    std::vector<vec> rate;
+    std::vector<int64_t> gaps;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double a = norm(s[i].acc);
+        gravity[i] = {!still[i] && std::fabs(a / e.accNorm - 1) <= 0.03, scale(s[i].acc, 1 / a)};
+        const vec m = fit.covered ? sub(s[i].magFile, fit.centre) : s[i].mag;
+        const double ml = norm(m), expected = fit.covered ? fit.radius : e.magNorm;
+        field[i] = {!still[i] && ml > 0 && std::fabs(ml / expected - 1) <= 0.15, scale(m, 1 / ml)};
+        rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
+        gaps.push_back(s[i].gap);
+    }
+    auto decides = [](const GyroFit& g) {
+        return g.best.index >= 0 && g.observedTurn >= kMinObservedTurn && g.best.unexplained <= kMaxUnexplained &&
+               g.runnerUp.unexplained >= kMinAxesMargin * g.best.unexplained;
+    };
+    const GyroFit byGravity = FitGyro(gravity, rate, gaps, t.gapMedian);
+    const GyroFit byField = FitGyro(field, rate, gaps, t.gapMedian);
+    if (decides(byField) != decides(byGravity))
+        e.gyroByField = decides(byField);
+    else
+        e.gyroByField = byField.best.unexplained < byGravity.best.unexplained;
+    e.gyroFit = e.gyroByField ? byField : byGravity;
+    e.haveGyro = decides(e.gyroFit);
+    if (e.haveGyro) {
+        e.gyroScale = e.gyroFit.best.scale;
+        e.gyroAxes = replay::AllSignedAxes()[e.gyroFit.best.index];
+    }
+
+    judge_time(t, set, &r);
+    judge_magnitudes(e, set, &r);
+    judge_field(e, fit, set, &r);
+    judge_gyro(e, set, &r);
+    judge_bias(e, set, &r);
+    return r;
+}
+
+}  // namespace check

@@ -1,0 +1,85 @@
+#include "report.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace check {
+
+namespace {
+
+std::string num(double v, const char* f = "%.9g") {
+    if (!std::isfinite(v)) return "null";
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+
+std::string triple(vec v, const char* open, const char* close) {
+    return open + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + close;
+}
+
+std::string json_string(const std::string& s) {
+    std::string o = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            o += '\\';
+            o += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04x", c);
+            o += b;
+        } else {
+            o += static_cast<char>(c);
+        }
+    }
+    return o + "\"";
+}
+
+}  // namespace
+
+std::string TextReport(const std::string& input, const CheckResult& r) {
+    const Estimates& e = r.estimates;
+    const GyroFit& g = e.gyroFit;
+    std::string o = "tolvane-replay --check: " + input + ": " + std::to_string(r.rows) + " rows, " +
+                    std::to_string(r.accepted) + " accepted\n";
+    o += "  time gap        median " + num(e.gapMedian, "%.6g") +
+         (std::isfinite(e.rateHz) ? " (" + num(e.rateHz, "%.4g") + " Hz)" : "") + "\n";
+    o += "  accelerometer   median magnitude at rest " + num(e.accNorm, "%.4g") + "\n";
+    o += "  magnetometer    median magnitude " + num(e.magNorm, "%.4g") + ", hard-iron offset " +
+         (e.haveMagOffset ? triple(e.magOffset, "(", ")") + " (file units)" : "not determined (directions poorly covered)") +
+         ", magnitude spread " + num(100 * e.magResidual, "%.1f") + " %\n";
+    o += std::string("  gyroscope       fitted on the ") + (e.gyroByField ? "field" : "gravity") + ", observed turning " + num(g.observedTurn * 57.29577951308232, "%.0f") + " deg";
+    if (g.best.index >= 0) {
+        const replay::SignedAxes* all = replay::AllSignedAxes();
+        o += "; best axes " + replay::FormatAxes(all[g.best.index]) + " scale " + num(g.best.scale, "%.4g") +
+             " unexplained " + num(100 * g.best.unexplained, "%.1f") + " %";
+        if (g.runnerUp.index >= 0)
+            o += ", runner-up " + replay::FormatAxes(all[g.runnerUp.index]) + " scale " + num(g.runnerUp.scale, "%.4g") +
+                 " unexplained " + num(100 * g.runnerUp.unexplained, "%.1f") + " %";
+    }
+    o += e.haveGyro ? "\n" : " (not decided)\n";
+    o += "  gyroscope bias  " + (e.haveGyroBias ? triple(e.gyroBias, "(", ")") + " (fed units)" : "not determined (no still rows)") + "\n";
+    if (r.findings.empty()) o += "no findings\n";
+    for (const Finding& f : r.findings) o += f.severity + " " + f.code + ": " + f.message + "\n  fix: " + f.fix + "\n";
+    o += r.ok() ? "ok\n" : "errors found\n";
+    return o;
+}
+
+std::string JsonReport(const CheckResult& r) {
+    const Estimates& e = r.estimates;
+    std::string o = "{\"ok\": " + std::string(r.ok() ? "true" : "false") + ", \"rows\": " + std::to_string(r.rows) +
+                    ", \"accepted\": " + std::to_string(r.accepted) + ",\n \"estimates\": {";
+    o += "\"gap_median\": " + num(e.gapMedian) + ", \"rate_hz\": " + num(e.rateHz) + ", \"acc_norm\": " + num(e.accNorm) +
+         ", \"mag_norm\": " + num(e.magNorm) + ", \"mag_offset\": " + (e.haveMagOffset ? triple(e.magOffset, "[", "]") : "null") +
+         ", \"gyro_scale\": " + (e.haveGyro ? num(e.gyroScale) : "null") +
+         ", \"gyro_axes\": " + (e.haveGyro ? json_string(replay::FormatAxes(e.gyroAxes)) : "null") +
+         ", \"gyro_bias\": " + (e.haveGyroBias ? triple(e.gyroBias, "[", "]") : "null") + "},\n \"findings\": [";
+    for (size_t i = 0; i < r.findings.size(); ++i) {
+        const Finding& f = r.findings[i];
+        o += std::string(i ? ",\n  " : "\n  ") + "{\"code\": " + json_string(f.code) + ", \"severity\": " +
+             json_string(f.severity) + ", \"message\": " + json_string(f.message) + ", \"fix\": " + json_string(f.fix) + "}";
+    }
+    return o + "]}\n";
+}
+
+}  // namespace check
