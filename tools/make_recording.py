@@ -3,7 +3,8 @@
 with its true orientation, as CSV (standard library only, fixed seed, so the
 output is the same on every run).
 
-usage: tools/make_recording.py [OUT.csv]      (default: standard output)
+usage: tools/make_recording.py [--plant MISTAKE] [OUT.csv]
+                                              (default: standard output)
 
 What happens (60 s at 100 Hz, 6000 rows):
    0 -  4 s  at rest
@@ -22,6 +23,9 @@ Units and conventions are the library's:
   qx qy qz qw true orientation: carries sensor-frame vectors into the
               reference frame, v_ref = q v_sensor q*
   moving      1 while the device moves, 0 at rest
+
+--plant writes the same recording with one mistake a host commonly makes
+(for testing tolvane-replay --check); see PLANTS below.
 
 Reference frame: X east, Y up, Z north (the engine's axes: up +Y, forward
 +Z). In it the accelerometer reads (0, -9.8, 0) and the undisturbed field is
@@ -44,6 +48,22 @@ GYRO_BIAS_DEG_S = (0.6, -0.4, 0.5)
 GYRO_NOISE_DEG_S = 0.3
 ACC_NOISE = 0.05
 MAG_NOISE = 0.01
+
+
+# One mistake each, applied to a row's readings: (t_ms, acc, gyr, mag) in, the
+# same out, or None to drop the row.
+PLANTS = {
+    "acc-g": lambda t, a, g, m: (t, [v / 9.80665 for v in a], g, m),        # accelerometer in g
+    "mag-ut": lambda t, a, g, m: (t, a, g, [v * 48.0 for v in m]),          # magnetometer in microtesla
+    "mag-offset": lambda t, a, g, m: (t, a, g, [m[0] + 0.3, m[1] - 0.2, m[2] + 0.25]),  # hard iron
+    "gyro-rad": lambda t, a, g, m: (t, a, [math.radians(v * 1000.0) for v in g], m),  # rad/s
+    "gyro-swap": lambda t, a, g, m: (t, a, [g[1], g[0], g[2]], m),          # x and y exchanged
+    "gyro-bias": lambda t, a, g, m: (t, a, [g[0] + 0.004, g[1] - 0.003, g[2]], m),  # 5 deg/s
+    "time-order": lambda t, a, g, m: (t - 10 if t == 30000 else t, a, g, m),  # a repeated timestamp
+    "time-gaps": lambda t, a, g, m: None if t % 500 == 250 else (t, a, g, m),  # a row lost every 0.5 s
+    "mag-disturbance": None,  # a strong magnet near the device for a third of the recording
+    "still": None,            # the device never moves
+}
 
 
 def qmul(a, b):
@@ -85,8 +105,10 @@ def smoothstep(a, b, t):
     return u * u * (3 - 2 * u)
 
 
-def envelope(t):
+def envelope(t, plant=None):
     """1 while moving, 0 at rest, with one-second ramps."""
+    if plant == "still":
+        return 0.0
     return (smoothstep(4, 5, t) * (1 - smoothstep(39, 40, t))
             + smoothstep(48, 49, t) * (1 - smoothstep(59, 60, t)))
 
@@ -96,6 +118,12 @@ def moving(t):
 
 
 def main():
+    args = sys.argv[1:]
+    plant = None
+    if args[:1] == ["--plant"]:
+        if len(args) < 2 or args[1] not in PLANTS:
+            sys.exit("--plant: expected one of " + ", ".join(sorted(PLANTS)))
+        plant, args = args[1], args[2:]
     rng = random.Random(20240611)
     # Angular velocity: per axis a sum of three sines of random frequency
     # (0.1 - 0.7 Hz), phase and amplitude; peaks reach about 150 deg/s.
@@ -104,19 +132,22 @@ def main():
     lin = [(rng.uniform(0.2, 0.6), rng.uniform(0, 2 * math.pi)) for _ in range(3)]
 
     def omega(t):  # rad/s, body frame
-        e = envelope(t)
+        e = envelope(t, plant)
         return tuple(math.radians(e * sum(a * math.sin(2 * math.pi * f * t + p) for f, p, a in waves[k]))
                      for k in range(3))
 
     def linear_acc(t):  # m/s^2, reference frame
-        e = envelope(t)
+        e = envelope(t, plant)
         return tuple(0.3 * e * math.sin(2 * math.pi * f * t + p) for f, p in lin)
 
     def disturbance(t):  # added to the field, reference frame
+        if plant == "mag-disturbance":
+            d = smoothstep(15, 16, t) * (1 - smoothstep(34, 35, t))
+            return (1.2 * d, 0.6 * d, -0.6 * d)
         d = smoothstep(22, 23.5, t) * (1 - smoothstep(28.5, 30, t))
         return (0.2 * d, 0.1 * d, -0.1 * d)
 
-    out = open(sys.argv[1], "w", newline="\n") if len(sys.argv) > 1 else sys.stdout
+    out = open(args[0], "w", newline="\n") if args else sys.stdout
     out.write("t_ms,ax,ay,az,gx,gy,gz,mx,my,mz,qx,qy,qz,qw,moving\n")
     q = qnorm((0.08, 0.35, -0.05, 0.93))  # not the identity at the start
     dt = 1.0 / RATE_HZ
@@ -137,7 +168,13 @@ def main():
         mag = rotate_inv(q, tuple(FIELD[k] + d[k] for k in range(3)))
         mag = [mag[k] + rng.gauss(0, MAG_NOISE) for k in range(3)]
         qq = q if q[3] >= 0 else tuple(-c for c in q)
-        out.write(",".join([str(i * 10)] + [g(v) for v in acc] + [g(v) for v in gyr] + [g(v) for v in mag]
+        stamp = i * 10
+        if PLANTS.get(plant):
+            planted = PLANTS[plant](stamp, acc, gyr, mag)
+            if planted is None:
+                continue
+            stamp, acc, gyr, mag = planted
+        out.write(",".join([str(stamp)] + [g(v) for v in acc] + [g(v) for v in gyr] + [g(v) for v in mag]
                            + [g(v) for v in qq] + ["1" if moving(t) else "0"]) + "\n")
     if out is not sys.stdout:
         out.close()

@@ -17,17 +17,19 @@ bool Finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 double Length3(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 vec Scale3(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 
-double GyroFactor(const Options& opt) {
-    switch (opt.gyro) {
-        case GyroUnit::kDegPerUnit: return opt.fileTicks / opt.gapTicks;
-        case GyroUnit::kRadPerUnit: return kDegPerRad * opt.fileTicks / opt.gapTicks;
-        case GyroUnit::kDegPerSecond: return 1.0 / opt.gapTicks;
-        case GyroUnit::kRadPerSecond: return kDegPerRad / opt.gapTicks;
+vec Sub3(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+}  // namespace
+
+double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks) {
+    switch (unit) {
+        case GyroUnit::kDegPerUnit: return fileTicks / gapTicks;
+        case GyroUnit::kRadPerUnit: return kDegPerRad * fileTicks / gapTicks;
+        case GyroUnit::kDegPerSecond: return 1.0 / gapTicks;
+        case GyroUnit::kRadPerSecond: return kDegPerRad / gapTicks;
     }
     return 1.0;
 }
-
-}  // namespace
 
 Recording ParseRecording(std::istream& in, const std::string& path) {
     Recording rec;
@@ -124,19 +126,26 @@ Recording ParseRecording(std::istream& in, const std::string& path) {
     return rec;
 }
 
+double MagDivisor(const Recording& raw, const Options& opt) {
+    if (!opt.magAuto) return opt.magScale;
+    double sum = 0;
+    long n = 0;
+    for (const Row& r : raw.rows)
+        if (Finite3(r.mag)) sum += Length3(Sub3(r.mag, opt.magOffset)), ++n;
+    if (n == 0 || !(sum > 0)) throw Fatal(opt.input + ": --mag-scale auto: no usable magnetometer samples");
+    return sum / n;
+}
+
 void ApplyUnits(Recording& rec, const Options& opt) {
-    const double gyroFactor = GyroFactor(opt);
-    double magScale = opt.magScale;
-    if (opt.magAuto) {
-        double sum = 0;
-        long n = 0;
-        for (const Row& r : rec.rows)
-            if (Finite3(r.mag)) sum += Length3(r.mag), ++n;
-        if (n == 0 || !(sum > 0)) throw Fatal(opt.input + ": --mag-scale auto: no usable magnetometer samples");
-        magScale = sum / n;
-    }
+    const double gyroFactor = GyroFactor(opt.gyro, opt.fileTicks, opt.gapTicks);
+    const double magScale = MagDivisor(rec, opt);
+    const bool axes = !IsIdentity(opt.gyroAxes);
+    const bool offset = opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0;
     for (Row& r : rec.rows) {
+        if (axes) r.gyr = ApplyAxes(opt.gyroAxes, r.gyr);
         if (gyroFactor != 1.0) r.gyr = Scale3(r.gyr, gyroFactor);
+        if (opt.accScale != 1.0) r.acc = Scale3(r.acc, opt.accScale);
+        if (offset) r.mag = Sub3(r.mag, opt.magOffset);
         if (magScale != 1.0) r.mag = Scale3(r.mag, 1.0 / magScale);
         if (opt.magNormalize) {
             const double l = Length3(r.mag);
@@ -145,10 +154,14 @@ void ApplyUnits(Recording& rec, const Options& opt) {
     }
 }
 
-Recording LoadRecording(const Options& opt) {
+Recording ReadRecording(const Options& opt) {
     std::ifstream in(opt.input);
     if (!in) throw Fatal(opt.input + ": cannot open: " + std::strerror(errno));
-    Recording rec = ParseRecording(in, opt.input);
+    return ParseRecording(in, opt.input);
+}
+
+Recording LoadRecording(const Options& opt) {
+    Recording rec = ReadRecording(opt);
     ApplyUnits(rec, opt);
     return rec;
 }

@@ -36,9 +36,21 @@ struct Recording {
 // "path:line: column NAME: message"; a bad header throws Fatal.
 Recording ParseRecording(std::istream& in, const std::string& path);
 
-// Scales the gyroscope to degrees per gap unit and the magnetometer by
-// --mag-scale / --mag-normalize.
+// Factor from the file's gyroscope numbers to degrees per gap unit.
+double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks);
+
+// The divisor of the magnetometer after its offset is subtracted: --mag-scale,
+// or with 'auto' the mean length.
+double MagDivisor(const Recording& raw, const Options& opt);
+
+// In this order: the gyroscope's axes rearranged by --gyro-axes and the rate
+// converted to degrees per gap unit; the accelerometer multiplied by
+// --acc-scale; the magnetometer's --mag-offset subtracted, then divided by
+// MagDivisor and, with --mag-normalize, scaled to length 1.
 void ApplyUnits(Recording& rec, const Options& opt);
+
+// Reads opt.input as written.
+Recording ReadRecording(const Options& opt);
 
 // Reads opt.input and applies the unit options.
 Recording LoadRecording(const Options& opt);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "check/check_command.hpp"
 #include "csv_reader.hpp"
 #include "gaps.hpp"
 #include "options.hpp"
@@ -88,6 +89,7 @@ int Main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (opt.check) return check::RunCheck(opt);
     const Recording rec = LoadRecording(opt);
     CheckGaps(opt, rec);
     FILE* out = stdout;

@@ -26,6 +26,10 @@ const char* const kUsage =
     "Units:\n"
     "  --gyro-unit U      deg/unit (default, passed as is), deg/s, rad/s or rad/unit;\n"
     "                     converted to degrees per gap unit\n"
+    "  --gyro-axes AXES   the rate fed in terms of the file's columns: three signed\n"
+    "                     names from x,y,z, each once (y,x,-z: gy, gx, -gz)\n"
+    "  --acc-scale S      multiply the accelerometer by S (9.80665 for readings in g)\n"
+    "  --mag-offset X,Y,Z subtract this hard-iron offset (file units) before scaling\n"
     "  --mag-scale S      divide the magnetometer by S ('auto': by its mean length)\n"
     "  --mag-normalize    scale every magnetometer sample to length 1\n"
     "Calibration (at most one of the first three; references are set before row 1):\n"
@@ -39,6 +43,11 @@ const char* const kUsage =
     "  --score q|smoothed orientation scored: returned q (default) or qSmoothed\n"
     "  --vertical x|y|z   vertical axis for heading/inclination (default: the axis\n"
     "                     nearest to the accelerometer reference)\n"
+    "Check (nothing is fed to the library):\n"
+    "  --check            report what is wrong with the recording's units, axes, time\n"
+    "                     and magnetometer, with the options that fix it; exit status\n"
+    "                     0 when nothing is wrong, 3 when an error was found\n"
+    "  --json             with --check: one JSON object on standard output\n"
     "Other:\n"
     "  -o FILE            output CSV (default standard output; '-' too)\n"
     "  --float            feed through Update_f (single precision) instead of Update\n"
@@ -101,9 +110,11 @@ Options ParseOptions(int argc, const char* const* argv) {
             o.output = value(i);
         } else if (a == "--time-unit") {
             o.fileTicks = ParseTicksPerSecond(value(i), "--time-unit");
+            o.timeUnitGiven = true;
         } else if (a == "--gap-unit") {
             o.gapTicks = ParseTicksPerSecond(value(i), "--gap-unit");
             o.haveGapUnit = true;
+            o.timeUnitGiven = true;
         } else if (a == "--first-gap") {
             const std::string s = value(i);
             if (!ParseInt64(s, &o.firstGap)) throw UsageError("--first-gap: expected an integer, got '" + s + "'");
@@ -115,6 +126,20 @@ Options ParseOptions(int argc, const char* const* argv) {
             else if (s == "rad/s") o.gyro = GyroUnit::kRadPerSecond;
             else if (s == "rad/unit") o.gyro = GyroUnit::kRadPerUnit;
             else throw UsageError("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '" + s + "'");
+        } else if (a == "--gyro-axes") {
+            const std::string s = value(i);
+            if (!ParseAxes(s, &o.gyroAxes))
+                throw UsageError("--gyro-axes: expected three signed names from x, y, z, each used once (e.g. y,x,-z), got '" + s + "'");
+        } else if (a == "--acc-scale") {
+            const std::string s = value(i);
+            if (!ParseDouble(s, &o.accScale) || !(o.accScale > 0) || !std::isfinite(o.accScale))
+                throw UsageError("--acc-scale: expected a positive number, got '" + s + "'");
+        } else if (a == "--mag-offset") {
+            o.magOffset = ParseVec(value(i), "--mag-offset");
+        } else if (a == "--check") {
+            o.check = true;
+        } else if (a == "--json") {
+            o.json = true;
         } else if (a == "--mag-scale") {
             const std::string s = value(i);
             if (s == "auto") {
@@ -170,6 +195,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     if (o.input.empty()) throw UsageError("no input file");
     if (calibrations > 1)
         throw UsageError("give at most one of --identity-at-row, --identity-at-time, --identity-from-records");
+    if (o.json && !o.check) throw UsageError("--json goes with --check");
     if (o.gapTicks == 0.0) o.gapTicks = o.fileTicks;
     return o;
 }

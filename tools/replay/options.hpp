@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "axes.hpp"
 #include "tolvane/tolvane.hpp"
 
 namespace replay {
@@ -16,12 +17,18 @@ struct Options {
     bool help = false;  // -h: print UsageText() and do nothing else
     std::string input;
     std::string output = "-";
+    bool check = false;  // --check: judge the recording instead of replaying it
+    bool json = false;   // --json: the check's report as one JSON object
     double fileTicks = 1e3;  // timestamp ticks per second
+    bool timeUnitGiven = false;  // --time-unit or --gap-unit given, not assumed
     double gapTicks = 0.0;   // gap ticks per second; ParseOptions sets it to fileTicks when not given
     bool haveGapUnit = false;
     bool haveFirstGap = false;
     int64_t firstGap = 0;
     GyroUnit gyro = GyroUnit::kDegPerUnit;
+    SignedAxes gyroAxes;  // applied to the file's gyroscope columns
+    double accScale = 1.0;
+    vec magOffset{0, 0, 0};  // file units, subtracted before any scaling
     double magScale = 1.0;
     bool magAuto = false;
     bool magNormalize = false;

@@ -4,9 +4,19 @@
 #include <cstdio>
 #include <limits>
 
+#include "replay/csv_reader.hpp"
+
 namespace check {
 
 namespace {
+
+using replay::GyroUnit;
+
+// The options the rows were read with, and the magnetometer divisor in effect.
+struct Settings {
+    const replay::Options& opt;
+    double magDivisor;
+};
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -90,19 +100,18 @@ std::string scale_cause(double s) {
 // The replay options that turn the current gyroscope factor into one s times
 // larger, or an empty string when no unit choice does.
 std::string gyro_unit_fix(double s, const Settings& set) {
-    const double want = GyroFactor(set.gyroUnit, set.fileTicks, set.gapTicks) * s;
+    const double want = replay::GyroFactor(set.opt.gyro, set.opt.fileTicks, set.opt.gapTicks) * s;
     const GyroUnit units[4] = {GyroUnit::kDegPerUnit, GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond,
                                GyroUnit::kRadPerUnit};
     for (GyroUnit u : units)
-        if (std::fabs(GyroFactor(u, set.fileTicks, set.gapTicks) / want - 1) <= kGyroScaleTolerance / 2)
+        if (std::fabs(replay::GyroFactor(u, set.opt.fileTicks, set.opt.gapTicks) / want - 1) <= kGyroScaleTolerance / 2)
             return std::string("--gyro-unit ") + unit_name(u);
-    // A per-second unit with the gap in another unit than assumed.
-    const double ticks[4] = {1e9, 1e6, 1e3, 1};
-    for (GyroUnit u : {GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond})
-        for (double gap : ticks)
-            if (std::fabs(GyroFactor(u, gap, gap) / want - 1) <= kGyroScaleTolerance / 2)
-                return "--time-unit " + time_unit_name(gap * set.fileTicks / set.gapTicks) + " --gap-unit " +
-                       time_unit_name(gap) + " --gyro-unit " + unit_name(u);
+    // A rate per second with timestamps in another unit than assumed: the
+    // time unit, which the gap unit follows, fixes it.
+    if (set.opt.fileTicks == set.opt.gapTicks && (set.opt.gyro == GyroUnit::kDegPerSecond || set.opt.gyro == GyroUnit::kRadPerSecond))
+        for (double ticks : {1e9, 1e6, 1e3, 1.0})
+            if (std::fabs(replay::GyroFactor(set.opt.gyro, ticks, ticks) / want - 1) <= kGyroScaleTolerance / 2)
+                return "--time-unit " + time_unit_name(ticks);
     return "";
 }
 
@@ -129,20 +138,19 @@ void add_finding(CheckResult* r, const char* code, const char* severity, std::st
 
 void judge_time(const TimeEstimate& t, const Settings& set, CheckResult* r) {
     if (t.nonPositive > 0) {
-        std::string msg = std::to_string(t.nonPositive) + " rows do not advance the time (first at line " +
+        std::string msg = "rows that do not advance the time: " + std::to_string(t.nonPositive) + " (first at line " +
                           std::to_string(t.firstNonPositiveLine) + "); the library refuses a time gap of 0 or less";
         std::string fix = "sort the rows by time and drop repeated timestamps";
         if (t.roundedToZero == t.nonPositive) {
-            msg = std::to_string(t.nonPositive) + " time gaps round to 0 whole gap units (first at line " +
+            msg = "time gaps that round to 0 whole gap units: " + std::to_string(t.nonPositive) + " (first at line " +
                   std::to_string(t.firstNonPositiveLine) + "); the library refuses them";
-            fix = "a finer gap unit, e.g. --gap-unit " + time_unit_name(set.gapTicks * 1e3);
+            fix = "--gap-unit " + time_unit_name(set.opt.gapTicks * 1e3);
         }
         add_finding(r, "time-order", "error", msg, fix);
     }
     if (t.longGaps > 0 || t.gapSpread > kGapSpread) {
         add_finding(r, "time-gaps", "warning",
-                    std::to_string(t.longGaps) + " gaps of 1.9 times the median gap (" + num(t.gapMedian) +
-                        ") or more" + (t.longGaps ? " (first at line " + std::to_string(t.firstLongGapLine) + ")" : "") +
+                    "gaps of 1.9 times the median gap (" + num(t.gapMedian) + ") or more: " + std::to_string(t.longGaps) + (t.longGaps ? " (first at line " + std::to_string(t.firstLongGapLine) + ")" : "") +
                         "; the gaps spread by " + fmt("%.1f", 100 * t.gapSpread) + " % of the median",
                     "nothing to change in the options: each row is given its own gap; on the host, check for lost "
                     "samples and pass the measured time since the previous sample");
@@ -151,17 +159,20 @@ void judge_time(const TimeEstimate& t, const Settings& set, CheckResult* r) {
 
 void judge_magnitudes(const Estimates& e, const Settings& set, CheckResult* r) {
     if (std::fabs(e.accNorm / kGravity - 1) > kAccScaleTolerance) {
-        const double s = set.accScale * kGravity / e.accNorm;
+        const double s = set.opt.accScale * kGravity / e.accNorm;
         std::string why = std::fabs(e.accNorm - 1) < 0.15 ? " (it reads in g)" : "";
         add_finding(r, "acc-scale", "error",
-                    "the accelerometer's median magnitude at rest is " + num(e.accNorm) + ", not 9.8" + why,
-                    "--acc-scale " + fmt("%.5g", s) + " (multiply the accelerometer by " + fmt("%.5g", s / set.accScale) + ")");
+                    "the accelerometer's median magnitude at rest is " + num(e.accNorm) + ", not 9.8" + why +
+                        "; multiply it by " + fmt("%.5g", kGravity / e.accNorm),
+                    "--acc-scale " + fmt("%.5g", s));
     }
-    if (!set.magNormalize && std::fabs(e.magNorm - 1) > kMagScaleTolerance) {
-        const double s = set.magScale * e.magNorm;
+    if (!set.opt.magNormalize && std::fabs(e.magNorm - 1) > kMagScaleTolerance) {
+        const double s = set.magDivisor * e.magNorm;
         std::string why = e.magNorm > 20 && e.magNorm < 70 ? " (it looks like microtesla)" : "";
-        add_finding(r, "mag-scale", "error", "the magnetometer's median magnitude is " + num(e.magNorm) + ", not 1" + why,
-                    "--mag-scale " + fmt("%.5g", s) + " (divide the magnetometer by " + fmt("%.5g", s) + ")");
+        add_finding(r, "mag-scale", "error",
+                    "the magnetometer's median magnitude is " + num(e.magNorm) + ", not 1" + why + "; divide it by " +
+                        fmt("%.5g", e.magNorm),
+                    "--mag-scale " + fmt("%.5g", s));
     }
 }
 
@@ -173,8 +184,8 @@ void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, 
                     "the magnetometer's readings lie on a sphere of radius " + num(fit.radius) + " around (" +
                         triple(e.magOffset) + ") (file units; fit residual " + fmt("%.1f", 100 * e.magResidual) +
                         " %): a hard-iron offset of " + fmt("%.0f", 100 * norm(e.magOffset) / fit.radius) +
-                        " % of the field",
-                    "--mag-offset " + triple(add(set.magOffset, e.magOffset)) + " (subtract it before any scaling)");
+                        " % of the field; subtract it before any scaling",
+                    "--mag-offset " + triple(add(set.opt.magOffset, e.magOffset)));
     }
     if (e.magResidual > kMagSpreadShare) {
         add_finding(r, "mag-disturbance", "warning",
@@ -208,32 +219,22 @@ void judge_gyro(const Estimates& e, const Settings& set, CheckResult* r) {
         add_finding(r, "gyro-axes", "error",
                     "the turns match the rate (" + replay::FormatAxes(e.gyroAxes) + ") of the fed components: " +
                         axes_description(e.gyroAxes),
-                    "--gyro-axes " + replay::FormatAxes(replay::ComposeAxes(set.gyroAxes, e.gyroAxes)));
+                    "--gyro-axes " + replay::FormatAxes(replay::ComposeAxes(set.opt.gyroAxes, e.gyroAxes)));
     }
 }
 
 void judge_bias(const Estimates& e, const Settings& set, CheckResult* r) {
     if (!e.haveGyroBias) return;
     const double s = e.haveGyro ? e.gyroScale : 1.0;
-    const double degPerSecond = norm(e.gyroBias) * s * set.gapTicks;
+    const double degPerSecond = norm(e.gyroBias) * s * set.opt.gapTicks;
     if (degPerSecond > kGyroBiasDegPerSecond)
         add_finding(r, "gyro-bias", "warning",
                     "at rest the gyroscope reads (" + triple(e.gyroBias) + "), about " + fmt("%.2g", degPerSecond) +
-                        " deg/s" + (set.timeUnitGiven ? "" : " if the time unit is " + time_unit_name(set.gapTicks)),
+                        " deg/s" + (set.opt.timeUnitGiven ? "" : " if the time unit is " + time_unit_name(set.opt.gapTicks)),
                     "subtract (" + triple(e.gyroBias) + ") from the rate on the host (calibrate the gyroscope at rest)");
 }
 
 }  // namespace
-
-double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks) {
-    switch (unit) {
-        case GyroUnit::kDegPerUnit: return fileTicks / gapTicks;
-        case GyroUnit::kRadPerUnit: return kDegreesPerRadian * fileTicks / gapTicks;
-        case GyroUnit::kDegPerSecond: return 1.0 / gapTicks;
-        case GyroUnit::kRadPerSecond: return kDegreesPerRadian / gapTicks;
-    }
-    return 1.0;
-}
 
 bool CheckResult::ok() const {
     for (const Finding& f : findings)
@@ -241,14 +242,15 @@ bool CheckResult::ok() const {
     return true;
 }
 
-CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const Settings& set) {
+CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay::Options& opt, double magDivisor) {
+    const Settings set{opt, magDivisor};
     CheckResult r;
     r.rows = rows;
     for (const Sample& x : s) r.accepted += x.gap > 0;
     Estimates& e = r.estimates;
     const TimeEstimate t = EstimateTime(s);
     e.gapMedian = t.gapMedian;
-    e.rateHz = set.timeUnitGiven && t.gapMedian > 0 ? set.gapTicks / t.gapMedian : kNaN;
+    e.rateHz = set.opt.timeUnitGiven && t.gapMedian > 0 ? set.opt.gapTicks / t.gapMedian : kNaN;
 
     const std::vector<bool> still = FindStillRows(s);
     std::vector<double> accAll, accStill, mag;

@@ -9,27 +9,9 @@
 
 #include "check/estimates.hpp"
 #include "replay/axes.hpp"
+#include "replay/options.hpp"
 
 namespace check {
-
-enum class GyroUnit { kDegPerUnit, kDegPerSecond, kRadPerSecond, kRadPerUnit };
-
-// The reading options the rows went through; fixes are stated relative to them.
-struct Settings {
-    double fileTicks = 1e3;  // timestamp ticks per second
-    double gapTicks = 1e3;   // gap units per second
-    bool timeUnitGiven = false;
-    GyroUnit gyroUnit = GyroUnit::kDegPerUnit;
-    replay::SignedAxes gyroAxes;
-    double accScale = 1;
-    vec magOffset{0, 0, 0};
-    double magScale = 1;  // the divisor applied (the mean length with --mag-scale auto)
-    bool magAuto = false;
-    bool magNormalize = false;
-};
-
-// Factor from the file's gyroscope numbers to degrees per gap unit.
-double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks);
 
 struct Finding {
     std::string code, severity, message, fix;
@@ -60,8 +42,10 @@ struct CheckResult {
 };
 
 // rows: every data row of the file (non-finite ones count as rows but are not
-// fed); samples: the fed ones.
-CheckResult CheckRecording(long rows, const std::vector<Sample>& samples, const Settings& settings);
+// fed); samples: the fed ones; opt: the options they were read with, which the
+// fixes amend; magDivisor: the magnetometer's divisor in effect.
+CheckResult CheckRecording(long rows, const std::vector<Sample>& samples, const replay::Options& opt,
+                           double magDivisor);
 
 }  // namespace check
 

@@ -1,0 +1,50 @@
+#include "check_command.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "check/recording_check.hpp"
+#include "check/report.hpp"
+#include "replay/gaps.hpp"
+
+namespace check {
+
+namespace {
+
+bool finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt) {
+    std::vector<Sample> out;
+    const replay::Row* last = nullptr;
+    for (size_t i = 0; i < rec.rows.size(); ++i) {
+        const replay::Row& r = rec.rows[i];
+        if (!finite3(r.acc) || !finite3(r.gyr) || !finite3(r.mag)) continue;
+        Sample s;
+        s.line = r.line;
+        s.timeStep = last ? r.td - last->td : 0.0;
+        s.gap = last ? replay::GapBetween(*last, r, opt) : replay::FirstGap(rec, opt);
+        s.acc = r.acc;
+        s.gyr = r.gyr;
+        s.mag = r.mag;
+        const vec m = raw.rows[i].mag;
+        s.magFile = {m.x - opt.magOffset.x, m.y - opt.magOffset.y, m.z - opt.magOffset.z};
+        out.push_back(s);
+        last = &r;
+    }
+    return out;
+}
+
+int RunCheck(const replay::Options& opt) {
+    const replay::Recording raw = replay::ReadRecording(opt);
+    replay::Recording rec = raw;
+    replay::ApplyUnits(rec, opt);
+    const CheckResult result = CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
+                                              replay::MagDivisor(raw, opt));
+    const std::string report = opt.json ? JsonReport(result) : TextReport(opt.input, result);
+    std::fputs(report.c_str(), stdout);
+    return result.ok() ? 0 : 3;
+}
+
+}  // namespace check

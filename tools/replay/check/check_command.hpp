@@ -1,0 +1,24 @@
+// tolvane-replay --check: reads the recording as a replay would, judges it
+// and prints the report.
+#ifndef TOLVANE_TOOLS_CHECK_CHECK_COMMAND_HPP
+#define TOLVANE_TOOLS_CHECK_CHECK_COMMAND_HPP
+
+#include <vector>
+
+#include "check/estimates.hpp"
+#include "replay/csv_reader.hpp"
+#include "replay/options.hpp"
+
+namespace check {
+
+// The rows the replay would feed (finite readings), with the gaps it would
+// pass. raw is the recording as written, rec the same with the units applied.
+std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt);
+
+// Prints the report on standard output; returns the exit status: 0 when no
+// error was found, 3 otherwise.
+int RunCheck(const replay::Options& opt);
+
+}  // namespace check
+
+#endif
