@@ -24,4 +24,12 @@ bash "$TOLVANE_ROOT/scripts/plot.sh" "$tmp/recording.csv" "$tmp/plot.png" -- \
     $(cat "$TOLVANE_ROOT/data/default_recording.options")
 [ -s "$tmp/plot.png" ]
 file "$tmp/plot.png" 2>/dev/null | grep -q PNG || head -c 8 "$tmp/plot.png" | grep -q PNG
+# The recording check: one planted mistake at a time is found and fixed; on
+# the BROAD trials (when a copy of shared/ sits beside the repository) the
+# undisturbed ones come out clean with the gyroscope as recorded.
+"$py" "$TOLVANE_ROOT/tools/tests/check_planted_test.py" "$TOLVANE_ROOT/build/tools/tolvane-replay"
+broad=$TOLVANE_ROOT/../shared/data/broad
+if [ -d "$broad" ]; then
+    "$py" "$TOLVANE_ROOT/scripts/broad_check.py" "$broad"
+fi
 echo "tools stage passed"

@@ -278,14 +278,25 @@ SphereFit FitSphere(const std::vector<vec>& points) {
 
 GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate, const std::vector<int64_t>& gaps,
                 double gapMedian) {
-    // First spans of 20 steps: long enough to rise above the noise and above
-    // the lag of one sensor behind another (magnetometers often trail the
-    // gyroscope by a few samples), short enough that the lag does not add up
-    // while the rate changes. With the scale found there, spans that turn
-    // through 6 degrees (up to 100 steps) lift slow turns above the noise.
-    const GyroFit rough = fit_spans(spans_of(track, rate, gaps, gapMedian, {20, 20, 0}));
-    if (!(rough.best.scale > 0)) return rough;
-    return fit_spans(spans_of(track, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
+    // First spans of 20 steps: long enough to rise above the noise, short
+    // enough that a sensor's lag behind the gyroscope does not add up while
+    // the rate changes. With the scale found there, spans that turn through 6
+    // degrees (up to 100 steps) lift slow turns above the noise. Magnetometers
+    // often trail the gyroscope by a few samples: the direction is tried
+    // shifted back by up to kMaxLag rows and the shift that explains most wins.
+    const size_t kMaxLag = 8;
+    GyroFit best;
+    for (size_t lag = 0; lag <= kMaxLag && lag < track.size(); ++lag) {
+        const std::vector<Direction> shifted(track.begin() + lag, track.end());
+        const GyroFit rough = fit_spans(spans_of(shifted, rate, gaps, gapMedian, {20, 20, 0}));
+        if (!(rough.best.scale > 0)) continue;
+        const GyroFit fit = fit_spans(spans_of(shifted, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
+        if (best.best.index < 0 || fit.best.unexplained < best.best.unexplained) {
+            best = fit;
+            best.lag = static_cast<int>(lag);
+        }
+    }
+    return best;
 }
 
 }  // namespace check

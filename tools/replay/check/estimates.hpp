@@ -62,6 +62,7 @@ struct AxesCandidate {
 };
 struct GyroFit {
     double observedTurn = 0;  // sum of the observed direction changes, radians
+    int lag = 0;              // rows the direction trails the rate by
     AxesCandidate best, runnerUp;
 };
 // Steps that touch a row whose direction is not valid are left out.

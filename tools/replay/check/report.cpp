@@ -52,7 +52,7 @@ std::string TextReport(const std::string& input, const CheckResult& r) {
     if (g.best.index >= 0) {
         const replay::SignedAxes* all = replay::AllSignedAxes();
         o += "; best axes " + replay::FormatAxes(all[g.best.index]) + " scale " + num(g.best.scale, "%.4g") +
-             " unexplained " + num(100 * g.best.unexplained, "%.1f") + " %";
+             " unexplained " + num(100 * g.best.unexplained, "%.1f") + " % (lag " + std::to_string(g.lag) + " rows)";
         if (g.runnerUp.index >= 0)
             o += ", runner-up " + replay::FormatAxes(all[g.runnerUp.index]) + " scale " + num(g.runnerUp.scale, "%.4g") +
                  " unexplained " + num(100 * g.runnerUp.unexplained, "%.1f") + " %";

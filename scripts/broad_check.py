@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Runs tolvane-replay --check on the BROAD trials and prints a markdown table
+of the estimates (gyroscope scale and axes, hard-iron offset) and findings per
+trial. Fails when an undisturbed trial has an error, a gyroscope scale more
+than 5 % from 1 or axes other than the identity.
+
+usage: scripts/broad_check.py [DATA_DIR] [--replay PATH]
+
+DATA_DIR defaults to ../shared/data/broad next to the repository.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("data", nargs="?", default=os.path.join(ROOT, "..", "shared", "data", "broad"))
+    ap.add_argument("--replay", default=os.path.join(ROOT, "build", "tools", "tolvane-replay"))
+    args = ap.parse_args()
+
+    if not os.access(args.replay, os.X_OK):
+        sys.exit("broad_check: %s not found; build it first (bash scripts/demo.sh) or pass --replay" % args.replay)
+    with open(os.path.join(args.data, "index.json")) as f:
+        index = json.load(f)
+    failed = []
+    print("| trial | gyro scale | gyro axes | hard-iron offset | findings |")
+    print("|---|---|---|---|---|")
+    for name in sorted(index):
+        res = subprocess.run([args.replay, "--check", "--json", "--time-unit", "us",
+                              os.path.join(args.data, index[name]["csv"])], capture_output=True, text=True)
+        if res.returncode not in (0, 3):
+            sys.stderr.write(res.stderr)
+            sys.exit("broad_check: check of %s failed" % name)
+        r = json.loads(res.stdout)
+        e = r["estimates"]
+        scale = e["gyro_scale"]
+        offset = e["mag_offset"]
+        findings = ", ".join("%s (%s)" % (f["code"], f["severity"]) for f in r["findings"]) or "none"
+        print("| %s | %s | %s | %s | %s |" % (
+            name.split("_")[0], "%.3f" % scale if scale is not None else "undecided", e["gyro_axes"] or "undecided",
+            "(%.3f, %.3f, %.3f)" % tuple(offset) if offset else "not covered", findings))
+        if "undisturbed" in name and not (r["ok"] and scale is not None and abs(scale - 1) <= 0.05
+                                          and e["gyro_axes"] == "x,y,z"):
+            failed.append(name)
+    if failed:
+        sys.exit("broad_check: undisturbed trials judged wrongly: " + ", ".join(failed))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,218 @@
+// The recording check's pieces linked directly: signed axis permutations,
+// the new reading options, the time and sphere estimates, and the gyroscope
+// fit against turns made with the library's own rotation conventions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "check/estimates.hpp"
+#include "math/vector_math.h"
+#include "replay/axes.hpp"
+#include "replay/csv_reader.hpp"
+#include "replay/options.hpp"
+#include "replay/tool_error.hpp"
+
+namespace {
+
+using replay::SignedAxes;
+
+SignedAxes Axes(const char* text) {
+    SignedAxes a;
+    EXPECT_TRUE(replay::ParseAxes(text, &a)) << text;
+    return a;
+}
+
+replay::Options Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "tolvane-replay");
+    return replay::ParseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CheckAxes, ParseFormatAndMirror) {
+    const struct {
+        const char* text;
+        const char* formatted;  // nullptr: rejected
+        int det;
+    } cases[] = {
+        {"x,y,z", "x,y,z", 1},   {"y,x,-z", "y,x,-z", 1}, {"+z,-x,y", "z,-x,y", -1}, {"y,x,z", "y,x,z", -1},
+        {"-x,-y,-z", "-x,-y,-z", -1}, {"x,x,z", nullptr, 0}, {"x,y", nullptr, 0},  {"x,y,z,", nullptr, 0},
+        {"x,y,w", nullptr, 0},   {"", nullptr, 0},        {"-,y,z", nullptr, 0},   {"x, y,z", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SignedAxes a;
+        ASSERT_EQ(replay::ParseAxes(c.text, &a), c.formatted != nullptr) << c.text;
+        if (!c.formatted) continue;
+        EXPECT_EQ(replay::FormatAxes(a), c.formatted);
+        EXPECT_EQ(replay::Determinant(a), c.det) << c.text;
+    }
+    const vec v = replay::ApplyAxes(Axes("y,x,-z"), {1, 2, 3});
+    EXPECT_EQ(v.x, 2);
+    EXPECT_EQ(v.y, 1);
+    EXPECT_EQ(v.z, -3);
+}
+
+TEST(CheckAxes, AllFortyEightComposeAsApplyingInTurn) {
+    const SignedAxes* all = replay::AllSignedAxes();
+    EXPECT_TRUE(replay::IsIdentity(all[0]));
+    const vec v{1, 2, 3};
+    for (int i = 0; i < 48; ++i) {
+        for (int j = i + 1; j < 48; ++j) EXPECT_NE(replay::FormatAxes(all[i]), replay::FormatAxes(all[j]));
+        for (int j = 0; j < 48; j += 7) {
+            const vec once = replay::ApplyAxes(replay::ComposeAxes(all[i], all[j]), v);
+            const vec twice = replay::ApplyAxes(all[j], replay::ApplyAxes(all[i], v));
+            EXPECT_TRUE(once.x == twice.x && once.y == twice.y && once.z == twice.z)
+                << replay::FormatAxes(all[i]) << " then " << replay::FormatAxes(all[j]);
+        }
+    }
+}
+
+TEST(CheckOptions, NewOptionsCheckTheirValues) {
+    const struct {
+        std::vector<const char*> args;
+        const char* message;
+    } cases[] = {
+        {{"--gyro-axes", "x,x,z", "in.csv"}, "--gyro-axes: expected three signed names from x, y, z, each used once"},
+        {{"--acc-scale", "-1", "in.csv"}, "--acc-scale: expected a positive number, got '-1'"},
+        {{"--mag-offset", "1,2", "in.csv"}, "--mag-offset: expected three numbers X,Y,Z, got '1,2'"},
+        {{"--json", "in.csv"}, "--json goes with --check"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Parse(c.args);
+            ADD_FAILURE() << "no error; wanted: " << c.message;
+        } catch (const replay::ToolError& e) {
+            EXPECT_EQ(e.status, 2);
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CheckOptions, ReadingOrderAxesThenUnitsOffsetThenScale) {
+    replay::Recording rec;
+    replay::Row r{};
+    r.acc = {0.1, -1, 0.2};
+    r.gyr = {1, 2, 3};
+    r.mag = {50, -20, 10};
+    rec.rows = {r, r};
+    const replay::Options o = Parse({"--gyro-axes", "y,x,-z", "--gyro-unit", "deg/s", "--acc-scale", "9.8",
+                                     "--mag-offset", "10,0,-30", "--mag-scale", "40", "in.csv"});
+    replay::ApplyUnits(rec, o);
+    const replay::Row& f = rec.rows[0];
+    EXPECT_DOUBLE_EQ(f.gyr.x, 2e-3);
+    EXPECT_DOUBLE_EQ(f.gyr.y, 1e-3);
+    EXPECT_DOUBLE_EQ(f.gyr.z, -3e-3);
+    EXPECT_DOUBLE_EQ(f.acc.y, -9.8);
+    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);   // (50 - 10) / 40
+    EXPECT_DOUBLE_EQ(f.mag.z, 1.0);   // (10 + 30) / 40
+    // 'auto' divides by the mean length after the offset.
+    replay::Recording raw;
+    raw.rows = {r};
+    EXPECT_DOUBLE_EQ(replay::MagDivisor(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"})), 60.0);
+}
+
+std::vector<check::Sample> WithGaps(std::vector<int64_t> gaps, std::vector<double> steps) {
+    std::vector<check::Sample> s;
+    for (size_t i = 0; i < gaps.size(); ++i) {
+        check::Sample x{};
+        x.line = static_cast<int>(i) + 2;
+        x.gap = gaps[i];
+        x.timeStep = steps[i];
+        s.push_back(x);
+    }
+    return s;
+}
+
+TEST(CheckTime, RefusedLongAndRoundedGaps) {
+    // The first row's gap is the replay's own choice and is not judged.
+    const check::TimeEstimate t =
+        check::EstimateTime(WithGaps({0, 10, 10, 0, 10, 21, 10, -5, 10}, {0, 10, 10, 0.4, 10, 21, 10, -5, 10}));
+    EXPECT_EQ(t.nonPositive, 2);
+    EXPECT_EQ(t.firstNonPositiveLine, 5);
+    EXPECT_EQ(t.roundedToZero, 1);
+    EXPECT_EQ(t.gapMedian, 10);
+    EXPECT_EQ(t.longGaps, 1);
+    EXPECT_EQ(t.firstLongGapLine, 7);
+}
+
+TEST(CheckSphere, CentreOfAWellCoveredSphereOnlyWhenCovered) {
+    const vec c{0.3, -0.2, 0.25};
+    std::vector<vec> sphere, circle;
+    for (int i = 0; i < 400; ++i) {
+        const double z = -1 + (i + 0.5) / 200, a = i * 2.399963, h = std::sqrt(1 - z * z);
+        sphere.push_back({c.x + 0.9 * h * std::cos(a), c.y + 0.9 * h * std::sin(a), c.z + 0.9 * z});
+        circle.push_back({c.x + 0.9 * std::cos(a), c.y + 0.9 * std::sin(a), c.z});  // turns about one axis only
+    }
+    const check::SphereFit fit = check::FitSphere(sphere);
+    EXPECT_TRUE(fit.covered);
+    EXPECT_NEAR(fit.centre.x, c.x, 1e-9);
+    EXPECT_NEAR(fit.centre.y, c.y, 1e-9);
+    EXPECT_NEAR(fit.centre.z, c.z, 1e-9);
+    EXPECT_NEAR(fit.radius, 0.9, 1e-9);
+    EXPECT_LT(fit.residual, 1e-9);
+    EXPECT_FALSE(check::FitSphere(circle).covered);
+}
+
+// Turns the device with the library's own step rotation (the rate times the
+// gap, as three angles, multiplied on the right of the orientation) and
+// records where two fixed directions appear in the sensor frame.
+struct Turning {
+    std::vector<check::Direction> gravity, field;
+    std::vector<vec> rate;  // degrees per gap unit
+    std::vector<int64_t> gaps;
+};
+
+Turning Turn(int rows, double amplitude) {
+    Turning t;
+    quat q{0.1, 0.3, -0.2, 0.93};
+    q = qnormalize(q);
+    const vec down{0, -1, 0}, north{0.2, -0.8, 0.56};
+    for (int i = 0; i < rows; ++i) {
+        const double s = 0.01 * i;
+        const vec w{amplitude * std::sin(1.3 * s), amplitude * std::cos(0.7 * s + 1), amplitude * std::sin(0.9 * s + 2)};
+        if (i > 0) {
+            const vec prev = t.rate.back();
+            const vec mean{(prev.x + w.x) * 0.5, (prev.y + w.y) * 0.5, (prev.z + w.z) * 0.5};
+            q = qqmul_unity(q, rpy2quat_unity({mean.x * 10, mean.y * 10, mean.z * 10}));
+        }
+        t.rate.push_back(w);
+        t.gaps.push_back(10);
+        t.gravity.push_back({true, vnormalize(qvrot(qinv(q), down))});
+        t.field.push_back({true, vnormalize(qvrot(qinv(q), north))});
+    }
+    return t;
+}
+
+TEST(CheckGyroFit, FindsScaleAndAxesOfTheLibrarysOwnTurns) {
+    const Turning t = Turn(3000, 0.05);  // 50 deg/s with a 10 ms gap
+    for (const char* axes : {"x,y,z", "y,x,-z", "-z,y,x", "z,-x,-y"}) {
+        for (double scale : {1.0, 57.29577951308232, 1e-3}) {
+            // Feed the rate the other way round: the fit must undo it.
+            const SignedAxes p = Axes(axes);
+            std::vector<vec> fed;
+            for (const vec& w : t.rate) {
+                vec f{};
+                const double c[3] = {w.x / scale, w.y / scale, w.z / scale};
+                double* out[3] = {&f.x, &f.y, &f.z};
+                for (int i = 0; i < 3; ++i) *out[p.from[i]] = c[i] * p.sign[i];
+                fed.push_back(f);
+            }
+            for (const auto* track : {&t.gravity, &t.field}) {
+                const check::GyroFit fit = check::FitGyro(*track, fed, t.gaps, 10);
+                ASSERT_GE(fit.best.index, 0);
+                EXPECT_EQ(replay::FormatAxes(replay::AllSignedAxes()[fit.best.index]), axes) << scale;
+                EXPECT_NEAR(fit.best.scale / scale, 1.0, 0.01) << axes;
+                EXPECT_LT(fit.best.unexplained, 0.01);
+                EXPECT_GT(fit.runnerUp.unexplained, 0.2);
+            }
+        }
+    }
+}
+
+TEST(CheckGyroFit, NoTurnNoScale) {
+    Turning t = Turn(500, 0.0);
+    const check::GyroFit fit = check::FitGyro(t.gravity, t.rate, t.gaps, 10);
+    EXPECT_EQ(fit.observedTurn, 0.0);
+    EXPECT_EQ(fit.best.index, -1);
+}
+
+}  // namespace
