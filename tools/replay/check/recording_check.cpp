@@ -30,12 +30,13 @@ constexpr double kMagSpreadShare = 0.10;   // RMS spread of the magnitude around
 constexpr double kGyroScaleTolerance = 0.10;
 constexpr double kLongGap = 1.9;           // times the median gap
 constexpr double kGapSpread = 0.25;        // standard deviation over the median
-// A steady gyroscope bias turns the prediction by bias * gap every step and
-// the references pull it back, so the orientation lags by a fixed angle and
-// the heading, which only the magnetometer holds, wanders with it. Phone-grade
-// gyroscopes come calibrated to within about 0.5 deg/s; 2 deg/s (a full turn
-// in three minutes when unchecked) is well outside that and is where the lag
-// of the library's blend starts to show in the heading.
+// A steady gyroscope bias costs the estimate little: the references pull the
+// prediction back every step (adding 10 deg/s to a BROAD trial raises its RMS
+// error by about 0.1 degree). The warning therefore marks a gyroscope that
+// was never calibrated: calibrated ones read within about 0.5 deg/s at rest
+// (0.2-0.6 on the BROAD trials, 0.9 in the bundled recording), uncalibrated
+// MEMS parts several deg/s. 2 deg/s sits between, clear of the few deg/s of
+// slow turning that the still-row test may let through.
 constexpr double kGyroBiasDegPerSecond = 2.0;
 // The gyroscope fit decides only when the recording turned through at least
 // this much (radians, summed over gravity and field) and the best axes
