@@ -27,6 +27,7 @@ CASES = {
     "mag-offset": ("mag-offset", "error",
                    lambda e: all(near(c, w, 0.06) for c, w in zip(e["mag_offset"], (0.3, -0.2, 0.25)))),
     "gyro-rad": ("gyro-scale", "error", lambda e: near(e["gyro_scale"], 0.0572958, 0.003)),
+    "gyro-per-second": ("gyro-scale", "error", lambda e: near(e["gyro_scale"], 1e-6, 5e-8)),
     "gyro-swap": ("gyro-axes", "error", lambda e: e["gyro_axes"] == "y,x,z"),
     "gyro-bias": ("gyro-bias", "warning",
                   lambda e: all(near(c, w, 3e-4) for c, w in zip(e["gyro_bias"], (0.0046, -0.0034, 0.0005)))),
@@ -90,12 +91,18 @@ class PlantedMistakes(unittest.TestCase):
         (f,) = [f for f in r["findings"] if f["code"] == "gyro-axes"]
         self.assertIn("mirrored", f["message"])
 
-    def test_options_compose_with_the_fix(self):
-        # Given options are amended, not ignored: a wrong --gyro-axes on the
-        # clean recording asks for its own undoing.
-        r = self.check(self.recording(), ["--gyro-axes", "z,-x,y"])
-        (f,) = [f for f in r["findings"] if f["code"] == "gyro-axes"]
-        self.assertEqual(f["fix"], "--gyro-axes x,y,z")
+    def test_fixes_amend_the_options_given(self):
+        # Wrong options on the clean recording ask for their own undoing.
+        for options, code, fix in [
+            (["--gyro-axes", "z,-x,y"], "gyro-axes", "--gyro-axes x,y,z"),
+            (["--gyro-unit", "deg/s"], "gyro-scale", "--gyro-unit deg/unit"),
+            (["--acc-scale", "2"], "acc-scale", "--acc-scale 1.0001"),
+            (["--mag-scale", "0.5"], "mag-scale", "--mag-scale 0.99862"),
+        ]:
+            with self.subTest(options=options):
+                r = self.check(self.recording(), options)
+                (f,) = [f for f in r["findings"] if f["code"] == code]
+                self.assertEqual(f["fix"], fix)
 
 
 if __name__ == "__main__":

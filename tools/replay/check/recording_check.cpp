@@ -99,20 +99,22 @@ std::string scale_cause(double s) {
 }
 
 // The replay options that turn the current gyroscope factor into one s times
-// larger, or an empty string when no unit choice does.
+// larger, or an empty string when no unit choice does: a --gyro-unit, or,
+// while the gap unit follows the timestamps, a per-second unit together with
+// the timestamps' true unit (the gaps stay the same numbers).
 std::string gyro_unit_fix(double s, const Settings& set) {
-    const double want = replay::GyroFactor(set.opt.gyro, set.opt.fileTicks, set.opt.gapTicks) * s;
+    const replay::Options& o = set.opt;
+    const double want = replay::GyroFactor(o.gyro, o.fileTicks, o.gapTicks) * s;
+    auto matches = [&](double factor) { return std::fabs(factor / want - 1) <= kGyroScaleTolerance / 2; };
     const GyroUnit units[4] = {GyroUnit::kDegPerUnit, GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond,
                                GyroUnit::kRadPerUnit};
     for (GyroUnit u : units)
-        if (std::fabs(replay::GyroFactor(u, set.opt.fileTicks, set.opt.gapTicks) / want - 1) <= kGyroScaleTolerance / 2)
-            return std::string("--gyro-unit ") + unit_name(u);
-    // A rate per second with timestamps in another unit than assumed: the
-    // time unit, which the gap unit follows, fixes it.
-    if (set.opt.fileTicks == set.opt.gapTicks && (set.opt.gyro == GyroUnit::kDegPerSecond || set.opt.gyro == GyroUnit::kRadPerSecond))
+        if (matches(replay::GyroFactor(u, o.fileTicks, o.gapTicks))) return std::string("--gyro-unit ") + unit_name(u);
+    if (o.haveGapUnit) return "";
+    for (GyroUnit u : {GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond})
         for (double ticks : {1e9, 1e6, 1e3, 1.0})
-            if (std::fabs(replay::GyroFactor(set.opt.gyro, ticks, ticks) / want - 1) <= kGyroScaleTolerance / 2)
-                return "--time-unit " + time_unit_name(ticks);
+            if (matches(replay::GyroFactor(u, ticks, ticks)))
+                return "--time-unit " + time_unit_name(ticks) + " --gyro-unit " + unit_name(u);
     return "";
 }
 
