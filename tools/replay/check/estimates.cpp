@@ -10,6 +10,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kLongGap = 1.9;  // times the median gap: a sample lost
 
 double dot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double norm(vec v) { return std::sqrt(dot(v, v)); }
@@ -213,7 +214,7 @@ TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
         if (rows[i].gap <= 0) continue;
         const double g = static_cast<double>(rows[i].gap);
         sum += g, sq += g * g;
-        if (g >= 1.9 * t.gapMedian && t.longGaps++ == 0) t.firstLongGapLine = rows[i].line;
+        if (g >= kLongGap * t.gapMedian && t.longGaps++ == 0) t.firstLongGapLine = rows[i].line;
     }
     const double n = static_cast<double>(gaps.size()), mean = sum / n;
     t.gapSpread = std::sqrt(std::max(0.0, sq / n - mean * mean)) / t.gapMedian;

@@ -28,7 +28,6 @@ constexpr double kMagScaleTolerance = 0.25;
 constexpr double kMagOffsetShare = 0.10;   // of the field's magnitude
 constexpr double kMagSpreadShare = 0.10;   // RMS spread of the magnitude around the fit
 constexpr double kGyroScaleTolerance = 0.10;
-constexpr double kLongGap = 1.9;           // times the median gap
 constexpr double kGapSpread = 0.25;        // standard deviation over the median
 // A steady gyroscope bias costs the estimate little: the references pull the
 // prediction back every step (adding 10 deg/s to a BROAD trial raises its RMS
@@ -38,8 +37,8 @@ constexpr double kGapSpread = 0.25;        // standard deviation over the median
 // MEMS parts several deg/s. 2 deg/s sits between, clear of the few deg/s of
 // slow turning that the still-row test may let through.
 constexpr double kGyroBiasDegPerSecond = 2.0;
-// The gyroscope fit decides only when the recording turned through at least
-// this much (radians, summed over gravity and field) and the best axes
+// The gyroscope fit decides only when the direction it follows turned through
+// at least this much (radians, summed over the spans) and the best axes
 // explain most of the observed turning, clearly better than the runner-up.
 constexpr double kMinObservedTurn = 3.0;
 constexpr double kMaxUnexplained = 0.5;
@@ -82,7 +81,8 @@ std::string time_unit_name(double ticks) {
 // another), within the tolerance.
 std::string scale_cause(double s) {
     const char* rad[3] = {"degrees read as radians", "", "radians read as degrees"};
-    const char* time[7] = {"a rate per nanosecond read as per second", "a rate per microsecond read as per second or per nanosecond as per millisecond",
+    const char* time[7] = {"a rate per nanosecond read as per second",
+                           "a rate per microsecond read as per second (or per nanosecond as per millisecond)",
                            "a rate per millisecond read as per second (or per microsecond as per millisecond)", "",
                            "a rate per second read as per millisecond (or per millisecond as per microsecond)",
                            "a rate per second read as per microsecond", "a rate per second read as per nanosecond"};
@@ -122,16 +122,15 @@ std::string axes_description(const replay::SignedAxes& p) {
     std::string d;
     bool swapped = false, negated = false;
     for (int i = 0; i < 3; ++i) swapped = swapped || p.from[i] != i, negated = negated || p.sign[i] < 0;
-    if (swapped) {
-        d = "the axes are swapped";
-    }
+    if (swapped) d = "axes swapped";
     if (negated) {
         std::string axes;
         for (int i = 0; i < 3; ++i)
             if (p.sign[i] < 0) axes += std::string(axes.empty() ? "" : ", ") + static_cast<char>('x' + p.from[i]);
-        d += std::string(d.empty() ? "" : " and ") + "file axis " + axes + " is negated";
+        d += std::string(d.empty() ? "" : " and ") + "fed " + axes + " negated";
     }
-    if (replay::Determinant(p) < 0) d += "; the gyroscope's frame is mirrored against the accelerometer's and magnetometer's";
+    if (replay::Determinant(p) < 0)
+        d += "; the gyroscope's frame is mirrored against the accelerometer's and magnetometer's";
     return d;
 }
 
@@ -153,7 +152,9 @@ void judge_time(const TimeEstimate& t, const Settings& set, CheckResult* r) {
     }
     if (t.longGaps > 0 || t.gapSpread > kGapSpread) {
         add_finding(r, "time-gaps", "warning",
-                    "gaps of 1.9 times the median gap (" + num(t.gapMedian) + ") or more: " + std::to_string(t.longGaps) + (t.longGaps ? " (first at line " + std::to_string(t.firstLongGapLine) + ")" : "") +
+                    "gaps of 1.9 times the median gap (" + num(t.gapMedian) + ") or more: " +
+                        std::to_string(t.longGaps) +
+                        (t.longGaps ? " (first at line " + std::to_string(t.firstLongGapLine) + ")" : "") +
                         "; the gaps spread by " + fmt("%.1f", 100 * t.gapSpread) + " % of the median",
                     "nothing to change in the options: each row is given its own gap; on the host, check for lost "
                     "samples and pass the measured time since the previous sample");
@@ -195,7 +196,7 @@ void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, 
                     "the magnetometer's magnitude spreads by " + fmt("%.1f", 100 * e.magResidual) +
                         " % (RMS) " + (e.haveMagOffset ? "around the fitted sphere" : "around its median") +
                         ": the field is disturbed (magnets, iron, currents nearby)",
-                    "record away from magnets and iron; the library then leans on the accelerometer");
+                    "record away from magnets, iron and motors");
     }
 }
 
@@ -235,6 +236,46 @@ void judge_bias(const Estimates& e, const Settings& set, CheckResult* r) {
                     "at rest the gyroscope reads (" + triple(e.gyroBias) + "), about " + fmt("%.2g", degPerSecond) +
                         " deg/s" + (set.opt.timeUnitGiven ? "" : " if the time unit is " + time_unit_name(set.opt.gapTicks)),
                     "subtract (" + triple(e.gyroBias) + ") from the rate on the host (calibrate the gyroscope at rest)");
+}
+
+bool decides(const GyroFit& g) {
+    return g.best.index >= 0 && g.observedTurn >= kMinObservedTurn && g.best.unexplained <= kMaxUnexplained &&
+           g.runnerUp.unexplained >= kMinAxesMargin * g.best.unexplained;
+}
+
+// Fills the gyroscope's fit, scale and axes.
+void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, const SphereFit& fit, double gapMedian,
+              Estimates* est) {
+    Estimates& e = *est;
+    // Directions for the gyroscope fit, on rows in motion: gravity where the
+    // accelerometer's magnitude is near its value at rest (little linear
+    // acceleration), the field where its magnitude is near the field's. Each
+    // is fitted on its own and the one that explains its turns better
+    // decides: linear acceleration can swamp gravity, a magnet the field.
+    std::vector<Direction> gravity(s.size()), field(s.size());
+    std::vector<vec> rate;
+    std::vector<int64_t> gaps;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double a = norm(s[i].acc);
+        gravity[i] = {!still[i] && std::fabs(a / e.accNorm - 1) <= 0.03, scale(s[i].acc, 1 / a)};
+        const vec m = fit.covered ? sub(s[i].magFile, fit.centre) : s[i].mag;
+        const double ml = norm(m), expected = fit.covered ? fit.radius : e.magNorm;
+        field[i] = {!still[i] && ml > 0 && std::fabs(ml / expected - 1) <= 0.15, scale(m, 1 / ml)};
+        rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
+        gaps.push_back(s[i].gap);
+    }
+    const GyroFit byGravity = FitGyro(gravity, rate, gaps, gapMedian);
+    const GyroFit byField = FitGyro(field, rate, gaps, gapMedian);
+    if (decides(byField) != decides(byGravity))
+        e.gyroByField = decides(byField);
+    else
+        e.gyroByField = byField.best.unexplained < byGravity.best.unexplained;
+    e.gyroFit = e.gyroByField ? byField : byGravity;
+    e.haveGyro = decides(e.gyroFit);
+    if (e.haveGyro) {
+        e.gyroScale = e.gyroFit.best.scale;
+        e.gyroAxes = replay::AllSignedAxes()[e.gyroFit.best.index];
+    }
 }
 
 }  // namespace
@@ -287,39 +328,7 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
         e.magResidual = mag.empty() ? 0 : std::sqrt(sq / mag.size());
     }
 
-    // Directions for the gyroscope fit, on rows in motion: gravity where the
-    // accelerometer's magnitude is near its value at rest (little linear
-    // acceleration), the field where its magnitude is near the field's. Each
-    // is fitted on its own and the one that explains its turns better
-    // decides: linear acceleration can swamp gravity, a magnet the field.
-    std::vector<Direction> gravity(s.size()), field(s.size());
-    std::vector<vec> rate;
-    std::vector<int64_t> gaps;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const double a = norm(s[i].acc);
-        gravity[i] = {!still[i] && std::fabs(a / e.accNorm - 1) <= 0.03, scale(s[i].acc, 1 / a)};
-        const vec m = fit.covered ? sub(s[i].magFile, fit.centre) : s[i].mag;
-        const double ml = norm(m), expected = fit.covered ? fit.radius : e.magNorm;
-        field[i] = {!still[i] && ml > 0 && std::fabs(ml / expected - 1) <= 0.15, scale(m, 1 / ml)};
-        rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
-        gaps.push_back(s[i].gap);
-    }
-    auto decides = [](const GyroFit& g) {
-        return g.best.index >= 0 && g.observedTurn >= kMinObservedTurn && g.best.unexplained <= kMaxUnexplained &&
-               g.runnerUp.unexplained >= kMinAxesMargin * g.best.unexplained;
-    };
-    const GyroFit byGravity = FitGyro(gravity, rate, gaps, t.gapMedian);
-    const GyroFit byField = FitGyro(field, rate, gaps, t.gapMedian);
-    if (decides(byField) != decides(byGravity))
-        e.gyroByField = decides(byField);
-    else
-        e.gyroByField = byField.best.unexplained < byGravity.best.unexplained;
-    e.gyroFit = e.gyroByField ? byField : byGravity;
-    e.haveGyro = decides(e.gyroFit);
-    if (e.haveGyro) {
-        e.gyroScale = e.gyroFit.best.scale;
-        e.gyroAxes = replay::AllSignedAxes()[e.gyroFit.best.index];
-    }
+    fit_gyro(s, still, fit, t.gapMedian, &e);
 
     judge_time(t, set, &r);
     judge_magnitudes(e, set, &r);
