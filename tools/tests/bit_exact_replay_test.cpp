@@ -7,6 +7,7 @@
 // digits (9 for floats) and the row it calibrates after.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,7 @@ std::string Vec(vecf v) { return Num9(v.x) + "," + Num9(v.y) + "," + Num9(v.z); 
 // What the host saw online, per row: q, qSmoothed and variance as nine
 // numbers, and whether the call made a record.
 struct Online {
-    std::vector<std::vector<double>> values;
+    std::vector<std::array<double, 9>> values;
     std::vector<bool> recorded;
 };
 
@@ -68,7 +69,7 @@ HostRun RunHost(bool singlePrecision) {
         const vec mag{(magUT.x - hardIron.x) / 48.0, (magUT.y - hardIron.y) / 48.0, (magUT.z - hardIron.z) / 48.0};
 
         const State* const newestBefore = state;
-        std::vector<double> v;
+        std::array<double, 9> v;
         if (singlePrecision) {
             const vecf af = tofvec(acc), gf = tofvec(gyr), mf = tofvec(mag);
             const quatf q = Update_f(af, gf, mf, gap);
