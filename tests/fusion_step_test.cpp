@@ -85,6 +85,88 @@ TEST(FusionRating, LengthTermsAndGaps) {
     EXPECT_EQ(ComputeBlendFactors(given).variance, 560.0 / 48);
 }
 
+// Unequal sensors: each error term takes its own sensor's angle, or the turn
+// when that is larger; the blend toward the reference is limited by the larger
+// term, the further correction by the smaller one.
+TEST(FusionRating, UnequalSensors) {
+    struct Case {
+        double accDegrees, magDegrees, turnDegrees, accError, magError;
+    } const cases[] = {{3, 11, 0, 3, 11}, {11, 3, 0, 11, 3}, {3, 11, 7, 7, 11}, {11, 3, 7, 11, 7}};
+    for (const auto& c : cases) {
+        const double a = radians(c.accDegrees), m = radians(c.magDegrees);
+        State S = {}, P = {};
+        P.q = QUAT_IDENTITY;
+        P.accFiltered = {0, -9.8, 0};
+        S.accFiltered = {9.8 * std::sin(a), -9.8 * std::cos(a), 0};
+        P.magFiltered = {0, 0, 1};
+        S.magFiltered = {0, std::sin(m), std::cos(m)};
+        S.gyr = {c.turnDegrees / 10, 0, 0};
+        const StepRating r = RateStep(S, P, 10);
+        EXPECT_NEAR(r.accError, c.accError, 1e-9) << c.accDegrees << " " << c.turnDegrees;
+        EXPECT_NEAR(r.magError, c.magError, 1e-9) << c.accDegrees << " " << c.turnDegrees;
+    }
+
+    for (bool accBetter : {true, false}) {
+        StepRating given = {};
+        given.predictedVariance = 6;
+        given.accError = accBetter ? 2 : 10;
+        given.magError = accBetter ? 10 : 2;
+        const BlendFactors b = ComputeBlendFactors(given);
+        EXPECT_EQ(b.referenceWeight, given.accError / 12) << accBetter;
+        EXPECT_EQ(b.referenceBlend, 6.0 / 16) << accBetter;
+        EXPECT_EQ(b.vectorBlend, 6.0 / 8) << accBetter;
+        EXPECT_EQ(b.correctionWeight, 0.6) << accBetter;
+        EXPECT_EQ(b.variance, 4) << accBetter;
+    }
+}
+
+// The step as a fresh computation makes it: a step on other references runs
+// first, so nothing an earlier step kept of the current ones can be reused.
+State FreshStep(State S, const State& P, int64_t heldGap) {
+    const vec acc = AccIdentity, mag = MagIdentity;
+    AccIdentity = {1, 2, 3};
+    MagIdentity = {-3, 1, 2};
+    State other = S;
+    RunFusionStep(other, P, heldGap);
+    AccIdentity = acc;
+    MagIdentity = mag;
+    RunFusionStep(S, P, heldGap);
+    return S;
+}
+
+// A host may change one reference alone while updates run, and change it back.
+TEST_F(FusionStep, EveryStepUsesTheCurrentReferences) {
+    for (int i = 0; i < 100; ++i) {
+        if (i == 20) SetMagIdentity({0.3, 0.8, 0.5});
+        if (i == 40) SetMagIdentity({-0.4472135955, 0.894427191, 0});
+        if (i == 60) AccIdentity = {0.2, -0.9, 0.3};  // written directly, as hosts may
+        if (i == 80) AccIdentity = {0, -1, 0};
+        const double a = 0.05 * i;
+        o0Update({9.8 * std::sin(a), -9.8 * std::cos(a), 0.5 * std::sin(2 * a)}, {1.0, -0.4, 0.2},
+                 {0.6 * std::cos(a), 0.8, 0.2 * std::sin(a)}, 10);
+        if (statesNum < 2) continue;
+        const State s = GetLastState();
+        EXPECT_TRUE(SameBytes(s, FreshStep(s, GetSecondLastState(), 10))) << i;
+    }
+}
+
+// Each step integrates the gap of the call before it, a refused one included.
+TEST_F(FusionStep, EachStepIntegratesTheHeldGap) {
+    const int64_t gaps[] = {10, 25, 7, 40, -3, 12, 0, 30, 18, 5, 60, 9};
+    int64_t held = 0;
+    for (int i = 0; i < 12; ++i) {
+        const double a = 0.3 * i;
+        o0Update({3 * std::sin(a), -9.8, 0.4}, {0.8 * std::cos(a), -0.5, 0.3 * std::sin(a)},
+                 {0.6, 0.8 * std::cos(a), 0.1}, gaps[i]);
+        if (gaps[i] > 0 && statesNum >= 2) {
+            State expected = GetLastState();
+            RunFusionStep(expected, GetSecondLastState(), held);
+            EXPECT_TRUE(SameBytes(expected, GetLastState())) << i;
+        }
+        held = gaps[i];
+    }
+}
+
 // The correction follows the sensor with the smaller error term, using its raw
 // sample; equal terms take the magnetometer. With no variance and no turn the
 // blend is exactly the previous orientation, and a raw sample exactly opposite

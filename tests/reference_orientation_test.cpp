@@ -58,6 +58,29 @@ TEST(FormQuaternionQ, TurnsByTheWeightedShareOfTheAngle) {
                      vec{0, -1, 0}, ROUNDING));
 }
 
+// From any orientation q: the measured vector, seen through the result, has
+// lost the fraction weight of its angle to the reference, on the arc between
+// the two.
+TEST(FormQuaternionQ, TheSeenVectorLosesTheWeightedShareOfItsAngle) {
+    const quat orientations[] = {qnormalize({0.3, -0.5, 0.2, 0.8}), qnormalize({-0.7, 0.1, 0.6, -0.2})};
+    struct Case {
+        vec ref, meas;
+    } const cases[] = {{{0, -1, 0}, {0.4, 9.1, -3.0}}, {{0.3, 0.2, -0.9}, {-0.5, 0.6, 0.1}}};
+    for (const quat& q : orientations) {
+        for (const auto& c : cases) {
+            const vec seen = qvrot(q, c.meas);
+            const double before = angle_rad(seen, c.ref);
+            for (double w : {0.0, 0.3, 0.75, 1.0}) {
+                const quat result = FormQuaternion_q(q, c.ref, c.meas, w);
+                const vec after = qvrot(result, c.meas);
+                EXPECT_NEAR(angle_rad(after, c.ref), (1 - w) * before, 1e-9) << w;
+                EXPECT_NEAR(angle_rad(seen, after), w * before, 1e-9) << w;
+                EXPECT_NEAR(qdot(result, result), 1, 1e-12) << w;
+            }
+        }
+    }
+}
+
 TEST(FormQuaternionQ, DegenerateMeasurements) {
     // Already aligned: 9.8 times the reciprocal of 9.8 is exactly 1, so the
     // turn is the exact identity, +0 included.

@@ -38,6 +38,19 @@ TEST(Smoothing, InitIntegrationReproducesTheTables) {
     EXPECT_EQ(one[0], 1.0);
 }
 
+using WeightFill = LibraryTest;
+
+// The update step fills the filters from stored constants; every entry must be
+// what InitIntegration computes.
+TEST_F(WeightFill, StoredTablesEqualInitIntegration) {
+    o0Update({0, -9.8, 0}, {0, 0, 0}, {0.6, 0.8, 0}, 0);
+    double acc[ACC_WINDOW], mag[MAG_WINDOW];
+    InitIntegration(acc, ACC_WINDOW);
+    InitIntegration(mag, MAG_WINDOW);
+    for (int i = 0; i < ACC_WINDOW; ++i) EXPECT_EQ(Bits(accfilter.weights[i]), Bits(acc[i])) << i;
+    for (int i = 0; i < MAG_WINDOW; ++i) EXPECT_EQ(Bits(magfilter.weights[i]), Bits(mag[i])) << i;
+}
+
 TEST(Smoothing, InitIntegrationWritesNothingForEmptyOrNegativeWindows) {
     for (int n : {0, -1, INT_MIN}) {
         double w[2] = {7, 7};

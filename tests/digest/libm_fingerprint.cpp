@@ -34,8 +34,8 @@ struct Fingerprint {
 // Arguments the replay stream passes at which glibc's x86-64 variants with
 // and without fused multiply-add disagree in the last bit, and the stream's
 // largest turn angles (from held gaps near the int64 limits).
-constexpr double STREAM_SIN[] = {0x1.09e6e2ace02bbp-3, 0x1.237636da1730dp-2, 0x1.3196a55a93f98p-2,
-                                 0x1.5517bec9ac217p-1, 0x1.7ccb6fe69b70ap-2, 0x1.b8ca1b9819091p-3,
+constexpr double STREAM_SIN[] = {0x1.09e6e2ace02bbp-3,  0x1.237636da1730dp-2,  0x1.3196a55a93f98p-2,
+                                 0x1.5517bec9ac217p-1,  0x1.7ccb6fe69b70ap-2,  0x1.b8ca1b9819091p-3,
                                  0x1.1bf5d9522ac05p+53, -0x1.f35bfe225fa07p+52};
 constexpr double STREAM_COS[] = {0x1.1bf5d9522ac05p+53, -0x1.f35bfe225fa07p+52};
 constexpr double STREAM_TAN[] = {0x1.c616a6b164aa9p-5};
@@ -74,13 +74,13 @@ int main() {
         f.add(sinF(small * 0.03125));         // half turns of one step
         f.add(cosF(small * 0.03125));
         f.add(cosF(s * 1.5707963267948966));
-        f.add(tanF(s * 1.5));                        // the turn's half-angle term
+        f.add(tanF(s * 1.5));  // the turn's half-angle term
         f.add(tanF(small * 0.125));
-        f.add(asinF(s));                             // the smoothing profile
-        f.add(acosF(s));                             // angles between vectors
-        f.add(acosF(1.0 - (u * u) * (u * 0.001)));   // nearly parallel vectors
-        f.add(powF(u, 3.0));                         // variance growth
-        f.add(powF(small * 5.0, 4.0));               // length deviations
+        f.add(asinF(s));                            // the smoothing profile
+        f.add(acosF(s));                            // angles between vectors
+        f.add(acosF(1.0 - (u * u) * (u * 0.001)));  // nearly parallel vectors
+        f.add(powF(u, 3.0));                        // variance growth
+        f.add(powF(small * 5.0, 4.0));              // length deviations
         f.add(powF(u * 4096.0, 3.0));
     }
 
