@@ -73,6 +73,7 @@ def replay(acc, gyr, mag, gaps, acc_ref=None, mag_ref=None):
     variance = np.empty(rows)
 
     update, state = lib.Update, lib.state
+    before = state.value
     start = 0
     for i in range(rows):
         q_out[i] = update(acc_in[i], gyr_in[i], mag_in[i], gap_list[i])
@@ -84,6 +85,6 @@ def replay(acc, gyr, mag, gaps, acc_ref=None, mag_ref=None):
             start = i + 1
 
     # An accepted row always moves the newest-record pointer on by one slot.
-    previous = np.concatenate(([first_record + (HISTORY_SIZE - 1) * ctypes.sizeof(StateRecord)], newest[:-1]))
+    accepted = newest != np.concatenate(([before], newest))[:-1]
     q = np.frombuffer(q_out, dtype=np.float64).reshape(rows, 4).copy()
-    return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=newest != previous)
+    return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)
