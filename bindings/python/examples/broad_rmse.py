@@ -24,8 +24,10 @@ import tolvane
 
 
 def normalized(q):
+    """Unit quaternions; the identity for a zero one."""
     length = np.sqrt((q * q).sum(axis=1))[:, None]
-    return np.where(length > 0, q / np.where(length > 0, length, 1.0), [0.0, 0.0, 0.0, 1.0])
+    usable = length > 0
+    return np.where(usable, q / np.where(usable, length, 1.0), [0.0, 0.0, 0.0, 1.0])
 
 
 def error_angles(estimate, truth, vertical):

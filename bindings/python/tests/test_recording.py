@@ -47,6 +47,8 @@ def test_columns_by_name_truth_in_any_order_and_skipped_lines(tmp_path):
     ["--time-unit", "ms", "--gap-unit", "us", "--gyro-unit", "deg/s", "--first-gap", "7000"],
     ["--time-unit", "250", "--gap-unit", "1000", "--gyro-unit", "rad/unit", "--mag-scale", "auto"],
     ["--gyro-unit", "rad/s", "--mag-scale", "2.5", "--mag-normalize", "--first-gap", "-3"],
+    ["--gyro-axes", "y,-x,+z", "--acc-scale", "1.5", "--mag-offset", "0.01,-0.02,0.03", "--mag-scale", "auto"],
+    ["--gyro-axes", "-z,x,y", "--mag-offset", "0.2,0,0", "--mag-normalize"],
 ])
 def test_units_and_gaps_as_the_replay_tool_takes_them(options):
     assert_replays_like_tool(options, BUNDLED_RECORDING)
@@ -102,6 +104,10 @@ def test_errors_name_file_line_and_column_as_the_replay_tool_does(tmp_path, text
     ({"gyro_unit": "deg/min"}, ValueError),
     ({"mag_scale": -1.0}, ValueError),
     ({"first_gap": 2.5}, TypeError),
+    ({"gyro_axes": "x,y,y"}, ValueError),
+    ({"gyro_axes": "x,y"}, ValueError),
+    ({"acc_scale": 0.0}, ValueError),
+    ({"mag_offset": (0.1, 0.2)}, ValueError),
 ])
 def test_unknown_units_are_refused(tmp_path, options, error):
     with pytest.raises(error):

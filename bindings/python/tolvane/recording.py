@@ -4,32 +4,25 @@ A header line names the columns. The first column is the timestamp whatever
 its name; ax,ay,az,gx,gy,gz,mx,my,mz are found by name; qx,qy,qz,qw (any
 order) are the true orientation when present; a 'moving' column marks the rows
 to score. Other columns are ignored; empty lines and lines starting with '#'
-are skipped. Numbers are read as C's strtod reads them (nan and inf included).
+are skipped.
 """
 import math
-import re
 from dataclasses import dataclass
 from typing import Optional
 
 import numpy as np
 
+from .csv_fields import fields_of, parse_integer, parse_number
 from .interface import time_gap
 from .recording_error import RecordingError
 from .time_gaps import Timestamps, check_rounding, gaps_from_last_kept
+from .units import converted, gyro_factor, ticks_per_second
 
 SENSOR_COLUMNS = ("ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz")
 TRUTH_COLUMNS = ("qx", "qy", "qz", "qw")
-TICKS_PER_SECOND = {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}
-DEGREES_PER_RADIAN = 57.29577951308232
-GYRO_UNITS = ("deg/unit", "deg/s", "rad/s", "rad/unit")
 # The library refuses a call with a reading component that is not finite or
 # beyond this in magnitude, and keeps nothing of it.
 READING_LIMIT = 1e30
-
-_INTEGER = re.compile(r"[+-]?[0-9]+\Z")
-_HEX_FLOAT = re.compile(r"[+-]?0[xX]([0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)([pP][+-]?[0-9]+)?\Z")
-_NAN_WITH_PAYLOAD = re.compile(r"[+-]?nan\([0-9A-Za-z_]*\)\Z", re.IGNORECASE)
-
 
 @dataclass
 class Recording:
@@ -41,41 +34,6 @@ class Recording:
     truth: Optional[np.ndarray]      # N x 4 (x, y, z, w), or None without truth columns
     has_truth: Optional[np.ndarray]  # N bool: the row's truth is finite
     moving: np.ndarray     # N bool, all True without a 'moving' column
-
-
-def parse_number(text):
-    """The value of a whole field as strtod reads it, or None."""
-    if text.isascii() and "_" not in text:
-        try:
-            return float(text)
-        except ValueError:
-            pass
-        if _HEX_FLOAT.match(text):
-            return float.fromhex(text)
-        if _NAN_WITH_PAYLOAD.match(text):
-            return math.nan
-    return None
-
-
-def parse_integer(text):
-    """The value of a whole field as a signed 64-bit integer, or None."""
-    if not _INTEGER.match(text):
-        return None
-    value = int(text)
-    return value if -(1 << 63) <= value < (1 << 63) else None
-
-
-def ticks_per_second(unit, what):
-    if isinstance(unit, str) and unit in TICKS_PER_SECOND:
-        return TICKS_PER_SECOND[unit]
-    value = parse_number(unit) if isinstance(unit, str) else float(unit)
-    if value is None or not (value > 0 and math.isfinite(value)):
-        raise ValueError("%s: expected ns, us, ms, s or a positive number, got %r" % (what, unit))
-    return value
-
-
-def _fields(line):
-    return [field.strip(" \t\r") for field in line.split(",")]
 
 
 def _lines(path):
@@ -117,11 +75,11 @@ def _read_rows(path):
     header = next(content, None)
     if header is None:
         raise RecordingError("%s: no header line" % path)
-    columns = _Columns(path, header[0], _fields(header[1]))
+    columns = _Columns(path, header[0], fields_of(header[1]))
     width = len(columns.names)
     lines, stamps, integral, readings, truth, moving = [], [], [], [], [], []
     for number, text in content:
-        fields = _fields(text)
+        fields = fields_of(text)
 
         def fail(column, message):
             raise RecordingError("%s:%d: column %s: %s" % (path, number, columns.name(column), message))
@@ -152,65 +110,32 @@ def _read_rows(path):
     return columns, lines, stamps, integral, readings, truth, moving
 
 
-def _gyro_factor(unit, file_ticks, gap_ticks):
-    if unit == "deg/unit":
-        return file_ticks / gap_ticks
-    if unit == "rad/unit":
-        return DEGREES_PER_RADIAN * file_ticks / gap_ticks
-    if unit == "deg/s":
-        return 1.0 / gap_ticks
-    if unit == "rad/s":
-        return DEGREES_PER_RADIAN / gap_ticks
-    raise ValueError("gyro_unit: expected one of %s, got %r" % (", ".join(GYRO_UNITS), unit))
-
-
-def _lengths(v):
-    return np.sqrt(v[:, 0] * v[:, 0] + v[:, 1] * v[:, 1] + v[:, 2] * v[:, 2])
-
-
-def _scaled_magnetometer(path, mag, scale, normalize):
-    if scale == "auto":
-        finite = np.isfinite(mag).all(axis=1)
-        lengths = _lengths(mag[finite])
-        total = np.cumsum(lengths)[-1] if len(lengths) else 0.0  # summed in row order
-        if not total > 0:
-            raise RecordingError("%s: mag_scale 'auto': no usable magnetometer samples" % path)
-        scale = total / len(lengths)
-    elif not (isinstance(scale, (int, float)) and scale > 0 and math.isfinite(scale)):
-        raise ValueError("mag_scale: expected a positive number or 'auto', got %r" % (scale,))
-    if scale != 1.0:
-        mag = mag * (1.0 / scale)
-    if normalize:
-        lengths = _lengths(mag)
-        usable = lengths > 0
-        mag[usable] = mag[usable] * (1.0 / lengths[usable])[:, None]
-    return mag
-
-
-def read_recording(path, time_unit="ms", gap_unit=None, first_gap=None, gyro_unit="deg/unit", mag_scale=1.0,
-                   mag_normalize=False):
+def read_recording(path, time_unit="ms", gap_unit=None, first_gap=None, gyro_unit="deg/unit", gyro_axes="x,y,z",
+                   acc_scale=1.0, mag_offset=(0.0, 0.0, 0.0), mag_scale=1.0, mag_normalize=False):
     """Reads a CSV recording into arrays ready for replay().
 
     time_unit: unit of the timestamps, 'ns', 'us', 'ms', 's' or ticks per
     second; gap_unit: unit of the time gaps handed to the library (default the
     timestamps'), gaps rounded to whole units; first_gap: the first row's gap
     (default the second row's). gyro_unit: 'deg/unit' (as stored), 'deg/s',
-    'rad/s' or 'rad/unit', converted to degrees per gap unit. mag_scale: divide
-    the magnetometer by this, or by its mean length with 'auto';
+    'rad/s' or 'rad/unit', converted to degrees per gap unit; gyro_axes: the
+    rate fed in terms of the file's columns ('y,x,-z': gy, gx, -gz).
+    acc_scale: multiply the accelerometer by this (9.80665 for readings in g).
+    mag_offset: subtract this hard-iron offset (file units) first; mag_scale:
+    then divide the magnetometer by this, or by its mean length with 'auto';
     mag_normalize: scale every magnetometer sample to length 1.
     """
     file_ticks = ticks_per_second(time_unit, "time_unit")
     gap_ticks = file_ticks if gap_unit is None else ticks_per_second(gap_unit, "gap_unit")
-    gyro_factor = _gyro_factor(gyro_unit, file_ticks, gap_ticks)
+    factor = gyro_factor(gyro_unit, file_ticks, gap_ticks)
     if first_gap is not None:
         first_gap = time_gap(first_gap)
 
     columns, lines, stamps, integral, readings, truth, moving = _read_rows(path)
     readings = np.array(readings, dtype=np.float64).reshape(len(stamps), 9)
-    acc, gyr, mag = readings[:, 0:3].copy(), readings[:, 3:6].copy(), readings[:, 6:9].copy()
-    if gyro_factor != 1.0:
-        gyr = gyr * gyro_factor
-    mag = _scaled_magnetometer(path, mag, mag_scale, mag_normalize)
+    acc, gyr, mag = converted(path, readings[:, 0:3], readings[:, 3:6], readings[:, 6:9], factor, gyro_axes,
+                              acc_scale, mag_offset, mag_scale, mag_normalize)
+    acc, gyr, mag = (np.ascontiguousarray(a) for a in (acc, gyr, mag))
 
     timestamps = Timestamps(stamps, integral, gap_ticks / file_ticks)
     check_rounding(path, lines, timestamps, gap_unit is not None)

@@ -1,0 +1,102 @@
+"""Unit options of a recording: time units, and the conversions of the readings
+into the units the library takes, in the replay tool's order."""
+import math
+
+import numpy as np
+
+from .csv_fields import parse_number
+from .recording_error import RecordingError
+
+TICKS_PER_SECOND = {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}
+DEGREES_PER_RADIAN = 57.29577951308232
+GYRO_UNITS = ("deg/unit", "deg/s", "rad/s", "rad/unit")
+
+
+def _positive(value):
+    return isinstance(value, (int, float)) and value > 0 and math.isfinite(value)
+
+
+def ticks_per_second(unit, what):
+    if isinstance(unit, str) and unit in TICKS_PER_SECOND:
+        return TICKS_PER_SECOND[unit]
+    value = parse_number(unit) if isinstance(unit, str) else unit
+    if not _positive(value):
+        raise ValueError("%s: expected ns, us, ms, s or a positive number, got %r" % (what, unit))
+    return float(value)
+
+
+def gyro_factor(unit, file_ticks, gap_ticks):
+    """Factor from the file's gyroscope numbers to degrees per gap unit."""
+    if unit == "deg/unit":
+        return file_ticks / gap_ticks
+    if unit == "rad/unit":
+        return DEGREES_PER_RADIAN * file_ticks / gap_ticks
+    if unit == "deg/s":
+        return 1.0 / gap_ticks
+    if unit == "rad/s":
+        return DEGREES_PER_RADIAN / gap_ticks
+    raise ValueError("gyro_unit: expected one of %s, got %r" % (", ".join(GYRO_UNITS), unit))
+
+
+def signed_axes(text):
+    """'y,x,-z' as the column and sign of each fed component: [(1, 1), (0, 1), (2, -1)]."""
+    names = text.split(",") if isinstance(text, str) else []
+    axes = []
+    for name in names:
+        sign = -1 if name[:1] == "-" else 1
+        name = name[1:] if name[:1] in "+-" and name else name
+        if len(name) != 1 or name not in "xyz" or any("xyz".index(name) == k for k, _ in axes):
+            break
+        axes.append(("xyz".index(name), sign))
+    if len(names) != 3 or len(axes) != 3:
+        raise ValueError("gyro_axes: expected three signed names from x, y, z, each used once (e.g. 'y,x,-z'), "
+                         "got %r" % (text,))
+    return axes
+
+
+def _lengths(v):
+    return np.sqrt(v[:, 0] * v[:, 0] + v[:, 1] * v[:, 1] + v[:, 2] * v[:, 2])
+
+
+def _magnetometer_divisor(path, mag, offset, scale):
+    if scale != "auto":
+        if not _positive(scale):
+            raise ValueError("mag_scale: expected a positive number or 'auto', got %r" % (scale,))
+        return scale
+    lengths = _lengths(mag[np.isfinite(mag).all(axis=1)] - offset)
+    total = np.cumsum(lengths)[-1] if len(lengths) else 0.0  # summed in row order
+    if not total > 0:
+        raise RecordingError("%s: mag_scale 'auto': no usable magnetometer samples" % path)
+    return total / len(lengths)
+
+
+def converted(path, acc, gyr, mag, gyro_factor, gyro_axes="x,y,z", acc_scale=1.0, mag_offset=(0.0, 0.0, 0.0),
+              mag_scale=1.0, mag_normalize=False):
+    """The readings in the library's units: the gyroscope's axes rearranged and
+    its rate in degrees per gap unit, the accelerometer multiplied by
+    acc_scale, the magnetometer less mag_offset, divided by mag_scale (by its
+    mean length with 'auto') and, with mag_normalize, scaled to length 1."""
+    axes = signed_axes(gyro_axes)
+    if not _positive(acc_scale):
+        raise ValueError("acc_scale: expected a positive number, got %r" % (acc_scale,))
+    offset = np.array(mag_offset, dtype=np.float64)
+    if offset.shape != (3,) or not np.isfinite(offset).all():
+        raise ValueError("mag_offset: expected three finite numbers, got %r" % (mag_offset,))
+    divisor = _magnetometer_divisor(path, mag, offset, mag_scale)
+
+    if axes != [(0, 1), (1, 1), (2, 1)]:
+        gyr = np.stack([sign * gyr[:, k] for k, sign in axes], axis=1)
+    if gyro_factor != 1.0:
+        gyr = gyr * gyro_factor
+    if acc_scale != 1.0:
+        acc = acc * acc_scale
+    if offset.any():
+        mag = mag - offset
+    if divisor != 1.0:
+        mag = mag * (1.0 / divisor)
+    if mag_normalize:
+        lengths = _lengths(mag)
+        usable = lengths > 0
+        mag = mag.copy()
+        mag[usable] = mag[usable] * (1.0 / lengths[usable])[:, None]
+    return acc, gyr, mag
