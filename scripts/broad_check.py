@@ -43,7 +43,7 @@ def main():
         findings = ", ".join("%s (%s)" % (f["code"], f["severity"]) for f in r["findings"]) or "none"
         print("| %s | %s | %s | %s | %s |" % (
             name.split("_")[0], "%.3f" % scale if scale is not None else "undecided", e["gyro_axes"] or "undecided",
-            "(%.3f, %.3f, %.3f)" % tuple(offset) if offset else "not covered", findings))
+            "(%.3f, %.3f, %.3f)" % tuple(offset) if offset else "undecided", findings))
         if "undisturbed" in name and not (r["ok"] and scale is not None and abs(scale - 1) <= 0.05
                                           and e["gyro_axes"] == "x,y,z"):
             failed.append(name)

@@ -150,6 +150,12 @@ TEST(CheckSphere, CentreOfAWellCoveredSphereOnlyWhenCovered) {
     EXPECT_NEAR(fit.radius, 0.9, 1e-9);
     EXPECT_LT(fit.residual, 1e-9);
     EXPECT_FALSE(check::FitSphere(circle).covered);
+    // A device that hardly turns: noise around one reading, which a small
+    // sphere of its own fits as well as any.
+    std::vector<vec> cluster;
+    for (int i = 0; i < 400; ++i)
+        cluster.push_back({0.02 * std::sin(i * 1.7), 0.35 + 0.02 * std::sin(i * 2.9), -0.93 + 0.02 * std::sin(i * 4.3)});
+    EXPECT_FALSE(check::FitSphere(cluster).covered);
 }
 
 // Turns the device with the library's own step rotation (the rate times the

@@ -272,8 +272,11 @@ SphereFit FitSphere(const std::vector<vec>& points) {
     fit.residual = std::sqrt(sq / points.size()) / fit.radius;
     // The centre is placed along every axis only if the points spread along
     // every axis: uniform cover of the sphere gives a spread of radius/sqrt(3)
-    // (0.58 radius) in each direction, a single plane of turns gives 0.
-    fit.covered = std::sqrt(std::max(0.0, smallest_eigenvalue(cov))) >= 0.25 * fit.radius;
+    // (0.58 radius) in each direction, a single plane of turns gives 0. And
+    // only if the points lie on a sphere at all: a residual above 10 % means
+    // the field changed while recording, or a cluster of points too small to
+    // tell a sphere from the noise found a small sphere of its own.
+    fit.covered = std::sqrt(std::max(0.0, smallest_eigenvalue(cov))) >= 0.15 * fit.radius && fit.residual <= 0.10;
     return fit;
 }
 

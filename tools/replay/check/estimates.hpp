@@ -39,7 +39,7 @@ std::vector<bool> FindStillRows(const std::vector<Sample>& rows);
 double Median(std::vector<double> values);  // NaN when empty
 
 struct SphereFit {
-    bool covered = false;  // the points spread enough around the sphere to place its centre
+    bool covered = false;  // the points lie on a sphere and spread enough around it to place its centre
     vec centre{0, 0, 0};
     double radius = 0;
     double residual = 0;  // RMS of (distance to the centre - radius), over the radius

@@ -181,9 +181,7 @@ void judge_magnitudes(const Estimates& e, const Settings& set, CheckResult* r) {
 }
 
 void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, CheckResult* r) {
-    // A fit that leaves a large residual is no measure of the offset: the
-    // field itself changed (a magnet, iron nearby).
-    if (e.haveMagOffset && e.magResidual <= kMagSpreadShare && norm(e.magOffset) > kMagOffsetShare * fit.radius) {
+    if (e.haveMagOffset && norm(e.magOffset) > kMagOffsetShare * fit.radius) {
         add_finding(r, "mag-offset", "error",
                     "the magnetometer's readings lie on a sphere of radius " + num(fit.radius) + " around (" +
                         triple(e.magOffset) + ") (file units; fit residual " + fmt("%.1f", 100 * e.magResidual) +
@@ -194,8 +192,8 @@ void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, 
     if (e.magResidual > kMagSpreadShare) {
         add_finding(r, "mag-disturbance", "warning",
                     "the magnetometer's magnitude spreads by " + fmt("%.1f", 100 * e.magResidual) +
-                        " % (RMS) " + (e.haveMagOffset ? "around the fitted sphere" : "around its median") +
-                        ": the field is disturbed (magnets, iron, currents nearby)",
+                        " % (RMS) around its median: the field is disturbed (magnets, iron, currents nearby), or a "
+                        "hard-iron offset shows that the turns cover too little to fit",
                     "record away from magnets, iron and motors");
     }
 }

@@ -46,7 +46,7 @@ std::string TextReport(const std::string& input, const CheckResult& r) {
          (std::isfinite(e.rateHz) ? " (" + num(e.rateHz, "%.4g") + " Hz)" : "") + "\n";
     o += "  accelerometer   median magnitude at rest " + num(e.accNorm, "%.4g") + "\n";
     o += "  magnetometer    median magnitude " + num(e.magNorm, "%.4g") + ", hard-iron offset " +
-         (e.haveMagOffset ? triple(e.magOffset, "(", ")") + " (file units)" : "not determined (directions poorly covered)") +
+         (e.haveMagOffset ? triple(e.magOffset, "(", ")") + " (file units)" : "not determined (directions poorly covered, or the field changed)") +
          ", magnitude spread " + num(100 * e.magResidual, "%.1f") + " %\n";
     o += std::string("  gyroscope       fitted on the ") + (e.gyroByField ? "field" : "gravity") + ", observed turning " + num(g.observedTurn * 57.29577951308232, "%.0f") + " deg";
     if (g.best.index >= 0) {
