@@ -1,0 +1,114 @@
+// The charts under the scene's control: the three angles (estimate solid,
+// truth dashed), the variance on a log scale and the error against the
+// truth. Long recordings are decimated; the moving rows are shaded; a
+// marker follows the shown row; pressing or dragging on a chart seeks.
+import uPlot from "uplot";
+import { decimate } from "./decimate.js";
+
+const BUCKETS = 1500;
+const LINE = 18; // px of the chart title and of the legend
+const SHADE = "rgba(240, 180, 40, 0.16)";
+const ANGLE_COLORS = ["#d23c3c", "#2e9e46", "#3a6fd8"];
+
+function line(label, stroke, dash) {
+    return { label, stroke, width: 1.25, dash, points: { show: false }, value: (u, v) => (v == null ? "–" : v.toPrecision(4)) };
+}
+
+// Whole powers of ten around the values, for the log scale.
+function decades(u, min, max) {
+    if (!(min > 0 && max > 0)) return [1e-6, 1];
+    return [10 ** Math.floor(Math.log10(min)), 10 ** Math.ceil(Math.log10(max))];
+}
+
+function powerLabels(u, splits) {
+    return splits.map((v) => (v == null ? "" : v >= 1e-3 && v <= 1e3 ? String(v) : v.toExponential(0)));
+}
+
+function chartSpecs(meta, series, variance) {
+    const angleSeries = [];
+    const angleValues = [];
+    ["pitch", "yaw", "roll"].forEach((name, k) => {
+        angleSeries.push(line(name, ANGLE_COLORS[k]));
+        angleValues.push(series.est[k]);
+        if (meta.hasTruth) {
+            angleSeries.push(line(`true ${name}`, ANGLE_COLORS[k], [5, 4]));
+            angleValues.push(series.truth[k]);
+        }
+    });
+    const specs = [
+        { id: "angles", title: "angles (°)", series: angleSeries, values: angleValues, y: { range: [-180, 180] }, splits: [-180, -90, 0, 90, 180] },
+        { id: "variance", title: "variance (log)", series: [line("variance", "#6c4bd8")], values: [variance], y: { distr: 3, range: decades }, labels: powerLabels },
+    ];
+    if (meta.hasTruth)
+        specs.push({
+            id: "error",
+            title: "error against truth (°)",
+            series: [line("total", "#1d1d1d"), line("heading", "#f08c00"), line("inclination", "#2a9fb0")],
+            values: series.error,
+            y: { range: (u, min, max) => [0, Math.max(1, max * 1.05)] },
+        });
+    return specs;
+}
+
+function shadeMoving(runs, seconds) {
+    return (u) => {
+        const { ctx } = u;
+        const { top, height } = u.bbox;
+        ctx.save();
+        ctx.fillStyle = SHADE;
+        for (const [first, last] of runs) {
+            const x0 = u.valToPos(seconds[first], "x", true);
+            const x1 = u.valToPos(seconds[last], "x", true);
+            ctx.fillRect(x0, top, Math.max(1, x1 - x0), height);
+        }
+        ctx.restore();
+    };
+}
+
+// host: element that receives one block per chart; onSeek(seconds).
+export function makeCharts(host, meta, series, runs, onSeek) {
+    const variance = series.variance.map((v) => (v > 0 ? v : NaN));
+    const charts = chartSpecs(meta, series, variance).map((spec) => {
+        const box = document.createElement("div");
+        box.className = "chart";
+        box.id = `chart-${spec.id}`;
+        host.appendChild(box);
+        const data = decimate(series.seconds, spec.values, BUCKETS);
+        const opts = {
+            title: spec.title,
+            width: 400,
+            height: 150,
+            scales: { x: { time: false }, y: spec.y },
+            series: [{ label: "t (s)", value: (u, v) => (v == null ? "–" : v.toFixed(3)) }, ...spec.series],
+            axes: [{ size: 28 }, { size: 52, splits: spec.splits && (() => spec.splits), values: spec.labels }],
+            cursor: { drag: { x: false, y: false, setScale: false }, points: { show: false } },
+            legend: { live: false },
+            hooks: { drawClear: [shadeMoving(runs, series.seconds)] },
+        };
+        const plot = new uPlot(opts, data, box);
+        const marker = document.createElement("div");
+        marker.className = "marker";
+        plot.over.appendChild(marker);
+        const seekAt = (e) => onSeek(plot.posToVal(e.offsetX, "x"));
+        plot.over.addEventListener("pointerdown", (e) => {
+            plot.over.setPointerCapture(e.pointerId);
+            seekAt(e);
+        });
+        plot.over.addEventListener("pointermove", (e) => e.buttons & 1 && seekAt(e));
+        return { box, plot, marker };
+    });
+
+    let shownSeconds = 0;
+    function mark(seconds) {
+        shownSeconds = seconds;
+        for (const c of charts) c.marker.style.transform = `translateX(${c.plot.valToPos(seconds, "x")}px)`;
+    }
+
+    // Title and legend take one line each (see the page's style sheet).
+    function resize() {
+        for (const c of charts) c.plot.setSize({ width: c.box.clientWidth, height: Math.max(60, c.box.clientHeight - 2 * LINE) });
+        mark(shownSeconds);
+    }
+
+    return { mark, resize };
+}

@@ -1,0 +1,50 @@
+// Angles of orientation quaternions (x, y, z, w), as the replay tool reports
+// them: q = Ry(yaw) Rx(pitch) Rz(roll), degrees; and the error split into a
+// turn about the vertical axis and the tilt left over.
+const DEG = 180 / Math.PI;
+
+function normalized([x, y, z, w]) {
+    const n = Math.hypot(x, y, z, w);
+    return n > 0 ? [x / n, y / n, z / n, w / n] : [0, 0, 0, 1];
+}
+
+// [pitch, yaw, roll] in degrees; at pitch +-90 roll is reported as 0.
+export function toAngles(q) {
+    const [x, y, z, w] = normalized(q);
+    const r00 = 1 - 2 * (y * y + z * z);
+    const r02 = 2 * (x * z + w * y);
+    const r10 = 2 * (x * y + w * z);
+    const r11 = 1 - 2 * (x * x + z * z);
+    const r12 = 2 * (y * z - w * x);
+    const r20 = 2 * (x * z - w * y);
+    const r22 = 1 - 2 * (x * x + y * y);
+    const sp = Math.min(1, Math.max(-1, -r12));
+    if (Math.abs(sp) < 1 - 1e-12) return [Math.asin(sp) * DEG, Math.atan2(r02, r22) * DEG, Math.atan2(r10, r11) * DEG];
+    return [Math.asin(sp) * DEG, Math.atan2(-r20, r00) * DEG, 0];
+}
+
+// Error rotation e = est * truth^-1 in the reference frame: [total, heading,
+// inclination] in degrees; vertical is 0, 1 or 2 for X, Y or Z.
+export function errorAngles(est, truth, vertical) {
+    const [ax, ay, az, aw] = normalized(est);
+    const [bx, by, bz, bw] = normalized(truth).map((c, i) => (i < 3 ? -c : c));
+    const ex = aw * bx + ax * bw + ay * bz - az * by;
+    const ey = aw * by - ax * bz + ay * bw + az * bx;
+    const ez = aw * bz + ax * by - ay * bx + az * bw;
+    const ew = aw * bw - ax * bx - ay * by - az * bz;
+    const ev = [ex, ey, ez][vertical];
+    const absW = Math.abs(ew);
+    const vec2 = ex * ex + ey * ey + ez * ez;
+    return [
+        2 * Math.atan2(Math.sqrt(vec2), absW) * DEG,
+        2 * Math.atan2(Math.abs(ev), absW) * DEG,
+        2 * Math.atan2(Math.sqrt(Math.max(0, vec2 - ev * ev)), Math.hypot(ew, ev)) * DEG,
+    ];
+}
+
+// Index of the coordinate axis nearest to v (ties go to Z, then Y).
+export function nearestAxis([x, y, z]) {
+    const ax = Math.abs(x), ay = Math.abs(y), az = Math.abs(z);
+    if (az >= ax && az >= ay) return 2;
+    return ay >= ax ? 1 : 0;
+}
