@@ -3,8 +3,9 @@
 # recording data/default_recording.csv through the library, prints the error
 # summary against its true orientation and renders the picture.
 #
-# Outputs: build/replay/default_recording.out.csv (one row per sample) and
-# build/replay/default_recording.png.
+# Outputs: build/replay/default_recording.out.csv (one row per sample),
+# build/replay/default_recording.png and the viewer page
+# build/replay/default_recording.html.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -27,4 +28,12 @@ if need_packages python3 python3-matplotlib; then
     echo "plot: $out/default_recording.png"
 else
     echo "plot skipped: python3-matplotlib is not installed" >&2
+fi
+
+if command -v node >/dev/null && command -v npm >/dev/null; then
+    # The page replays the recording once more; its summary was printed above.
+    bash "$TOLVANE_ROOT/scripts/view.sh" "$input" "$out/default_recording.html" -- "${opts[@]}" \
+        2> >(grep -v '^tolvane-replay: ' >&2)
+else
+    echo "viewer skipped: Node.js and npm are not installed" >&2
 fi

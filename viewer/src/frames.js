@@ -23,11 +23,10 @@ export function libraryQuaternion(q) {
 // The note shown on the page; vertical is the axis the camera keeps up.
 export function frameNote(vertical) {
     return (
-        "Frames: the scene's x, y, z are the library's reference-frame x, y, z unchanged, and " +
-        "orientations (x, y, z, w) are applied as they are: a sensor-frame vector v is drawn at " +
-        "qvrot(q, v). The device model sits in its sensor frame: +x right edge, +y top edge " +
-        `(orange), +z out of the screen (blue). The camera keeps +${AXIS_NAMES[vertical]}, the axis ` +
-        "nearest the accelerometer reference, pointing up. A recording with left-handed axes " +
-        "appears mirrored."
+        "Frames: scene x, y, z = the library's reference-frame x, y, z; orientations (x, y, z, w) are " +
+        "applied unchanged, so a sensor-frame vector v is drawn at qvrot(q, v). The model sits in its " +
+        "sensor frame: +x right, +y top edge (orange), +z out of the screen (blue). Camera up: " +
+        `+${AXIS_NAMES[vertical]}, the axis nearest the accelerometer reference. Recordings with ` +
+        "left-handed axes appear mirrored."
     );
 }

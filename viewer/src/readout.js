@@ -2,9 +2,9 @@
 const FIELDS = [
     ["row", "row"],
     ["time", "t"],
-    ["est", "estimate p / y / r"],
-    ["truth", "truth p / y / r"],
-    ["error", "error tot / head / incl"],
+    ["est", "est. p/y/r"],
+    ["truth", "truth p/y/r"],
+    ["error", "error t/h/i"],
     ["variance", "variance"],
     ["state", ""],
 ];

@@ -129,7 +129,7 @@ function placeCamera(camera, vertical) {
     const side = unitAxis((vertical + 2) % 3);
     const toward = unitAxis((vertical + 1) % 3);
     camera.up.copy(up);
-    camera.position.copy(side.multiplyScalar(3.2).add(up.multiplyScalar(2.3)).add(toward.multiplyScalar(4.9)));
+    camera.position.copy(side.multiplyScalar(2.8).add(up.multiplyScalar(2.0)).add(toward.multiplyScalar(4.3)));
     camera.lookAt(0, 0, 0);
 }
 
@@ -147,6 +147,7 @@ export function makeScene(canvas, meta, scales) {
 
     const camera = new THREE.PerspectiveCamera(38, 1, 0.05, 100);
     placeCamera(camera, meta.vertical);
+    const viewDistance = camera.position.length();
 
     const grid = new THREE.GridHelper(4, 8, 0x4a5160, 0x343a44);
     grid.quaternion.setFromUnitVectors(Y, unitAxis(meta.vertical));
@@ -191,6 +192,8 @@ export function makeScene(canvas, meta, scales) {
         renderer.setSize(w, h, false);
         camera.aspect = w / h;
         camera.updateProjectionMatrix();
+        // A narrow view steps back so that the axes stay in sight.
+        camera.position.setLength(viewDistance * Math.max(1, 1.3 / camera.aspect));
         render();
     }
 

@@ -11,7 +11,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { interleave, readCsv } from "../pack/csv.mjs";
-import { launchBrowser } from "./browser.mjs";
+import { launchBrowser } from "../browser.mjs";
 import { colourSpread, decodePng, mask } from "./pixels.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");

@@ -31,6 +31,9 @@ export async function launchBrowser() {
         "--disable-component-update",
         "--disable-sync",
         `--user-data-dir=${profile}`,
+        // Without a GPU WebGL runs on the software renderer; ask for it
+        // rather than lean on an automatic fallback that is being removed.
+        "--enable-unsafe-swiftshader",
     ];
     // Chromium refuses to start its sandbox as root.
     if (process.getuid?.() === 0) args.push("--no-sandbox");
