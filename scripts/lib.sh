@@ -32,3 +32,31 @@ build_host() {
     cmake -S "$TOLVANE_ROOT" -B "$TOLVANE_ROOT/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$TOLVANE_ROOT/build" -j "$TOLVANE_JOBS"
 }
+
+# Reads the arguments of the replaying commands, [INPUT.csv] [OUT] [-- replay
+# options], into input (default: the bundled recording), out (empty when not
+# given), name (the input's base name) and the array opts (the bundled
+# recording's own options when it is replayed with none).
+replay_arguments() {
+    input=${1:-$TOLVANE_ROOT/data/default_recording.csv}
+    [ $# -gt 0 ] && shift
+    out=""
+    if [ $# -gt 0 ] && [ "$1" != "--" ]; then out=$1; shift; fi
+    [ $# -gt 0 ] && [ "$1" = "--" ] && shift
+    opts=("$@")
+    if [ ${#opts[@]} -eq 0 ] && [ "$(realpath "$input")" = "$(realpath "$TOLVANE_ROOT/data/default_recording.csv")" ]; then
+        read -r -a opts <"$TOLVANE_ROOT/data/default_recording.options"
+    fi
+    name=$(basename "$input" .csv)
+}
+
+# Runs the replay tool with the given arguments, its messages shown on
+# standard error and also kept in the file LOG; fails as the tool does.
+replay_logged() {
+    local log=$1
+    shift
+    local status=0
+    "$TOLVANE_ROOT/build/tools/tolvane-replay" "$@" 2>"$log" || status=$?
+    cat "$log" >&2
+    return "$status"
+}

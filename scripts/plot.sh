@@ -13,16 +13,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-input=${1:-$TOLVANE_ROOT/data/default_recording.csv}
-[ $# -gt 0 ] && shift
-out=""
-if [ $# -gt 0 ] && [ "$1" != "--" ]; then out=$1; shift; fi
-[ $# -gt 0 ] && [ "$1" = "--" ] && shift
-opts=("$@")
-if [ ${#opts[@]} -eq 0 ] && [ "$(realpath "$input")" = "$(realpath "$TOLVANE_ROOT/data/default_recording.csv")" ]; then
-    opts=($(cat "$TOLVANE_ROOT/data/default_recording.options"))
-fi
-name=$(basename "$input" .csv)
+replay_arguments "$@"
 mkdir -p "$TOLVANE_ROOT/build/replay"
 out=${out:-$TOLVANE_ROOT/build/replay/$name.png}
 
@@ -46,10 +37,7 @@ done
 csv=$TOLVANE_ROOT/build/replay/$name.out.csv
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-status=0
-"$replay" "${opts[@]}" -o "$csv" "$input" 2>"$log" || status=$?
-cat "$log" >&2
-[ "$status" -eq 0 ] || exit "$status"
+replay_logged "$log" "${opts[@]}" -o "$csv" "$input"
 vertical=$(sed -n 's/.*references after the replay: .*(vertical \([xyz]\)).*/\1/p' "$log" | tail -n 1)
 [ -n "$vertical" ] && plot_opts+=(--vertical "$vertical")
 

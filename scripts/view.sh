@@ -12,21 +12,11 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-input=${1:-$TOLVANE_ROOT/data/default_recording.csv}
-[ $# -gt 0 ] && shift
-out=""
-if [ $# -gt 0 ] && [ "$1" != "--" ]; then out=$1; shift; fi
-[ $# -gt 0 ] && [ "$1" = "--" ] && shift
-opts=("$@")
-if [ ${#opts[@]} -eq 0 ] && [ "$(realpath "$input")" = "$(realpath "$TOLVANE_ROOT/data/default_recording.csv")" ]; then
-    read -r -a opts <"$TOLVANE_ROOT/data/default_recording.options"
-fi
-name=$(basename "$input" .csv)
+replay_arguments "$@"
 mkdir -p "$TOLVANE_ROOT/build/replay"
 out=${out:-$TOLVANE_ROOT/build/replay/$name.html}
 
-replay=$TOLVANE_ROOT/build/tools/tolvane-replay
-[ -x "$replay" ] || build_host >/dev/null
+[ -x "$TOLVANE_ROOT/build/tools/tolvane-replay" ] || build_host >/dev/null
 
 viewer=$TOLVANE_ROOT/viewer
 command -v node >/dev/null && command -v npm >/dev/null ||
@@ -37,6 +27,9 @@ command -v node >/dev/null && command -v npm >/dev/null ||
 node "$viewer/build.mjs" >/dev/null
 
 csv=$TOLVANE_ROOT/build/replay/$name.out.csv
-"$replay" --quiet "${opts[@]}" -o "$csv" "$input"
-node "$viewer/make_page.mjs" "$input" "$csv" "$out" "${opts[@]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+replay_logged "$log" --quiet "${opts[@]}" -o "$csv" "$input"
+# The log tells the references the replay ended with.
+node "$viewer/make_page.mjs" --input "$input" --replay "$csv" --log "$log" -o "$out" -- "${opts[@]}"
 echo "viewer: $out ($(($(stat -c %s "$out") / 1024)) KiB)"

@@ -21,13 +21,14 @@ function laggedTruth(input, lag) {
     return { truth: out, hasTruth: truth !== null };
 }
 
-// input, replay: tables from readCsv; args: the replay options.
-export function packReplay(input, replay, args) {
+// input, replay: tables from readCsv; args: the replay options; log: what
+// the replay tool printed on standard error ("" when not kept).
+export function packReplay(input, replay, args, log = "") {
     if (input.rows !== replay.rows)
         throw new Error(`${replay.file} has ${replay.rows} rows, ${input.rows} in ${input.file}: not its replay`);
     const rows = input.rows;
     const t = replay.column(replay.names[0]);
-    const options = pageOptions(args, t);
+    const options = pageOptions(args, t, replay.names[0], log);
     const { truth, hasTruth } = laggedTruth(input, options.truthLag);
     const moving = input.column("moving");
     const source = {

@@ -3,12 +3,14 @@
 // truth. Long recordings are decimated; the moving rows are shaded; a
 // marker follows the shown row; pressing or dragging on a chart seeks.
 import uPlot from "uplot";
-import { decimate } from "./decimate.js";
+import { breakAtWraps, decimate } from "./decimate.js";
+import { angleAxes } from "./rotation.js";
+import { AXIS_NAMES } from "./frames.js";
 
 const BUCKETS = 1500;
 const LINE = 18; // px of the chart title and of the legend
 const SHADE = "rgba(240, 180, 40, 0.16)";
-const ANGLE_COLORS = ["#d23c3c", "#2e9e46", "#3a6fd8"];
+const AXIS_COLORS = ["#d23c3c", "#2e9e46", "#3a6fd8"]; // as the scene's axes
 
 function line(label, stroke, dash) {
     return { label, stroke, width: 1.25, dash, points: { show: false }, value: (u, v) => (v == null ? "–" : v.toPrecision(4)) };
@@ -27,16 +29,26 @@ function powerLabels(u, splits) {
 function chartSpecs(meta, series, variance) {
     const angleSeries = [];
     const angleValues = [];
+    const axes = angleAxes(meta.vertical);
     ["pitch", "yaw", "roll"].forEach((name, k) => {
-        angleSeries.push(line(name, ANGLE_COLORS[k]));
+        const label = `${name} (${AXIS_NAMES[axes[k]]})`;
+        angleSeries.push(line(label, AXIS_COLORS[axes[k]]));
         angleValues.push(series.est[k]);
         if (meta.hasTruth) {
-            angleSeries.push(line(`true ${name}`, ANGLE_COLORS[k], [5, 4]));
+            angleSeries.push(line("truth", AXIS_COLORS[axes[k]], [5, 4]));
             angleValues.push(series.truth[k]);
         }
     });
     const specs = [
-        { id: "angles", title: "angles (°)", series: angleSeries, values: angleValues, y: { range: [-180, 180] }, splits: [-180, -90, 0, 90, 180] },
+        {
+            id: "angles",
+            title: `angles (°), yaw about +${AXIS_NAMES[meta.vertical]}${meta.hasTruth ? "; truth dashed" : ""}`,
+            series: angleSeries,
+            values: angleValues,
+            wraps: true,
+            y: { range: [-180, 180] },
+            splits: [-180, -90, 0, 90, 180],
+        },
         { id: "variance", title: "variance (log)", series: [line("variance", "#6c4bd8")], values: [variance], y: { distr: 3, range: decades }, labels: powerLabels },
     ];
     if (meta.hasTruth)
@@ -74,6 +86,7 @@ export function makeCharts(host, meta, series, runs, onSeek) {
         box.id = `chart-${spec.id}`;
         host.appendChild(box);
         const data = decimate(series.seconds, spec.values, BUCKETS);
+        if (spec.wraps) for (let k = 1; k < data.length; k++) data[k] = breakAtWraps(data[k]);
         const opts = {
             title: spec.title,
             width: 400,

@@ -32,3 +32,9 @@ export function decimate(x, series, buckets) {
 function gapForNaN(v) {
     return Number.isNaN(v) ? null : v;
 }
+
+// Angles in degrees that wrap around: a step of more than 180 between
+// neighbours becomes a gap, so that no line crosses the chart.
+export function breakAtWraps(values) {
+    return values.map((v, i) => (v !== null && i > 0 && values[i - 1] !== null && Math.abs(v - values[i - 1]) > 180 ? null : v));
+}

@@ -23,6 +23,13 @@ function meanLength(column) {
     return count > 0 && sum > 0 ? sum / count : 1;
 }
 
+// The reference vectors row i is measured against; null when a calibration
+// set them and the replay's log did not tell them.
+function referencesAt(meta, i) {
+    if (meta.calibratedFrom === null || i < meta.calibratedFrom) return { acc: meta.accRef, mag: meta.magRef };
+    return meta.calibratedReferences;
+}
+
 async function start() {
     const { meta, columns } = await readPayload(document);
     const series = deriveSeries(meta, columns);
@@ -44,7 +51,7 @@ async function start() {
             truth: hasTruthAt(columns, shown) ? quaternionAt(columns.truth, shown) : null,
             acc: vectorAt(columns.acc, shown),
             mag: vectorAt(columns.mag, shown),
-            referencesKnown: meta.calibratedFrom === null || shown < meta.calibratedFrom,
+            references: referencesAt(meta, shown),
         });
         charts.mark(series.seconds[shown]);
         timeline.show(shown);

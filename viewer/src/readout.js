@@ -33,7 +33,8 @@ export function makeReadout(host, meta, columns, series) {
             cells.error.textContent = triple(series.error, i);
             cells.variance.textContent = columns.variance[i].toExponential(3);
             const state = [columns.accepted[i] ? "accepted" : "refused", meta.hasMoving ? (columns.moving[i] ? "moving" : "at rest") : ""];
-            if (meta.calibratedFrom !== null && i >= meta.calibratedFrom) state.push("calibrated references (not drawn)");
+            if (meta.calibratedFrom !== null && i >= meta.calibratedFrom)
+                state.push(meta.calibratedReferences ? "calibrated references" : "calibrated references (not drawn)");
             cells.state.textContent = state.filter(Boolean).join(" · ");
         },
     };

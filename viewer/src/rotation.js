@@ -23,6 +23,19 @@ export function toAngles(q) {
     return [Math.asin(sp) * DEG, Math.atan2(-r20, r00) * DEG, 0];
 }
 
+// Axes of pitch, yaw and roll for a vertical axis (0, 1, 2 for X, Y, Z): the
+// cyclic relabelling that takes Y to the vertical keeps the frame's hand.
+export function angleAxes(vertical) {
+    return [(vertical + 2) % 3, vertical, (vertical + 1) % 3];
+}
+
+// [pitch, yaw, roll] with yaw the turn about the vertical axis; for a
+// vertical Y these are toAngles' angles.
+export function anglesAbout(q, vertical) {
+    const [p, v, r] = angleAxes(vertical);
+    return toAngles([q[p], q[v], q[r], q[3]]);
+}
+
 // Error rotation e = est * truth^-1 in the reference frame: [total, heading,
 // inclination] in degrees; vertical is 0, 1 or 2 for X, Y or Z.
 export function errorAngles(est, truth, vertical) {

@@ -167,8 +167,6 @@ export function makeScene(canvas, meta, scales) {
     // matches its reference shows inside it.
     const accRef = makeArrow(COLORS.acc, 0.05, 0.3);
     const magRef = makeArrow(COLORS.mag, 0.05, 0.3);
-    accRef.point(sceneVector(meta.accRef), ARROW_LENGTH);
-    magRef.point(sceneVector(meta.magRef), ARROW_LENGTH);
     references.add(accRef, magRef);
     scene.add(references);
 
@@ -197,7 +195,8 @@ export function makeScene(canvas, meta, scales) {
         render();
     }
 
-    // row: { q, truth (null when unknown), acc, mag, referencesKnown }.
+    // row: { q, truth, acc, mag, references: { acc, mag } }; truth and
+    // references are null when unknown.
     function show(row) {
         device.quaternion.copy(sceneQuaternion(row.q));
         ghost.visible = row.truth !== null;
@@ -206,7 +205,11 @@ export function makeScene(canvas, meta, scales) {
         const mag = sceneVector(row.mag);
         accArrow.point(acc, (acc.length() / scales.acc) * ARROW_LENGTH);
         magArrow.point(mag, (mag.length() / scales.mag) * ARROW_LENGTH);
-        references.visible = row.referencesKnown;
+        references.visible = row.references !== null;
+        if (row.references) {
+            accRef.point(sceneVector(row.references.acc), ARROW_LENGTH);
+            magRef.point(sceneVector(row.references.mag), ARROW_LENGTH);
+        }
         render();
     }
 

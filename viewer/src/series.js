@@ -1,8 +1,8 @@
 // Per-row quantities derived from the packed columns for the charts and the
 // readout: seconds from the first row, the three angles of the estimate and
-// of the truth, the error against the truth (NaN where there is none) and
+// of the truth (yaw about the vertical), the error against the truth (NaN where there is none) and
 // the variance.
-import { errorAngles, toAngles } from "./rotation.js";
+import { anglesAbout, errorAngles } from "./rotation.js";
 
 export function quaternionAt(column, i) {
     return [column[4 * i], column[4 * i + 1], column[4 * i + 2], column[4 * i + 3]];
@@ -22,10 +22,10 @@ export function deriveSeries(meta, columns) {
     for (let i = 0; i < n; i++) {
         seconds[i] = (columns.t[i] - t0) / meta.ticksPerSecond;
         const q = quaternionAt(columns.q, i);
-        toAngles(q).forEach((a, k) => (est[k][i] = a));
+        anglesAbout(q, meta.vertical).forEach((a, k) => (est[k][i] = a));
         if (!hasTruthAt(columns, i)) continue;
         const qt = quaternionAt(columns.truth, i);
-        toAngles(qt).forEach((a, k) => (truth[k][i] = a));
+        anglesAbout(qt, meta.vertical).forEach((a, k) => (truth[k][i] = a));
         errorAngles(q, qt, meta.vertical).forEach((a, k) => (error[k][i] = a));
     }
     return { seconds, est, truth, error, variance: columns.variance };

@@ -1,7 +1,7 @@
 // Thinning the charts' series keeps every bucket's extremes and the gaps.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { decimate } from "../src/decimate.js";
+import { breakAtWraps, decimate } from "../src/decimate.js";
 
 test("short series are kept whole, NaN as gaps", () => {
     assert.deepEqual(decimate([0, 1, 2], [[5, NaN, 7]], 2), [[0, 1, 2], [5, null, 7]]);
@@ -16,4 +16,8 @@ test("each bucket keeps its extremes in the order they occur", () => {
         [0, 9, 3, 3, -4, 8],
         [null, null, 2, 2, 1, 0],
     ]);
+});
+
+test("angles that wrap around break the line instead of crossing the chart", () => {
+    assert.deepEqual(breakAtWraps([170, 179, -179, -170, null, 10, 100, -175]), [170, 179, null, -170, null, 10, 100, null]);
 });

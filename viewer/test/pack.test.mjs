@@ -56,20 +56,28 @@ test("rows come back as packed, single precision where the layout says so", asyn
     assert.deepEqual(Array.from(columns.accepted), [1, 0, 1]);
 });
 
-test("replay options the page follows", () => {
+const log =
+    "tolvane-replay: rec.csv: 3 rows, 3 accepted, 0 rejected\n" +
+    "tolvane-replay: references after the replay: acc 0,-9.8000000000000007,1e-3 mag 0.25,-0.5,0.75 (vertical x)\n";
+
+test("replay options and log the page follows", () => {
     const cases = [
-        // options, expected part of the description
-        [[], { ticksPerSecond: 1e3, accRef: [0, -1, 0], vertical: 1, truthLag: 0, calibratedFrom: null }],
-        [["--acc-ref", "0.03,-0.02,9.8", "--mag-ref", "0,0.36,-0.93"], { accRef: [0.03, -0.02, 9.8], magRef: [0, 0.36, -0.93], vertical: 2 }],
-        [["--vertical", "x", "--time-unit", "250"], { vertical: 0, ticksPerSecond: 250 }],
-        [["--identity-at-row", "2"], { calibratedFrom: 2 }],
-        [["--identity-from-records", "1"], { calibratedFrom: 1 }],
-        [["--identity-at-time", "3000"], { calibratedFrom: 2 }], // first row at or after 3000 is the second
-        [["--identity-at-time", "9000"], { calibratedFrom: null }], // never reached
-        [["--identity-at-row", "3"], { calibratedFrom: null }], // after the last row
+        // options, log, expected part of the description
+        [[], "", { ticksPerSecond: 1e6, accRef: [0, -1, 0], vertical: 1, truthLag: 0, calibratedFrom: null }], // us from t_us
+        [["--acc-ref", "0.03,-0.02,9.8", "--mag-ref", "0,0.36,-0.93"], "", { accRef: [0.03, -0.02, 9.8], magRef: [0, 0.36, -0.93], vertical: 2 }],
+        [["--vertical", "x", "--time-unit", "250"], "", { vertical: 0, ticksPerSecond: 250 }],
+        [["--identity-at-row", "2"], "", { calibratedFrom: 2, calibratedReferences: null }],
+        [["--identity-from-records", "1"], "", { calibratedFrom: 1 }],
+        [["--identity-at-time", "3000"], "", { calibratedFrom: 2 }], // first row at or after 3000 is the second
+        [["--identity-at-time", "9000"], "", { calibratedFrom: null }], // never reached
+        [["--identity-at-row", "3"], "", { calibratedFrom: null }], // after the last row
+        // The log tells the references a calibration set and the tool's vertical.
+        [["--identity-at-row", "1"], log, { calibratedReferences: { acc: [0, -9.8000000000000007, 1e-3], mag: [0.25, -0.5, 0.75] }, vertical: 0 }],
+        [[], log, { calibratedReferences: null, vertical: 0 }],
+        [["--vertical", "z"], log, { vertical: 2 }],
     ];
-    for (const [args, expected] of cases) {
-        const { meta } = packReplay(input, replay, args);
+    for (const [args, text, expected] of cases) {
+        const { meta } = packReplay(input, replay, args, text);
         for (const [key, value] of Object.entries(expected)) assert.deepEqual(meta[key], value, `${args.join(" ")}: ${key}`);
     }
 });
@@ -81,9 +89,11 @@ test("truth lag shows the truth the estimate is scored against", async () => {
 
 test("a recording without truth or moving column", async () => {
     const bare = table("bare.csv", "t,ax,ay,az,gx,gy,gz,mx,my,mz\n0,0,-9.8,0,0,0,0,0,0,1\n1,0,-9.8,0,0,0,0,0,0,1\n2,0,-9.8,0,0,0,0,0,0,1\n");
-    const { meta, columns } = await unpack(packReplay(bare, replay, []));
+    const bareReplay = table("bare.out.csv", replay.names.join(",").replace("t_us", "t") + "\n0,0,0,0,1,0,0,0,1,1,0,0,0,1\n".repeat(3));
+    const { meta, columns } = await unpack(packReplay(bare, bareReplay, []));
     assert.equal(meta.hasTruth, false);
     assert.equal(meta.hasMoving, false);
+    assert.equal(meta.ticksPerSecond, 1e3); // milliseconds when nothing names the unit
     assert.ok(Array.from(columns.truth).every(Number.isNaN));
 });
 

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { interleave, readCsv } from "../pack/csv.mjs";
-import { errorAngles, nearestAxis, toAngles } from "../src/rotation.js";
+import { anglesAbout, errorAngles, nearestAxis, toAngles } from "../src/rotation.js";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..", "..");
 const replayFile = process.env.TOLVANE_VIEWER_REPLAY ?? join(root, "build", "replay", "default_recording.out.csv");
@@ -40,6 +40,20 @@ test("three angles at the poles and for single turns", () => {
     ];
     for (const [q, expected] of cases)
         toAngles(q).forEach((a, k) => assert.ok(angleGap(a, expected[k]) < 1e-5, `${q}: ${toAngles(q)}`));
+});
+
+test("yaw turns about the vertical axis", () => {
+    const cases = [
+        // q, vertical, [pitch, yaw, roll]
+        [turn(1, 30), 1, [0, 30, 0]],
+        [turn(2, 30), 2, [0, 30, 0]],
+        [turn(1, 20), 2, [20, 0, 0]],
+        [turn(0, 40), 2, [0, 0, 40]],
+        [turn(0, 50), 0, [0, 50, 0]],
+        [turn(2, 60), 0, [60, 0, 0]],
+    ];
+    for (const [q, vertical, expected] of cases)
+        anglesAbout(q, vertical).forEach((a, k) => assert.ok(angleGap(a, expected[k]) < 1e-9, `${q} about ${vertical}: ${anglesAbout(q, vertical)}`));
 });
 
 test("error splits into heading about the vertical and inclination", () => {
