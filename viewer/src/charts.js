@@ -6,14 +6,14 @@ import uPlot from "uplot";
 import { breakAtWraps, decimate } from "./decimate.js";
 import { angleAxes } from "./rotation.js";
 import { AXIS_NAMES } from "./frames.js";
+import { COLORS, cssColor } from "./palette.js";
 
 const BUCKETS = 1500;
 const LINE = 18; // px of the chart title and of the legend
 const SHADE = "rgba(240, 180, 40, 0.16)";
-const AXIS_COLORS = ["#d23c3c", "#2e9e46", "#3a6fd8"]; // as the scene's axes
 
 function line(label, stroke, dash) {
-    return { label, stroke, width: 1.25, dash, points: { show: false }, value: (u, v) => (v == null ? "–" : v.toPrecision(4)) };
+    return { label, stroke, width: 1.25, dash, points: { show: false } };
 }
 
 // Whole powers of ten around the values, for the log scale.
@@ -32,10 +32,10 @@ function chartSpecs(meta, series, variance) {
     const axes = angleAxes(meta.vertical);
     ["pitch", "yaw", "roll"].forEach((name, k) => {
         const label = `${name} (${AXIS_NAMES[axes[k]]})`;
-        angleSeries.push(line(label, AXIS_COLORS[axes[k]]));
+        angleSeries.push(line(label, cssColor(COLORS.axes[axes[k]])));
         angleValues.push(series.est[k]);
         if (meta.hasTruth) {
-            angleSeries.push(line("truth", AXIS_COLORS[axes[k]], [5, 4]));
+            angleSeries.push(line("truth", cssColor(COLORS.axes[axes[k]]), [5, 4]));
             angleValues.push(series.truth[k]);
         }
     });
@@ -92,7 +92,7 @@ export function makeCharts(host, meta, series, runs, onSeek) {
             width: 400,
             height: 150,
             scales: { x: { time: false }, y: spec.y },
-            series: [{ label: "t (s)", value: (u, v) => (v == null ? "–" : v.toFixed(3)) }, ...spec.series],
+            series: [{ label: "t (s)" }, ...spec.series],
             axes: [{ size: 28 }, { size: 52, splits: spec.splits && (() => spec.splits), values: spec.labels }],
             cursor: { drag: { x: false, y: false, setScale: false }, points: { show: false } },
             legend: { live: false },

@@ -4,7 +4,8 @@ import "uplot/dist/uPlot.min.css";
 import "./style.css";
 import { readPayload } from "./payload.js";
 import { deriveSeries, hasTruthAt, movingRuns, quaternionAt } from "./series.js";
-import { makeScene, COLORS } from "./scene.js";
+import { makeScene } from "./scene.js";
+import { COLORS, cssColor } from "./palette.js";
 import { makeCharts } from "./charts.js";
 import { makeTimeline, rowAtTime } from "./timeline.js";
 import { frameNote } from "./frames.js";
@@ -37,8 +38,9 @@ async function start() {
     document.title = `${meta.name} – Tolvane replay`;
     byId("name").textContent = meta.name;
     byId("frame-note").textContent = frameNote(meta.vertical);
-    for (const [id, color] of [["key-acc", COLORS.acc], ["key-mag", COLORS.mag], ["key-ghost", COLORS.ghost]])
-        byId(id).style.setProperty("--key", "#" + color.toString(16).padStart(6, "0"));
+    for (const [id, color] of [["key-est", COLORS.screen], ["key-ghost", COLORS.ghost], ["key-acc", COLORS.acc], ["key-mag", COLORS.mag]])
+        byId(id).style.setProperty("--key", cssColor(color));
+    COLORS.axes.forEach((color, k) => (byId(`key-axis-${k}`).style.color = cssColor(color)));
     if (!meta.hasTruth) byId("key-ghost").hidden = true;
 
     const scene = makeScene(byId("scene"), meta, { acc: meanLength(columns.acc), mag: meanLength(columns.mag) });

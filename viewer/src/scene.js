@@ -6,17 +6,8 @@ import * as THREE from "three";
 import { OrbitControls } from "three/addons/controls/OrbitControls.js";
 import { RoundedBoxGeometry } from "three/addons/geometries/RoundedBoxGeometry.js";
 import { AXIS_NAMES, libraryQuaternion, sceneQuaternion, sceneVector } from "./frames.js";
+import { COLORS, cssColor } from "./palette.js";
 
-export const COLORS = {
-    axes: [0xd23c3c, 0x2e9e46, 0x3a6fd8],
-    acc: 0xf08c00,
-    mag: 0xb03cd0,
-    screen: 0x2f6fde,
-    topEdge: 0xff9800,
-    body: 0x3a3f47,
-    ghost: 0x5fd38a,
-    background: 0x1d2127,
-};
 
 const PHONE = { width: 0.8, height: 1.6, depth: 0.13 };
 const ARROW_LENGTH = 1.5;
@@ -27,7 +18,7 @@ function screenTexture() {
     c.width = 128;
     c.height = 256;
     const g = c.getContext("2d");
-    g.fillStyle = "#" + COLORS.screen.toString(16).padStart(6, "0");
+    g.fillStyle = cssColor(COLORS.screen);
     g.fillRect(0, 0, 128, 256);
     g.fillStyle = "#10141a";
     g.fillRect(44, 8, 40, 8); // earpiece at the top
@@ -76,7 +67,7 @@ function ghostPhone() {
     const g = new THREE.Group();
     const fill = new THREE.MeshBasicMaterial({ color: COLORS.ghost, transparent: true, opacity: 0.25, depthWrite: false });
     g.add(new THREE.Mesh(p.body, fill));
-    g.add(new THREE.LineSegments(new THREE.EdgesGeometry(p.body, 30), new THREE.LineBasicMaterial({ color: 0xb4ffd0 })));
+    g.add(new THREE.LineSegments(new THREE.EdgesGeometry(p.body, 30), new THREE.LineBasicMaterial({ color: COLORS.ghostEdge })));
     const marks = new THREE.MeshBasicMaterial({ color: COLORS.ghost, transparent: true, opacity: 0.55, depthWrite: false });
     g.add(new THREE.Mesh(p.topEdge, marks));
     g.add(new THREE.Mesh(p.screen, new THREE.MeshBasicMaterial({ color: COLORS.ghost, transparent: true, opacity: 0.3, depthWrite: false })));
@@ -111,7 +102,7 @@ function label(text, color) {
     g.font = "bold 44px sans-serif";
     g.textAlign = "center";
     g.textBaseline = "middle";
-    g.fillStyle = "#" + color.toString(16).padStart(6, "0");
+    g.fillStyle = cssColor(color);
     g.fillText(text, 32, 34);
     const sprite = new THREE.Sprite(new THREE.SpriteMaterial({ map: new THREE.CanvasTexture(c), depthTest: false }));
     sprite.scale.setScalar(0.22);

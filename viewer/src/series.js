@@ -1,7 +1,7 @@
 // Per-row quantities derived from the packed columns for the charts and the
 // readout: seconds from the first row, the three angles of the estimate and
-// of the truth (yaw about the vertical), the error against the truth (NaN where there is none) and
-// the variance.
+// of the truth (yaw about the vertical), the error against the truth (NaN
+// where there is none) and the variance.
 import { anglesAbout, errorAngles } from "./rotation.js";
 
 export function quaternionAt(column, i) {

@@ -1,7 +1,7 @@
 // Playback controls: play/pause, speed, the scrub bar and the keyboard
 // (space plays or pauses, left/right step one row, with shift one second,
 // up/down change the speed, Home/End jump to the ends).
-export const SPEEDS = [0.25, 0.5, 1, 2, 4, 8];
+const SPEEDS = [0.25, 0.5, 1, 2, 4, 8];
 
 // Index of the last row at or before time t (seconds ascending).
 export function rowAtTime(seconds, t) {
