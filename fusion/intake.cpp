@@ -65,8 +65,7 @@ quat o0Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
 
     *slot = S;
     last = previous;
-    // Release: the record's bytes are stored before the pointer to it.
-    __atomic_store_n(&state, slot, __ATOMIC_RELEASE);
+    state = slot;
     if (statesNum < TOLVANE_HISTORY_SIZE) ++statesNum;
     return S.q;
 }
