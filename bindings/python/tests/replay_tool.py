@@ -35,6 +35,10 @@ def run_replay_tool(options, csv_path):
     }
 
 
+def numbers(text):
+    return [float(c) for c in text.split(",")]
+
+
 # Replay tool option: (keyword of read_recording or replay, converter); None: a flag.
 TOOL_OPTIONS = {
     "--time-unit": ("time_unit", str),
@@ -43,11 +47,11 @@ TOOL_OPTIONS = {
     "--gyro-unit": ("gyro_unit", str),
     "--gyro-axes": ("gyro_axes", str),
     "--acc-scale": ("acc_scale", float),
-    "--mag-offset": ("mag_offset", lambda s: [float(c) for c in s.split(",")]),
+    "--mag-offset": ("mag_offset", numbers),
     "--mag-scale": ("mag_scale", lambda s: s if s == "auto" else float(s)),
     "--mag-normalize": ("mag_normalize", None),
-    "--acc-ref": ("acc_ref", lambda s: [float(c) for c in s.split(",")]),
-    "--mag-ref": ("mag_ref", lambda s: [float(c) for c in s.split(",")]),
+    "--acc-ref": ("acc_ref", numbers),
+    "--mag-ref": ("mag_ref", numbers),
 }
 
 

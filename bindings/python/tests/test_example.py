@@ -4,7 +4,7 @@ import os
 import re
 import subprocess
 
-from replay_tool import BUNDLED_RECORDING, bundled_options, replay_like_tool, replay_tool
+from replay_tool import BUNDLED_RECORDING, bundled_options, numbers, replay_like_tool, replay_tool
 
 EXAMPLE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "examples", "broad_rmse.py")
 
@@ -20,7 +20,7 @@ def test_error_figures_agree_with_the_replay_tool_summary():
     example = load_example()
     options = bundled_options()
     recording, result = replay_like_tool(options, BUNDLED_RECORDING)
-    acc_ref = [float(c) for c in options[options.index("--acc-ref") + 1].split(",")]
+    acc_ref = numbers(options[options.index("--acc-ref") + 1])
     ours = example.rms_errors(result.q, recording.truth, recording.moving & recording.has_truth,
                               example.nearest_axis(acc_ref))
 

@@ -40,15 +40,12 @@ def gyro_factor(unit, file_ticks, gap_ticks):
 
 def signed_axes(text):
     """'y,x,-z' as the column and sign of each fed component: [(1, 1), (0, 1), (2, -1)]."""
-    names = text.split(",") if isinstance(text, str) else []
     axes = []
-    for name in names:
-        sign = -1 if name[:1] == "-" else 1
-        name = name[1:] if name[:1] in "+-" and name else name
-        if len(name) != 1 or name not in "xyz" or any("xyz".index(name) == k for k, _ in axes):
-            break
-        axes.append(("xyz".index(name), sign))
-    if len(names) != 3 or len(axes) != 3:
+    for name in text.split(",") if isinstance(text, str) else []:
+        sign = -1 if name.startswith("-") else 1
+        letter = name[1:] if name.startswith(("+", "-")) else name
+        axes.append(("xyz".find(letter) if len(letter) == 1 else -1, sign))
+    if sorted(column for column, _ in axes) != [0, 1, 2]:
         raise ValueError("gyro_axes: expected three signed names from x, y, z, each used once (e.g. 'y,x,-z'), "
                          "got %r" % (text,))
     return axes
