@@ -11,19 +11,7 @@
 #include <string>
 
 #include "math/vector_math.h"
-
-inline void ResetLibrary() {
-    std::memset(States, 0, sizeof States);
-    state = &States[TOLVANE_HISTORY_SIZE - 1];
-    last = &States[TOLVANE_HISTORY_SIZE - 2];
-    statesNum = 0;
-    AccOld = GyrOld = MagOld = VEC_ZERO;
-    TimeGapOld = 0;
-    std::memset(&accfilter, 0, sizeof accfilter);
-    std::memset(&magfilter, 0, sizeof magfilter);
-    AccIdentity = {0.0, -1.0, 0.0};
-    MagIdentity = {-0.4472135955, 0.894427191, 0.0};
-}
+#include "tests/harness/library_state.h"
 
 class LibraryTest : public ::testing::Test {
 protected:
@@ -36,22 +24,7 @@ void AppendBytes(std::string& out, const T& value) {
 }
 
 // Every byte of the exported state, with the two pointers as ring indices.
-inline std::string GlobalsSnapshot() {
-    std::string s;
-    AppendBytes(s, States);
-    AppendBytes(s, state - States);
-    AppendBytes(s, last - States);
-    AppendBytes(s, statesNum);
-    AppendBytes(s, AccOld);
-    AppendBytes(s, GyrOld);
-    AppendBytes(s, MagOld);
-    AppendBytes(s, TimeGapOld);
-    AppendBytes(s, accfilter);
-    AppendBytes(s, magfilter);
-    AppendBytes(s, AccIdentity);
-    AppendBytes(s, MagIdentity);
-    return s;
-}
+inline std::string GlobalsSnapshot() { return LibraryStateBytes(CaptureLibraryState()); }
 
 inline uint64_t Bits(double d) {
     uint64_t b;
