@@ -1,26 +1,38 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus for the fuzz target into fuzz/corpus/.
+"""Writes the seed corpus for the fuzz target into fuzz/corpus/ (or the
+directory given as the only argument).
 
 Each seed is a short program in the target's input format (see the comment at
-the top of tolvane_fuzz.cpp); the helpers below spell out its encoding.
+the top of tolvane_fuzz.cpp); the helpers below spell out its encoding. The
+operation codes come from ops.def, the table the target is built from.
 """
 import os
+import re
 import struct
+import sys
 
-OPS = [
-    "o0Update", "Update", "Update_f", "TV_Update_f", "stream", "SetIdentity", "TV_SetIdentity",
-    "SetIdentityAccordingToRecords", "SetAccIdentity", "SetMagIdentity", "SetAccIdentity_f",
-    "SetMagIdentity_f", "TV_SetAccIdentity", "TV_SetMagIdentity", "getters", "FormQuaternion",
-    "FormQuaternion_q", "QuarterCircleIntegration", "InitIntegration", "FilterUpdate", "scratch_weight",
-    "conversions",
-]
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def read_op_codes(path):
+    """Name -> code from the FUZZ_OP(code, enumerator, "name") lines."""
+    codes = {}
+    with open(path) as f:
+        for code, name in re.findall(r'^FUZZ_OP\(\s*(\d+)\s*,\s*\w+\s*,\s*"([^"]+)"\s*\)', f.read(), re.M):
+            if name in codes or int(code) in codes.values():
+                raise ValueError(f"{path}: {name} or code {code} appears twice")
+            codes[name] = int(code)
+    return codes
+
+
+OPS = read_op_codes(os.path.join(HERE, "ops.def"))
 NASTY = {"0": 0, "1": 2, "-1": 3, "9.8": 4, "-9.8": 5, "eps": 8, "nan": 16, "inf": 18, "-inf": 19,
          "max": 20, "denorm": 23, "1e30": 25, "above_limit": 27, "1e200": 30}
 GAPS = {1: 0, 10: 1, 16: 2, 20: 3, 0: 6, -1: 7, "max": 9, "min": 10}
 
 
 def op(name):
-    return bytes([OPS.index(name)])
+    return bytes([OPS[name]])
 
 
 def d(value):
@@ -112,7 +124,7 @@ SEEDS = {
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "corpus")
     os.makedirs(out, exist_ok=True)
     for name, data in SEEDS.items():
         with open(os.path.join(out, name), "wb") as f:

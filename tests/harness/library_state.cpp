@@ -4,6 +4,15 @@
 
 namespace {
 
+template <typename T>
+bool SameFieldBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+template <int N>
+bool SameFieldBytes(const FilterWindow<N>& a, const FilterWindow<N>& b) {
+    return SameFieldBytes(a.weights, b.weights) && SameFieldBytes(a.samples, b.samples) && a.count == b.count;
+}
+
 LibraryState MakeLoadTimeState() {
     LibraryState s;
     std::memset(&s, 0, sizeof s);
@@ -55,9 +64,11 @@ void RestoreLibraryState(const LibraryState& s) {
 
 std::vector<NamedBytes> LibraryStateFields(const LibraryState& s) {
     std::vector<NamedBytes> fields;
-    VisitLibraryState(s, [&fields](const char* name, const auto& field) {
-        fields.push_back({name, FieldBytes(field)});
-    });
+    VisitLibraryState(
+        [&fields](const char* name, const auto& field) {
+            fields.push_back({name, FieldBytes(field)});
+        },
+        s);
     return fields;
 }
 
@@ -65,6 +76,16 @@ std::string LibraryStateBytes(const LibraryState& s) {
     std::string bytes;
     for (const NamedBytes& field : LibraryStateFields(s)) bytes += field.bytes;
     return bytes;
+}
+
+const char* FirstDifference(const LibraryState& a, const LibraryState& b) {
+    const char* differs = nullptr;
+    VisitLibraryState(
+        [&differs](const char* name, const auto& x, const auto& y) {
+            if (differs == nullptr && !SameFieldBytes(x, y)) differs = name;
+        },
+        a, b);
+    return differs;
 }
 
 uint64_t HashBytes(const std::string& bytes) {

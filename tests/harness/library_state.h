@@ -24,22 +24,22 @@ struct LibraryState {
     vec accIdentity, magIdentity;
 };
 
-// Calls visit(name, field) for every field, in one fixed order, under the
-// name of the exported global it mirrors.
-template <typename S, typename Visit>
-void VisitLibraryState(S& s, Visit&& visit) {
-    visit("States", s.records);
-    visit("state", s.newest);
-    visit("last", s.secondNewest);
-    visit("statesNum", s.statesNum);
-    visit("AccOld", s.accOld);
-    visit("GyrOld", s.gyrOld);
-    visit("MagOld", s.magOld);
-    visit("TimeGapOld", s.timeGapOld);
-    visit("accfilter", s.accfilter);
-    visit("magfilter", s.magfilter);
-    visit("AccIdentity", s.accIdentity);
-    visit("MagIdentity", s.magIdentity);
+// Calls visit(name, field of each state...) for every field, in one fixed
+// order, under the name of the exported global it mirrors.
+template <typename Visit, typename... S>
+void VisitLibraryState(Visit&& visit, S&... s) {
+    visit("States", s.records...);
+    visit("state", s.newest...);
+    visit("last", s.secondNewest...);
+    visit("statesNum", s.statesNum...);
+    visit("AccOld", s.accOld...);
+    visit("GyrOld", s.gyrOld...);
+    visit("MagOld", s.magOld...);
+    visit("TimeGapOld", s.timeGapOld...);
+    visit("accfilter", s.accfilter...);
+    visit("magfilter", s.magfilter...);
+    visit("AccIdentity", s.accIdentity...);
+    visit("MagIdentity", s.magIdentity...);
 }
 
 // The values the globals hold when the library has just been loaded.
@@ -65,9 +65,8 @@ struct NamedBytes {
 };
 std::vector<NamedBytes> LibraryStateFields(const LibraryState& s);
 std::string LibraryStateBytes(const LibraryState& s);
-inline bool SameLibraryState(const LibraryState& a, const LibraryState& b) {
-    return LibraryStateBytes(a) == LibraryStateBytes(b);
-}
+// The name of the first global whose bytes differ, or nullptr when none does.
+const char* FirstDifference(const LibraryState& a, const LibraryState& b);
 // 64-bit FNV-1a of the bytes.
 uint64_t HashBytes(const std::string& bytes);
 

@@ -32,14 +32,14 @@ void UseLibrary() {
 
 // A field the use left at its load-time value would make the check vacuous.
 bool EveryFieldChanged(const LibraryState& used) {
-    const std::vector<NamedBytes> now = LibraryStateFields(used);
-    const std::vector<NamedBytes> loaded = LibraryStateFields(LoadTimeLibraryState());
     bool all = true;
-    for (size_t i = 0; i < now.size(); ++i) {
-        if (now[i].bytes != loaded[i].bytes) continue;
-        std::fprintf(stderr, "the probe's use left %s at its load-time value\n", now[i].name);
-        all = false;
-    }
+    VisitLibraryState(
+        [&all](const char* name, const auto& now, const auto& loaded) {
+            if (FieldBytes(now) != FieldBytes(loaded)) return;
+            std::fprintf(stderr, "the probe's use left %s at its load-time value\n", name);
+            all = false;
+        },
+        used, LoadTimeLibraryState());
     return all;
 }
 
