@@ -22,28 +22,47 @@ double QuotientOrZero(double numerator, double denominator) {
     return denominator == 0.0 ? 0.0 : numerator / denominator;
 }
 
+// The cache's key: everything the looks are computed from.
+struct LookKey {
+    vec accRef, magRef;
+};
+static_assert(sizeof(LookKey) == 6 * sizeof(double), "no padding: the key is compared as bytes");
+
+LookKey CurrentLookKey() { return {AccIdentity, MagIdentity}; }
+
 // The look rotations of the reference pair the last step used. References
 // change only on calibration, so nearly every step finds them here. Hosts may
-// also write the exported references directly, so the pair is compared with
-// the current values bit for bit (-0 and +0 differ at the degenerate edges,
-// and every NaN pattern must miss). Constant-initialised: no load-time code.
+// also write the exported references directly, so the key is compared with
+// the current one bit for bit (-0 and +0 differ at the degenerate edges, and
+// every NaN pattern must miss). Constant-initialised: no load-time code.
 struct CachedLooks {
     bool valid;
-    vec accRef, magRef;
+    LookKey key;
     ReferenceLooks looks;
 };
 CachedLooks cachedLooks = {};
 
 const ReferenceLooks& CurrentReferenceLooks() {
     CachedLooks& c = cachedLooks;
-    if (!c.valid || std::memcmp(&c.accRef, &AccIdentity, sizeof(vec)) != 0 ||
-        std::memcmp(&c.magRef, &MagIdentity, sizeof(vec)) != 0) {
-        c.accRef = AccIdentity;
-        c.magRef = MagIdentity;
-        c.looks = LookRotationsOf(AccIdentity, MagIdentity);
+    const LookKey key = CurrentLookKey();
+    if (!c.valid || std::memcmp(&c.key, &key, sizeof key) != 0) {
+        c.key = key;
+        c.looks = LookRotationsOf(key.accRef, key.magRef);
         c.valid = true;
     }
     return c.looks;
+}
+
+// Sanitizer and fuzz builds only: the looks just used must be those of the
+// current references in every bit, or the cache has missed a change.
+void CheckCachedLooks(const ReferenceLooks& used) {
+#ifdef TOLVANE_CHECK_LOOK_CACHE
+    static_assert(sizeof(ReferenceLooks) == 8 * sizeof(double), "no padding: the looks are compared as bytes");
+    const ReferenceLooks fresh = LookRotationsOf(AccIdentity, MagIdentity);
+    if (std::memcmp(&fresh, &used, sizeof fresh) != 0) __builtin_trap();
+#else
+    (void)used;
+#endif
 }
 
 }  // namespace
@@ -84,8 +103,10 @@ void RunFusionStep(State& S, const State& P, int64_t heldGap) {
     const BlendFactors blend = ComputeBlendFactors(rating);
     S.variance = blend.variance;
 
+    const ReferenceLooks& looks = CurrentReferenceLooks();
     const quat reference =
-        FormQuaternionFromLooks(CurrentReferenceLooks(), S.accFiltered, S.magFiltered, blend.referenceWeight);
+        FormQuaternionFromLooks(looks, S.accFiltered, S.magFiltered, blend.referenceWeight);
+    CheckCachedLooks(looks);
     const quat blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
 
     // Equal terms (and a NaN comparison) take the magnetometer.

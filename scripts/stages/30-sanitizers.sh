@@ -9,9 +9,11 @@ need_packages cmake g++ make libgtest-dev googletest binutils
 dir="$TOLVANE_ROOT/build-sanitize"
 # vptr checking needs RTTI, which the library is built without.
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-sanitize=vptr"
+# The fusion step also checks its cache of reference look rotations after each
+# use and traps on a stale entry.
 cmake -S "$TOLVANE_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=g++ \
-    -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -g -O1" \
+    -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -g -O1 -DTOLVANE_CHECK_LOOK_CACHE" \
     -DCMAKE_EXE_LINKER_FLAGS="$san" \
     -DCMAKE_SHARED_LINKER_FLAGS="$san" >/dev/null
 cmake --build "$dir" -j "$TOLVANE_JOBS"
