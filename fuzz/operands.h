@@ -3,6 +3,7 @@
 #ifndef TOLVANE_FUZZ_OPERANDS_H
 #define TOLVANE_FUZZ_OPERANDS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -70,7 +71,9 @@ public:
     template <typename T>
     T Raw() {
         unsigned char bytes[sizeof(T)] = {};
-        for (unsigned char& b : bytes) b = Byte();
+        const size_t available = std::min(sizeof bytes, static_cast<size_t>(end_ - p_));
+        if (available > 0) std::memcpy(bytes, p_, available);
+        p_ += available;
         T value;
         std::memcpy(&value, bytes, sizeof value);
         return value;
