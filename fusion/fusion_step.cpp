@@ -57,7 +57,8 @@ const ReferenceLooks& CurrentReferenceLooks() {
 // current references in every bit, or the cache has missed a change.
 void CheckCachedLooks(const ReferenceLooks& used) {
 #ifdef TOLVANE_CHECK_LOOK_CACHE
-    static_assert(sizeof(ReferenceLooks) == 8 * sizeof(double), "no padding: the looks are compared as bytes");
+    static_assert(sizeof(ReferenceLooks) == 8 * sizeof(double),
+                  "no padding: the looks are compared as bytes");
     const ReferenceLooks fresh = LookRotationsOf(AccIdentity, MagIdentity);
     if (std::memcmp(&fresh, &used, sizeof fresh) != 0) __builtin_trap();
 #else
@@ -74,6 +75,9 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
     r.deltaQ = rpy2quat_unity(r.gyroAngles);
     r.predicted = qqmul_unity(P.q, r.deltaQ);
     r.turnAngle = vmag(r.gyroAngles);
+    // Fixed arithmetic: pow stays pow here and below (x * x * x rounds
+    // differently), and the accelerometer's length deviation is divided by
+    // 9.8 before it is scaled (not multiplied by 5 / 9.8).
     r.predictedVariance = P.variance + std::pow(r.turnAngle * VARIANCE_GROWTH, 3);
 
     // Each error term: the larger of the step's turn and the change of the
@@ -89,6 +93,7 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
 
 BlendFactors ComputeBlendFactors(const StepRating& r) {
     const double pv = r.predictedVariance;
+    // Fixed arithmetic: the sums are grouped as written.
     BlendFactors b;
     b.variance = QuotientOrZero(pv * (r.accError + r.magError), (pv + r.accError) + r.magError);
     b.referenceWeight = QuotientOrZero(r.accError, r.accError + r.magError);

@@ -31,6 +31,7 @@ quat FormQuaternion_q(quat q, vec ref, vec meas, double weight) {
     const bool hasAngle = vanglecos(seen, target, &c);
     const double theta = hasAngle ? std::acos(c) : 0.0;  // angle_rad(seen, target)
     const double angle = hasAngle ? degrees(theta) : 0.0;  // angle_degree(seen, target)
+    // Fixed arithmetic: not radians(angle), and not angle * (PI / 180.0).
     const double turn = ((angle / 180.0) * PI) * weight;
     const vec goal = vRotateToAcross(seen, target, theta, turn);
     return qqmul_unity(qFromTo(seen, goal), q);

@@ -24,7 +24,7 @@ double QuarterCircleIntegration(double x) {
     const double s = std::sqrt(1.0 - x * x);
     double t = std::asin(x) + s * x;
     t = t + t;
-    return t / PI;
+    return t / PI;  // fixed arithmetic: a division, not t * (1 / PI)
 }
 
 void InitIntegration(double* weights, int n) {

@@ -1,9 +1,34 @@
 // Vector and quaternion math: tolerances, the inline operations, and the
 // internal rotation constructors.
 //
-// Every expression is written with the grouping it must be evaluated in: the
-// library is compiled without floating-point contraction, and the last bits of
-// these results decide degenerate branches further down the chain.
+// Conventions of the whole library, each with its reason:
+// - Storage: vec is x, y, z; quat is x, y, z, w with w the scalar part, so the
+//   identity is (0, 0, 0, 1). The layouts cross the library boundary as they are.
+// - Product: qqmul_unity(p, q) is the Hamilton product p (x) q, the rotation q
+//   followed by p, so that a chain of rotations reads right to left.
+// - Direction: an orientation o carries vectors measured in the sensor's frame
+//   into the frame of the references; qvrot(o, v) is where the sensor vector v
+//   points there. A host wants the device's pose, not the world's.
+// - References: AccIdentity is gravity as the accelerometer reads it in the
+//   reference pose, MagIdentity the magnetometer's reading in that pose; an
+//   orientation is measured against them, so calibrating means setting them.
+// - Three angles: rpy2quat_unity(e) turns by e.z about Z, then e.x about X, then
+//   e.y about Y (q = Ry * Rx * Rz), with +Z forward and +Y up: the game engine
+//   hosts use does the same, so their angles mean the same here.
+// - Units of angle: degrees at every interface and in the fusion step's error
+//   terms, radians only inside the trigonometric calls and for the turning angle
+//   vRotateTo takes; hosts think in degrees. The conversions are radians() and
+//   degrees() (one multiplication by a stored factor) and, in FormQuaternion_q,
+//   (angle / 180.0) * PI; the two forms round differently and both are fixed.
+// - Powers: the fusion step's pow(x, 3) and pow(x, 4) stay calls of pow. x * x * x
+//   rounds after each product and can differ from pow in the last bit, and the
+//   results are those of the C library's pow.
+// - Arithmetic: every expression is evaluated with the grouping it is written in,
+//   without contraction into fused multiply-adds (-ffp-contract=off), and a
+//   vector is divided by a scalar with one reciprocal and three multiplications.
+//   The last bits of these results decide degenerate branches further down the
+//   chain, and x86-64 and 64-bit Arm must agree on them. Sites where a rewrite
+//   that looks harmless would change bits say "fixed arithmetic".
 #ifndef TOLVANE_MATH_VECTOR_MATH_H
 #define TOLVANE_MATH_VECTOR_MATH_H
 
@@ -32,6 +57,7 @@ inline double vdot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline double vmag2(vec v) { return vdot(v, v); }
 inline double vmag(vec v) { return std::sqrt(vmag2(v)); }
 inline vec vscl(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+// Fixed arithmetic: one reciprocal, then three multiplications; not v.x / s.
 inline vec vdiv(vec v, double s) { return vscl(v, 1.0 / s); }
 inline vec vadd(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline vec vadd3(vec a, vec b, vec c) { return vadd(vadd(a, b), c); }
@@ -74,11 +100,13 @@ inline quat qnormalize(quat q) {
     const double n = qdot(q, q);
     if (std::fabs(n - 1.0) < EPS) return q;
     if (n < EPS) return QUAT_IDENTITY;
+    // Fixed arithmetic: a reciprocal times each component, not four divisions.
     const double r = 1.0 / std::sqrt(n);
     return {q.x * r, q.y * r, q.z * r, q.w * r};
 }
 
 // Hamilton product p (x) q: the rotation q followed by the rotation p.
+// Fixed arithmetic: the nesting of each sum is part of the result.
 inline quat qqmul_unity(quat p, quat q) {
     return {p.x * q.w + (p.y * q.z + (p.w * q.x - p.z * q.y)),
             p.y * q.w + ((p.w * q.y + p.z * q.x) - p.x * q.z),
@@ -87,6 +115,7 @@ inline quat qqmul_unity(quat p, quat q) {
 }
 
 // v turned by q; q is not normalised first (the result scales with its norm).
+// Fixed arithmetic: this form, not the sandwich q v q*, which rounds otherwise.
 inline vec qvrot(quat q, vec v) {
     const vec u = {q.x, q.y, q.z};
     const double s = q.w;
@@ -109,6 +138,7 @@ quat lookRotation_unity(vec forward, vec up);
 quat qslerp(quat a, quat b, double t);
 
 // Rotation by e.z about Z, then e.x about X, then e.y about Y (degrees).
+// Fixed arithmetic: each triple product is multiplied left to right.
 inline quat rpy2quat_unity(vec e) {
     const double hx = radians(e.x) * 0.5;
     const double hy = radians(e.y) * 0.5;
@@ -158,6 +188,8 @@ inline vec vRotateToAcross(vec from, vec to, double theta, double angle) {
     // opposite instead of taking the square root of a negative number.
     const double cosHalfSq = 1.0 - h * h;
     if (cosHalfSq <= 0.0) return to;
+    // Fixed arithmetic: a division by h + h (not a product with 0.5 / h), and
+    // the length share as angle / theta before it scales the difference.
     const double k = (h - std::sqrt(cosHalfSq) * std::tan(theta * 0.5 - angle)) / (h + h);
     const double j = 1.0 - k;
     const vec p = {nt.x * k + nf.x * j, nt.y * k + nf.y * j, nt.z * k + nf.z * j};
