@@ -28,7 +28,7 @@ const char* const kUsage =
     "                     converted to degrees per gap unit\n"
     "  --gyro-axes AXES   the rate fed in terms of the file's columns: three signed\n"
     "                     names from x,y,z, each once (y,x,-z: gy, gx, -gz)\n"
-    "  --acc-scale S      multiply the accelerometer by S (9.80665 for readings in g)\n"
+    "  --acc-scale S      multiply the accelerometer by S (9.8 for readings in g)\n"
     "  --mag-offset X,Y,Z subtract this hard-iron offset (file units) before scaling\n"
     "  --mag-scale S      divide the magnetometer by S ('auto': by its mean length)\n"
     "  --mag-normalize    scale every magnetometer sample to length 1\n"
