@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 
+#include "tests/harness/library_state.h"
 #include "tolvane/tolvane.hpp"
 
 namespace {
@@ -92,8 +93,14 @@ struct Digest {
         i(r.reserved0), v(r.acc), v(r.accFiltered), f(r.reserved1), v(r.gyr), v(r.mag), v(r.magFiltered);
         q(r.q), q(r.qSmoothed), f(r.variance);
     }
+    // The fields of the library's state, as the state harness lists them.
+    void field(const State (&records)[TOLVANE_HISTORY_SIZE]) {
+        for (const State& r : records) s(r);
+    }
+    void field(int64_t x) { i(x); }
+    void field(vec a) { v(a); }
     template <int N>
-    void window(const FilterWindow<N>& w) {
+    void field(const FilterWindow<N>& w) {
         for (int k = 0; k < N; ++k) d(w.weights[k]);
         for (int k = 0; k < N; ++k) v(w.samples[k]);
         i(w.count);
@@ -101,15 +108,8 @@ struct Digest {
 };
 
 void HashGlobals(Digest& h) {
-    for (const State& r : States) h.s(r);
-    h.i(state - States);
-    h.i(last - States);
-    h.i(statesNum);
-    h.v(AccOld), h.v(GyrOld), h.v(MagOld);
-    h.i(TimeGapOld);
-    h.window(accfilter);
-    h.window(magfilter);
-    h.v(AccIdentity), h.v(MagIdentity);
+    const LibraryState now = CaptureLibraryState();
+    VisitLibraryState([&h](const char*, const auto& field) { h.field(field); }, now);
 }
 
 // --- Motion model --------------------------------------------------------------------
