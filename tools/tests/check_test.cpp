@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/estimates.hpp"
+#include "check/recording_check.hpp"
 #include "math/vector_math.h"
 #include "replay/axes.hpp"
 #include "replay/csv_reader.hpp"
@@ -167,10 +168,12 @@ struct Turning {
     std::vector<int64_t> gaps;
 };
 
-Turning Turn(int rows, double amplitude) {
+// fieldTurn scales the turns the field is seen to make (1: the same device).
+Turning Turn(int rows, double amplitude, double fieldTurn = 1.0) {
     Turning t;
     quat q{0.1, 0.3, -0.2, 0.93};
     q = qnormalize(q);
+    quat qf = q;
     const vec down{0, -1, 0}, north{0.2, -0.8, 0.56};
     for (int i = 0; i < rows; ++i) {
         const double s = 0.01 * i;
@@ -179,11 +182,13 @@ Turning Turn(int rows, double amplitude) {
             const vec prev = t.rate.back();
             const vec mean{(prev.x + w.x) * 0.5, (prev.y + w.y) * 0.5, (prev.z + w.z) * 0.5};
             q = qqmul_unity(q, rpy2quat_unity({mean.x * 10, mean.y * 10, mean.z * 10}));
+            const double f = 10 * fieldTurn;
+            qf = qqmul_unity(qf, rpy2quat_unity({mean.x * f, mean.y * f, mean.z * f}));
         }
         t.rate.push_back(w);
         t.gaps.push_back(10);
         t.gravity.push_back({true, vnormalize(qvrot(qinv(q), down))});
-        t.field.push_back({true, vnormalize(qvrot(qinv(q), north))});
+        t.field.push_back({true, vnormalize(qvrot(qinv(qf), north))});
     }
     return t;
 }
@@ -219,6 +224,24 @@ TEST(CheckGyroFit, NoTurnNoScale) {
     const check::GyroFit fit = check::FitGyro(t.gravity, t.rate, t.gaps, 10);
     EXPECT_EQ(fit.observedTurn, 0.0);
     EXPECT_EQ(fit.best.index, -1);
+}
+
+// Gravity and field that each tell a clear but different story (a magnet
+// fixed to the device bends the field's turns): no verdict on the gyroscope.
+TEST(CheckGyroFit, SensorsThatDisagreeDecideNothing) {
+    for (double fieldTurn : {1.0, 0.8}) {
+        const Turning t = Turn(3000, 0.05, fieldTurn);
+        std::vector<check::Sample> s;
+        for (size_t i = 0; i < t.rate.size(); ++i) {
+            const vec g = t.gravity[i].u;
+            s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], t.field[i].u,
+                         t.field[i].u});
+        }
+        const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0);
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.estimates.haveGyro, fieldTurn == 1.0);
+        EXPECT_EQ(r.estimates.gyroSensorsDisagree, fieldTurn != 1.0);
+    }
 }
 
 }  // namespace

@@ -199,14 +199,18 @@ void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, 
 }
 
 void judge_gyro(const Estimates& e, const Settings& set, CheckResult* r) {
-    const GyroFit& f = e.gyroFit;
+    const GyroFit& f = e.gyroByField ? e.fieldFit : e.gravityFit;
     if (!e.haveGyro) {
-        const std::string why = f.observedTurn < kMinObservedTurn
-                                    ? "the device turns too little (" + fmt("%.0f", f.observedTurn * kDegreesPerRadian) +
-                                          " degrees of observed turning)"
-                                    : "the turns do not tell the axes apart";
-        add_finding(r, "little-motion", "info", why + " to check the gyroscope's scale and axes",
-                    "record a few seconds of turning about all three axes");
+        std::string why = "the turns do not tell the axes apart";
+        std::string fix = "record a few seconds of turning about all three axes";
+        if (e.gyroSensorsDisagree) {
+            why = "gravity and the field disagree about it (one of them is disturbed)";
+            fix = "record away from magnets, with little linear acceleration";
+        } else if (f.observedTurn < kMinObservedTurn) {
+            why = "the device turns too little (" + fmt("%.0f", f.observedTurn * kDegreesPerRadian) +
+                  " degrees of observed turning)";
+        }
+        add_finding(r, "little-motion", "info", "the gyroscope's scale and axes are not checked: " + why, fix);
         return;
     }
     if (std::fabs(e.gyroScale - 1) > kGyroScaleTolerance) {
@@ -262,17 +266,26 @@ void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, cons
         rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
         gaps.push_back(s[i].gap);
     }
-    const GyroFit byGravity = FitGyro(gravity, rate, gaps, gapMedian);
-    const GyroFit byField = FitGyro(field, rate, gaps, gapMedian);
+    e.gravityFit = FitGyro(gravity, rate, gaps, gapMedian);
+    e.fieldFit = FitGyro(field, rate, gaps, gapMedian);
+    const GyroFit& byGravity = e.gravityFit;
+    const GyroFit& byField = e.fieldFit;
     if (decides(byField) != decides(byGravity))
         e.gyroByField = decides(byField);
     else
         e.gyroByField = byField.best.unexplained < byGravity.best.unexplained;
-    e.gyroFit = e.gyroByField ? byField : byGravity;
-    e.haveGyro = decides(e.gyroFit);
+    const GyroFit& chosen = e.gyroByField ? byField : byGravity;
+    e.haveGyro = decides(chosen);
+    // Two sensors that each decide but disagree: one of them is disturbed
+    // (a magnet fixed to the device, sustained acceleration), and the data
+    // cannot tell which.
+    e.gyroSensorsDisagree = decides(byField) && decides(byGravity) &&
+                            (byField.best.index != byGravity.best.index ||
+                             std::fabs(byField.best.scale / byGravity.best.scale - 1) > kGyroScaleTolerance);
+    if (e.gyroSensorsDisagree) e.haveGyro = false;
     if (e.haveGyro) {
-        e.gyroScale = e.gyroFit.best.scale;
-        e.gyroAxes = replay::AllSignedAxes()[e.gyroFit.best.index];
+        e.gyroScale = chosen.best.scale;
+        e.gyroAxes = replay::AllSignedAxes()[chosen.best.index];
     }
 }
 

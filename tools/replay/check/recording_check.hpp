@@ -25,8 +25,9 @@ struct Estimates {
     bool haveMagOffset = false;
     vec magOffset{0, 0, 0};  // file units, before scaling
     double magResidual = 0;  // of the sphere fit, over the field's magnitude
-    GyroFit gyroFit;        // the raw fit, also when it cannot decide
-    bool gyroByField = false;  // fitted on the field's direction, else on gravity's
+    GyroFit gravityFit, fieldFit;  // the raw fits on either direction, also when they cannot decide
+    bool gyroByField = false;      // the field's fit is the one that counts
+    bool gyroSensorsDisagree = false;  // both decide, differently
     bool haveGyro = false;  // the fit decides scale and axes
     double gyroScale = 0;
     replay::SignedAxes gyroAxes;

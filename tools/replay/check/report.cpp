@@ -35,11 +35,24 @@ std::string json_string(const std::string& s) {
     return o + "\"";
 }
 
+std::string fit_line(const char* direction, const GyroFit& g, bool chosen) {
+    std::string o = std::string("    fit on ") + direction + (chosen ? " (counts)" : "") + ": turning " +
+                    num(g.observedTurn * 57.29577951308232, "%.0f") + " deg";
+    if (g.best.index >= 0) {
+        const replay::SignedAxes* all = replay::AllSignedAxes();
+        o += ", best " + replay::FormatAxes(all[g.best.index]) + " x" + num(g.best.scale, "%.4g") + " (" +
+             num(100 * g.best.unexplained, "%.1f") + " % unexplained, lag " + std::to_string(g.lag) + " rows)";
+        if (g.runnerUp.index >= 0)
+            o += ", runner-up " + replay::FormatAxes(all[g.runnerUp.index]) + " x" + num(g.runnerUp.scale, "%.4g") +
+                 " (" + num(100 * g.runnerUp.unexplained, "%.1f") + " %)";
+    }
+    return o + "\n";
+}
+
 }  // namespace
 
 std::string TextReport(const std::string& input, const CheckResult& r) {
     const Estimates& e = r.estimates;
-    const GyroFit& g = e.gyroFit;
     std::string o = "tolvane-replay --check: " + input + ": " + std::to_string(r.rows) + " rows, " +
                     std::to_string(r.accepted) + " accepted\n";
     o += "  time gap        median " + num(e.gapMedian, "%.6g") +
@@ -48,16 +61,11 @@ std::string TextReport(const std::string& input, const CheckResult& r) {
     o += "  magnetometer    median magnitude " + num(e.magNorm, "%.4g") + ", hard-iron offset " +
          (e.haveMagOffset ? triple(e.magOffset, "(", ")") + " (file units)" : "not determined (directions poorly covered, or the field changed)") +
          ", magnitude spread " + num(100 * e.magResidual, "%.1f") + " %\n";
-    o += std::string("  gyroscope       fitted on the ") + (e.gyroByField ? "field" : "gravity") + ", observed turning " + num(g.observedTurn * 57.29577951308232, "%.0f") + " deg";
-    if (g.best.index >= 0) {
-        const replay::SignedAxes* all = replay::AllSignedAxes();
-        o += "; best axes " + replay::FormatAxes(all[g.best.index]) + " scale " + num(g.best.scale, "%.4g") +
-             " unexplained " + num(100 * g.best.unexplained, "%.1f") + " % (lag " + std::to_string(g.lag) + " rows)";
-        if (g.runnerUp.index >= 0)
-            o += ", runner-up " + replay::FormatAxes(all[g.runnerUp.index]) + " scale " + num(g.runnerUp.scale, "%.4g") +
-                 " unexplained " + num(100 * g.runnerUp.unexplained, "%.1f") + " %";
-    }
-    o += e.haveGyro ? "\n" : " (not decided)\n";
+    o += std::string("  gyroscope       ") +
+         (e.haveGyro ? "scale " + num(e.gyroScale, "%.4g") + ", axes " + replay::FormatAxes(e.gyroAxes)
+                     : std::string("scale and axes not decided")) + "\n";
+    o += fit_line("gravity", e.gravityFit, !e.gyroByField);
+    o += fit_line("field", e.fieldFit, e.gyroByField);
     o += "  gyroscope bias  " + (e.haveGyroBias ? triple(e.gyroBias, "(", ")") + " (fed units)" : "not determined (no still rows)") + "\n";
     if (r.findings.empty()) o += "no findings\n";
     for (const Finding& f : r.findings) o += f.severity + " " + f.code + ": " + f.message + "\n  fix: " + f.fix + "\n";
