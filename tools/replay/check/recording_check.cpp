@@ -29,14 +29,15 @@ constexpr double kMagOffsetShare = 0.10;   // of the field's magnitude
 constexpr double kMagSpreadShare = 0.10;   // RMS spread of the magnitude around the fit
 constexpr double kGyroScaleTolerance = 0.10;
 constexpr double kGapSpread = 0.25;        // standard deviation over the median
-// A steady gyroscope bias costs the estimate little: the references pull the
-// prediction back every step (adding 10 deg/s to a BROAD trial raises its RMS
-// error by about 0.1 degree). The warning therefore marks a gyroscope that
-// was never calibrated: calibrated ones read within about 0.5 deg/s at rest
-// (0.2-0.6 on the BROAD trials, 0.9 in the bundled recording), uncalibrated
-// MEMS parts several deg/s. 2 deg/s sits between, clear of the few deg/s of
-// slow turning that the still-row test may let through.
-constexpr double kGyroBiasDegPerSecond = 2.0;
+// A gyroscope bias is integrated wherever the references barely pull, above
+// all at rest, where the variance is tiny: about 0.4 deg/s left in turned a
+// still estimate by 4 to 31 degrees over ten minutes (more with more sensor
+// noise), while in motion the references absorb even 10 deg/s. Factory
+// calibrated parts read about 0.1-0.6 deg/s at rest (0.14-0.58 on the BROAD
+// trials, whose medians move in steps of the sensor's resolution of about
+// 0.2 deg/s), so the warning starts at 0.5 deg/s: a bias worth removing on
+// the host, and a few steps of resolution above zero.
+constexpr double kGyroBiasDegPerSecond = 0.5;
 // The gyroscope fit decides only when the direction it follows turned through
 // at least this much (radians, summed over the spans) and the best axes
 // explain most of the observed turning, clearly better than the runner-up.
