@@ -24,6 +24,7 @@ void SetIdentity() {
 
     AccIdentity = qvrot(level, AccOld);
     MagIdentity = qvrot(level, MagOld);
+    // Fixed arithmetic: the product with the identity stays (it can turn a -0 into +0).
     state->q = qqmul_unity(level, QUAT_IDENTITY);
     state->variance = CALIBRATED_VARIANCE;
 }
@@ -38,6 +39,7 @@ void SetIdentityAccordingToRecords() {
         accSum = vadd(accSum, States[i].acc);
         magSum = vadd(magSum, States[i].mag);
     }
+    // Fixed arithmetic: one reciprocal for both means, not a division per component.
     const double reciprocal = 1.0 / n;
     const vec accMean = vscl(accSum, reciprocal);
     if (vmag(accMean) <= EPS) return;

@@ -88,6 +88,7 @@ quat qslerp(quat a, quat b, double t) {
     if (d > COS_LIMIT) return qnlerp(a, b, t);
     const double theta = std::acos(d);
     const double sinTheta = std::sin(theta);
+    // Fixed arithmetic: two divisions by sinTheta, not one reciprocal.
     const double s0 = std::sin((1.0 - t) * theta) / sinTheta;
     const double s1 = std::sin(theta * t) / sinTheta;
     return {a.x * s0 + b.x * s1, a.y * s0 + b.y * s1, a.z * s0 + b.z * s1, a.w * s0 + b.w * s1};
