@@ -26,7 +26,7 @@ function powerLabels(u, splits) {
     return splits.map((v) => (v == null ? "" : v >= 1e-3 && v <= 1e3 ? String(v) : v.toExponential(0)));
 }
 
-function chartSpecs(meta, series, variance) {
+function chartLayouts(meta, series, variance) {
     const angleSeries = [];
     const angleValues = [];
     const axes = angleAxes(meta.vertical);
@@ -39,7 +39,7 @@ function chartSpecs(meta, series, variance) {
             angleValues.push(series.truth[k]);
         }
     });
-    const specs = [
+    const layouts = [
         {
             id: "angles",
             title: `angles (°), yaw about +${AXIS_NAMES[meta.vertical]}${meta.hasTruth ? "; truth dashed" : ""}`,
@@ -52,14 +52,14 @@ function chartSpecs(meta, series, variance) {
         { id: "variance", title: "variance (log)", series: [line("variance", "#6c4bd8")], values: [variance], y: { distr: 3, range: decades }, labels: powerLabels },
     ];
     if (meta.hasTruth)
-        specs.push({
+        layouts.push({
             id: "error",
             title: "error against truth (°)",
             series: [line("total", "#1d1d1d"), line("heading", "#f08c00"), line("inclination", "#2a9fb0")],
             values: series.error,
             y: { range: (u, min, max) => [0, Math.max(1, max * 1.05)] },
         });
-    return specs;
+    return layouts;
 }
 
 function shadeMoving(runs, seconds) {
@@ -80,20 +80,20 @@ function shadeMoving(runs, seconds) {
 // host: element that receives one block per chart; onSeek(seconds).
 export function makeCharts(host, meta, series, runs, onSeek) {
     const variance = series.variance.map((v) => (v > 0 ? v : NaN));
-    const charts = chartSpecs(meta, series, variance).map((spec) => {
+    const charts = chartLayouts(meta, series, variance).map((chart) => {
         const box = document.createElement("div");
         box.className = "chart";
-        box.id = `chart-${spec.id}`;
+        box.id = `chart-${chart.id}`;
         host.appendChild(box);
-        const data = decimate(series.seconds, spec.values, BUCKETS);
-        if (spec.wraps) for (let k = 1; k < data.length; k++) data[k] = breakAtWraps(data[k]);
+        const data = decimate(series.seconds, chart.values, BUCKETS);
+        if (chart.wraps) for (let k = 1; k < data.length; k++) data[k] = breakAtWraps(data[k]);
         const opts = {
-            title: spec.title,
+            title: chart.title,
             width: 400,
             height: 150,
-            scales: { x: { time: false }, y: spec.y },
-            series: [{ label: "t (s)" }, ...spec.series],
-            axes: [{ size: 28 }, { size: 52, splits: spec.splits && (() => spec.splits), values: spec.labels }],
+            scales: { x: { time: false }, y: chart.y },
+            series: [{ label: "t (s)" }, ...chart.series],
+            axes: [{ size: 28 }, { size: 52, splits: chart.splits && (() => chart.splits), values: chart.labels }],
             cursor: { drag: { x: false, y: false, setScale: false }, points: { show: false } },
             legend: { live: false },
             hooks: { drawClear: [shadeMoving(runs, series.seconds)] },
