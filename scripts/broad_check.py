@@ -8,31 +8,22 @@ usage: scripts/broad_check.py [DATA_DIR] [--replay PATH]
 
 DATA_DIR defaults to ../shared/data/broad next to the repository.
 """
-import argparse
 import json
 import os
 import subprocess
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from broad_trials import parse_args
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("data", nargs="?", default=os.path.join(ROOT, "..", "shared", "data", "broad"))
-    ap.add_argument("--replay", default=os.path.join(ROOT, "build", "tools", "tolvane-replay"))
-    args = ap.parse_args()
-
-    if not os.access(args.replay, os.X_OK):
-        sys.exit("broad_check: %s not found; build it first (bash scripts/demo.sh) or pass --replay" % args.replay)
-    with open(os.path.join(args.data, "index.json")) as f:
-        index = json.load(f)
+    args, trials = parse_args(__doc__, "broad_check")
     failed = []
     print("| trial | gyro scale | gyro axes | hard-iron offset | findings |")
     print("|---|---|---|---|---|")
-    for name in sorted(index):
+    for name, trial in trials:
         res = subprocess.run([args.replay, "--check", "--json", "--time-unit", "us",
-                              os.path.join(args.data, index[name]["csv"])], capture_output=True, text=True)
+                              os.path.join(args.data, trial["csv"])], capture_output=True, text=True)
         if res.returncode not in (0, 3):
             sys.stderr.write(res.stderr)
             sys.exit("broad_check: check of %s failed" % name)

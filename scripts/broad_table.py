@@ -9,31 +9,21 @@ is replayed with the reference vectors of its index.json entry, no
 calibration call, and a first time gap of one period (3500 us); the
 gyroscope and magnetometer are used as stored.
 """
-import argparse
-import json
 import os
 import re
 import subprocess
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from broad_trials import parse_args
+
 SUMMARY = re.compile(r"total ([0-9.]+) deg, heading ([0-9.]+) deg, inclination ([0-9.]+) deg")
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("data", nargs="?", default=os.path.join(ROOT, "..", "shared", "data", "broad"))
-    ap.add_argument("--replay", default=os.path.join(ROOT, "build", "tools", "tolvane-replay"))
-    ap.add_argument("--truth-lag", default="0")
-    args = ap.parse_args()
-
-    if not os.access(args.replay, os.X_OK):
-        sys.exit("broad_table: %s not found; build it first (bash scripts/demo.sh) or pass --replay" % args.replay)
-    with open(os.path.join(args.data, "index.json")) as f:
-        index = json.load(f)
+    args, trials = parse_args(__doc__, "broad_table",
+                              lambda ap: ap.add_argument("--truth-lag", default="0"))
     rows = []
-    for name in sorted(index):
-        trial = index[name]
+    for name, trial in trials:
         fmt = lambda v: ",".join(repr(float(c)) for c in v)
         cmd = [args.replay, "-q", "-o", os.devnull,
                "--acc-ref", fmt(trial["acc_reference_enu"]),

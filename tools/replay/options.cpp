@@ -82,6 +82,11 @@ vec ParseVec(const std::string& s, const char* opt) {
     return v;
 }
 
+// A finite number above zero.
+bool ParsePositive(const std::string& s, double* out) {
+    return ParseDouble(s, out) && *out > 0 && std::isfinite(*out);
+}
+
 }  // namespace
 
 const char* UsageText() { return kUsage; }
@@ -132,7 +137,7 @@ Options ParseOptions(int argc, const char* const* argv) {
                 throw UsageError("--gyro-axes: expected three signed names from x, y, z, each used once (e.g. y,x,-z), got '" + s + "'");
         } else if (a == "--acc-scale") {
             const std::string s = value(i);
-            if (!ParseDouble(s, &o.accScale) || !(o.accScale > 0) || !std::isfinite(o.accScale))
+            if (!ParsePositive(s, &o.accScale))
                 throw UsageError("--acc-scale: expected a positive number, got '" + s + "'");
         } else if (a == "--mag-offset") {
             o.magOffset = ParseVec(value(i), "--mag-offset");
@@ -144,7 +149,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             const std::string s = value(i);
             if (s == "auto") {
                 o.magAuto = true;
-            } else if (!ParseDouble(s, &o.magScale) || !(o.magScale > 0) || !std::isfinite(o.magScale)) {
+            } else if (!ParsePositive(s, &o.magScale)) {
                 throw UsageError("--mag-scale: expected a positive number or 'auto', got '" + s + "'");
             }
         } else if (a == "--mag-normalize") {

@@ -12,7 +12,7 @@
 #include "replay/axes.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/options.hpp"
-#include "replay/tool_error.hpp"
+#include "tool_parts_support.hpp"
 
 namespace {
 
@@ -24,10 +24,7 @@ SignedAxes Axes(const char* text) {
     return a;
 }
 
-replay::Options Parse(std::vector<const char*> args) {
-    args.insert(args.begin(), "tolvane-replay");
-    return replay::ParseOptions(static_cast<int>(args.size()), args.data());
-}
+using tool_parts::Parse;
 
 TEST(CheckAxes, ParseFormatAndMirror) {
     const struct {
@@ -77,15 +74,7 @@ TEST(CheckOptions, NewOptionsCheckTheirValues) {
         {{"--mag-offset", "1,2", "in.csv"}, "--mag-offset: expected three numbers X,Y,Z, got '1,2'"},
         {{"--json", "in.csv"}, "--json goes with --check"},
     };
-    for (const auto& c : cases) {
-        try {
-            Parse(c.args);
-            ADD_FAILURE() << "no error; wanted: " << c.message;
-        } catch (const replay::ToolError& e) {
-            EXPECT_EQ(e.status, 2);
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
-    }
+    for (const auto& c : cases) tool_parts::ExpectToolError([&] { Parse(c.args); }, 2, c.message);
 }
 
 TEST(CheckOptions, ReadingOrderAxesThenUnitsOffsetThenScale) {

@@ -10,33 +10,17 @@
 #include "replay/csv_reader.hpp"
 #include "replay/gaps.hpp"
 #include "replay/options.hpp"
-#include "replay/tool_error.hpp"
+#include "tool_parts_support.hpp"
 
 namespace {
 
 using replay::Options;
-using replay::ToolError;
-
-Options Parse(std::vector<const char*> args) {
-    args.insert(args.begin(), "tolvane-replay");
-    return replay::ParseOptions(static_cast<int>(args.size()), args.data());
-}
+using tool_parts::ExpectToolError;
+using tool_parts::Parse;
 
 replay::Recording FromText(const std::string& csv) {
     std::istringstream in(csv);
     return replay::ParseRecording(in, "rec.csv");
-}
-
-// f must throw a ToolError with the status and a message containing the text.
-template <class F>
-void ExpectToolError(F f, int status, const std::string& text) {
-    try {
-        f();
-        ADD_FAILURE() << "no error; wanted: " << text;
-    } catch (const ToolError& e) {
-        EXPECT_EQ(e.status, status);
-        EXPECT_NE(std::string(e.what()).find(text), std::string::npos) << e.what();
-    }
 }
 
 TEST(ReplayOptions, BadValuesNameTheOption) {
