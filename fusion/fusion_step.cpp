@@ -91,13 +91,17 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
     return r;
 }
 
-BlendFactors ComputeBlendFactors(const StepRating& r) {
+bool ReferenceDefined(const State& S) {
+    return vmag(S.accFiltered) > EPS && vmag(S.magFiltered) > EPS;
+}
+
+BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     const double pv = r.predictedVariance;
     // Fixed arithmetic: the sums are grouped as written.
     BlendFactors b;
     b.variance = QuotientOrZero(pv * (r.accError + r.magError), (pv + r.accError) + r.magError);
     b.referenceWeight = QuotientOrZero(r.accError, r.accError + r.magError);
-    b.referenceBlend = QuotientOrZero(pv, pv + std::fmax(r.accError, r.magError));
+    b.referenceBlend = referenceDefined ? QuotientOrZero(pv, pv + std::fmax(r.accError, r.magError)) : 0.0;
     b.vectorBlend = QuotientOrZero(pv, pv + std::fmin(r.accError, r.magError));
     b.correctionWeight = QuotientOrZero(b.vectorBlend - b.referenceBlend, 1.0 - b.referenceBlend);
     return b;
@@ -105,14 +109,23 @@ BlendFactors ComputeBlendFactors(const StepRating& r) {
 
 void RunFusionStep(State& S, const State& P, int64_t heldGap) {
     const StepRating rating = RateStep(S, P, heldGap);
-    const BlendFactors blend = ComputeBlendFactors(rating);
+    const bool referenceDefined = ReferenceDefined(S);
+    const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);
     S.variance = blend.variance;
 
-    const ReferenceLooks& looks = CurrentReferenceLooks();
-    const quat reference =
-        FormQuaternionFromLooks(looks, S.accFiltered, S.magFiltered, blend.referenceWeight);
-    CheckCachedLooks(looks);
-    const quat blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
+    // Without a field (no compass) or without gravity the two-vector reference
+    // turns about the one known direction arbitrarily: the prediction is kept,
+    // and only the single-sensor correction below pulls toward a reference.
+    quat blended;
+    if (referenceDefined) {
+        const ReferenceLooks& looks = CurrentReferenceLooks();
+        const quat reference =
+            FormQuaternionFromLooks(looks, S.accFiltered, S.magFiltered, blend.referenceWeight);
+        CheckCachedLooks(looks);
+        blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
+    } else {
+        blended = qnormalize(rating.predicted);
+    }
 
     // Equal terms (and a NaN comparison) take the magnetometer.
     if (rating.accError < rating.magError) {

@@ -30,7 +30,11 @@ struct BlendFactors {
 };
 
 StepRating RateStep(const State& S, const State& P, int64_t heldGap);
-BlendFactors ComputeBlendFactors(const StepRating& rating);
+// Whether both smoothed vectors of S have a length, so that the two-vector
+// reference is a defined orientation; without it the step blends nothing
+// toward the reference (referenceBlend 0).
+bool ReferenceDefined(const State& S);
+BlendFactors ComputeBlendFactors(const StepRating& rating, bool referenceDefined);
 
 // Writes S.variance, S.q and S.qSmoothed of the new record S from its
 // predecessor P, the held time gap and the current reference vectors.

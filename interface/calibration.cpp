@@ -14,16 +14,18 @@ constexpr vec LEVEL_GRAVITY = {0.0, -1.0, 0.0};
 
 }  // namespace
 
+// Without a field reading (no compass, or one that has not delivered yet) a
+// calibration still levels and re-anchors, so a host can re-centre; it keeps
+// the field reference, so a zero vector is never stored as one.
 void SetIdentity() {
-    // Without a held reading of both sensors (a compass that has not delivered
-    // yet reads zero), or with a levelling rotation that is no rotation,
-    // calibrating would replace a reference with a zero vector.
-    if (vmag(AccOld) <= EPS || vmag(MagOld) <= EPS) return;
+    // Without gravity, or with a levelling rotation that is no rotation, there
+    // is no pose to calibrate to.
+    if (vmag(AccOld) <= EPS) return;
     const quat level = FormQuaternion_q(QUAT_IDENTITY, LEVEL_GRAVITY, AccOld, 1.0);
     if (qdot(level, level) < EPS || !qisfinite(level)) return;
 
     AccIdentity = qvrot(level, AccOld);
-    MagIdentity = qvrot(level, MagOld);
+    if (vmag(MagOld) > EPS) MagIdentity = qvrot(level, MagOld);
     // Fixed arithmetic: the product with the identity stays (it can turn a -0 into +0).
     state->q = qqmul_unity(level, QUAT_IDENTITY);
     state->variance = CALIBRATED_VARIANCE;
@@ -44,10 +46,9 @@ void SetIdentityAccordingToRecords() {
     const vec accMean = vscl(accSum, reciprocal);
     if (vmag(accMean) <= EPS) return;
     const vec magMean = vscl(magSum, reciprocal);
-    if (vmag(magMean) <= EPS) return;
 
     AccIdentity = accMean;
-    MagIdentity = magMean;
+    if (vmag(magMean) > EPS) MagIdentity = magMean;
     state->q = QUAT_IDENTITY;
     state->variance = CALIBRATED_VARIANCE;
 }

@@ -41,9 +41,8 @@ TEST_F(Calibration, SetIdentityLevelsTheLatestReadings) {
     EXPECT_TRUE(Near(GetMagIdentity(), vec{0.3, 0.5, 0.1}, ROUNDING));
 }
 
-// Without a reading of both sensors (a compass that has not delivered yet
-// reads zero), or when the levelling turn is no rotation, calibrating would
-// replace a reference with a zero vector: nothing changes instead.
+// Without gravity, or when the levelling turn is no rotation, there is no
+// pose to calibrate to: nothing changes.
 TEST_F(Calibration, SetIdentityWithoutAUsableReadingChangesNothing) {
     const struct {
         vec acc, mag;
@@ -51,8 +50,7 @@ TEST_F(Calibration, SetIdentityWithoutAUsableReadingChangesNothing) {
         {{0, 0, 0}, {0.3, 0.5, 0.1}},
         {{1e-15, 0, 0}, {0.3, 0.5, 0.1}},
         {{0, 9.8, 1e-14}, {0.3, 0.5, 0.1}},  // opposite up to rounding
-        {{0, 0, -9.8}, {0, 0, 0}},
-        {{0, 0, -9.8}, {1e-15, 0, 0}},
+        {{0, 0, 0}, {0, 0, 0}},
     };
     for (const auto& c : unusable) {
         ResetLibrary();
@@ -96,9 +94,9 @@ TEST_F(Calibration, RecordsWithoutAUsableMeanChangeNothing) {
     SetIdentityAccordingToRecords();
     EXPECT_EQ(GlobalsSnapshot(), before);
 
-    // Records of a compass that never delivered: the mean field is zero.
+    // Records whose accelerometer never delivered: the mean gravity is zero.
     ResetLibrary();
-    for (int i = 0; i < 4; ++i) o0Update({0, -9.8, 0}, {0, 0, 0}, {0, 0, 0}, 10);
+    for (int i = 0; i < 4; ++i) o0Update({0, 0, 0}, {0, 0, 0}, {0, 1, 0}, 10);
     before = GlobalsSnapshot();
     SetIdentityAccordingToRecords();
     EXPECT_EQ(GlobalsSnapshot(), before);

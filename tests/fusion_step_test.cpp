@@ -28,7 +28,7 @@ TEST_F(FusionStep, WorkedExample) {
     EXPECT_EQ(r.magAngle, 0);
     EXPECT_EQ(r.accError, 5);
     EXPECT_EQ(r.magError, 5);
-    BlendFactors b = ComputeBlendFactors(r);
+    BlendFactors b = ComputeBlendFactors(r, true);
     EXPECT_DOUBLE_EQ(b.variance, 70.0 / 23);
     EXPECT_EQ(GetLastState().variance, b.variance);
     EXPECT_DOUBLE_EQ(b.referenceBlend, 7.0 / 15);
@@ -82,7 +82,7 @@ TEST(FusionRating, LengthTermsAndGaps) {
     StepRating given = {};
     given.predictedVariance = 28;
     given.accError = given.magError = 10;
-    EXPECT_EQ(ComputeBlendFactors(given).variance, 560.0 / 48);
+    EXPECT_EQ(ComputeBlendFactors(given, true).variance, 560.0 / 48);
 }
 
 // Unequal sensors: each error term takes its own sensor's angle, or the turn
@@ -111,7 +111,7 @@ TEST(FusionRating, UnequalSensors) {
         given.predictedVariance = 6;
         given.accError = accBetter ? 2 : 10;
         given.magError = accBetter ? 10 : 2;
-        const BlendFactors b = ComputeBlendFactors(given);
+        const BlendFactors b = ComputeBlendFactors(given, true);
         EXPECT_EQ(b.referenceWeight, given.accError / 12) << accBetter;
         EXPECT_EQ(b.referenceBlend, 6.0 / 16) << accBetter;
         EXPECT_EQ(b.vectorBlend, 6.0 / 8) << accBetter;
