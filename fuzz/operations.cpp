@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fuzz/exact_compare.h"
 #include "fuzz/invariants.h"
 #include "fuzz/ops.h"
+#include "tests/harness/listed_readers.h"
 
 namespace {
 
@@ -201,16 +203,11 @@ private:
 
     void Getters() {
         const LibraryState before = CaptureLibraryState();
-#define TOLVANE_READER_reads(name) \
-    (void)name();                  \
-    RequireUnchanged(before, #name " is listed as reading only, but changed the library state");
-#define TOLVANE_READER_writes(name)
-#define TOLVANE_READER_none(name)
-#define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) TOLVANE_READER_##state(name)
-#include "interface/exports.def"
-#undef TOLVANE_READER_reads
-#undef TOLVANE_READER_writes
-#undef TOLVANE_READER_none
+        VisitListedReaders([&before](const char* name, auto reader) {
+            (void)reader();
+            if (FirstDifference(before, CaptureLibraryState()) == nullptr) return;
+            RequireUnchanged(before, (std::string(name) + " is listed as reading only, but changed the state").c_str());
+        });
         const State newest = GetLastState();
         const State second = GetSecondLastState();
         Require(std::memcmp(&newest, state, sizeof newest) == 0, "GetLastState differs from *state");
