@@ -1,4 +1,4 @@
-"""Every entry point of the binding against the same calls made in C++."""
+"""Every entry point of the binding against the call transcript written in C++."""
 import ctypes
 import math
 import os
@@ -10,7 +10,6 @@ import pytest
 import tolvane
 from replay_tool import REPOSITORY
 from tolvane.library import FUNCTIONS
-from tolvane.records import state
 
 
 @pytest.fixture(scope="module")
@@ -71,6 +70,8 @@ def vectors(args, *sizes):
 PUBLIC = {
     "Update": lambda a: tolvane.update(*vectors(a, 3, 3, 3, 1)),
     "TV_Update_f": lambda a: tolvane.update_f(*vectors(a, 3, 3, 3, 1)),
+    "GetLastState": lambda a: tolvane.last_state(),
+    "GetSecondLastState": lambda a: tolvane.second_last_state(),
     "GetAccIdentity": lambda a: tolvane.acc_identity(),
     "GetMagIdentity": lambda a: tolvane.mag_identity(),
     "SetAccIdentity": lambda a: tolvane.set_acc_identity(a),
@@ -81,6 +82,10 @@ PUBLIC = {
     "FormQuaternion": lambda a: tolvane.form_quaternion(*vectors(a, 3, 3, 3, 3, 1)),
     "FormQuaternion_q": lambda a: tolvane.form_quaternion_q(*vectors(a, 4, 3, 3, 1)),
 }
+
+
+# A record's reserved0 and reserved1 in the transcript: tolvane.State leaves them out.
+RESERVED_TOKENS = (0, 7)
 
 
 def replay(entry, values):
@@ -99,20 +104,15 @@ def test_every_call_gives_the_bits_of_the_cpp_interface(transcript):
         entry, *arguments = call.split()
         assert entry in FUNCTIONS, "transcript line %d: %s is not bound in tolvane/library.py" % (number, entry)
         expected = results.split()
-        result = flat(replay(entry, [value(t) for t in arguments]))
+        result = replay(entry, [value(t) for t in arguments])
+        if isinstance(result, tolvane.State):
+            expected = [t for i, t in enumerate(expected) if i not in RESERVED_TOKENS]
+        result = flat(result)
         assert len(result) == len(expected) and [token(r, e) for r, e in zip(result, expected)] == expected, \
             "transcript line %d: %s" % (number, line[:80])
         called.add(entry)
     assert len(transcript) > 1000
     assert called == set(FUNCTIONS), "bound but not in the transcript: %s" % sorted(set(FUNCTIONS) - called)
-
-
-def test_the_record_getters_convert_the_library_records():
-    tolvane.update((0, -9.8, 0), (0.1, 0, 0), (0, 1, 0), 10)
-    tolvane.update((0, -9.8, 0.5), (0.1, 0, 0), (0, 1, 0), 10)
-    lib = tolvane.library()
-    assert tolvane.last_state() == state(lib.GetLastState()) and tolvane.last_state().gyr[0] == 0.1
-    assert tolvane.second_last_state() == state(lib.GetSecondLastState())
 
 
 def test_single_precision_update_rounds_inputs_to_float():
