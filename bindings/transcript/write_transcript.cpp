@@ -54,7 +54,8 @@ void Put(quat q) { Put(q.x), Put(q.y), Put(q.z), Put(q.w); }
 void Put(quatf q) { Put(q.x), Put(q.y), Put(q.z), Put(q.w); }
 template <typename Record>
 void PutRecord(const Record& s) {
-    Put(s.reserved0), Put(s.acc), Put(s.accFiltered), Put(s.reserved1), Put(s.gyr), Put(s.mag), Put(s.magFiltered);
+    Put(s.reserved0), Put(s.acc), Put(s.accFiltered), Put(s.reserved1), Put(s.gyr), Put(s.mag),
+        Put(s.magFiltered);
     Put(s.q), Put(s.qSmoothed), Put(s.variance);
 }
 void Put(const State& s) { PutRecord(s); }
@@ -123,7 +124,8 @@ void CSection() {
     CALL(TV_GetGyrOld_f);
 
     // A refused first sample: the identity, and the held samples still change.
-    CALL(TV_Update_f, vecf{0.0f, -9.8f, 0.0f}, vecf{0.01f, 0.02f, 0.03f}, vecf{-0.45f, 0.89f, 0.0f}, int64_t{0});
+    CALL(TV_Update_f, vecf{0.0f, -9.8f, 0.0f}, vecf{0.01f, 0.02f, 0.03f}, vecf{-0.45f, 0.89f, 0.0f},
+         int64_t{0});
     StateAndHeld();
 
     const double kPi = 3.14159265358979323846;
@@ -133,8 +135,10 @@ void CSection() {
     for (int i = 0; i < 320; ++i) {
         int64_t gap = 10 + (i % 3) - 1;
         const double t = 10.0 * i;
-        const vec rate = {0.03 * std::sin(t / 700.0), 0.05 * std::cos(t / 500.0), 0.04 * std::sin(t / 900.0 + 1.0)};
-        const double angle = std::sqrt(rate.x * rate.x + rate.y * rate.y + rate.z * rate.z) * gap * kPi / 180.0;
+        const vec rate = {0.03 * std::sin(t / 700.0), 0.05 * std::cos(t / 500.0),
+                          0.04 * std::sin(t / 900.0 + 1.0)};
+        const double angle =
+            std::sqrt(rate.x * rate.x + rate.y * rate.y + rate.z * rate.z) * gap * kPi / 180.0;
         if (angle > 0.0) {
             const double s = std::sin(angle / 2.0) / (angle * 180.0 / kPi / gap);
             o = Mul(o, quat{rate.x * s, rate.y * s, rate.z * s, std::cos(angle / 2.0)});
@@ -188,7 +192,8 @@ void Identities() {
 vec Turned(Noise& noise, vec v, double yaw, double pitch, double amount) {
     const vec a = {v.x * std::cos(yaw) + v.z * std::sin(yaw), v.y, v.z * std::cos(yaw) - v.x * std::sin(yaw)};
     const double nx = amount * noise(), ny = amount * noise(), nz = amount * noise();
-    return {a.x + nx, a.y * std::cos(pitch) - a.z * std::sin(pitch) + ny, a.y * std::sin(pitch) + a.z * std::cos(pitch) + nz};
+    return {a.x + nx, a.y * std::cos(pitch) - a.z * std::sin(pitch) + ny,
+            a.y * std::sin(pitch) + a.z * std::cos(pitch) + nz};
 }
 
 // Through the ordinary-linkage entries as well: double-precision updates mixed

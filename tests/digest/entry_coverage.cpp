@@ -52,7 +52,8 @@ public:
 
     void EndRound() { HashGlobals(digest_); }
     void Print(int entries) const {
-        std::printf("entry coverage digest: %016" PRIx64 " (%d entries, %ld calls)\n", digest_.h, entries, calls_);
+        std::printf("entry coverage digest: %016" PRIx64 " (%d entries, %ld calls)\n", digest_.h, entries,
+                    calls_);
     }
 
 private:
@@ -60,7 +61,8 @@ private:
         if (std::string(state) == "writes") return;
         const LibraryState after = CaptureLibraryState();
         if (const char* changed = FirstDifference(before, after)) {
-            std::printf("%s is listed in interface/exports.def as state '%s', but changed %s\n", name, state, changed);
+            std::printf("%s is listed in interface/exports.def as state '%s', but changed %s\n", name, state,
+                        changed);
             std::exit(1);
         }
     }
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
         entries = 0;
 #define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) \
     pass.Exercise(#name, #state, &name), ++entries;
-#define TOLVANE_METHOD(klass, name, symbol, state, result, parameters)                     \
+#define TOLVANE_METHOD(klass, name, symbol, state, result, parameters)                       \
     if (round == 0) pass.ExerciseMethod(#klass "::" #name, #state, &klass::name); /* logs */ \
     ++entries;
 #include "interface/exports.def"

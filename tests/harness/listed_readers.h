@@ -12,7 +12,8 @@ void VisitListedReaders(Visit&& visit) {
 #define TOLVANE_READER_reads(name) visit(#name, &name);
 #define TOLVANE_READER_writes(name)
 #define TOLVANE_READER_none(name)
-#define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) TOLVANE_READER_##state(name)
+#define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) \
+    TOLVANE_READER_##state(name)
 #include "interface/exports.def"
 #undef TOLVANE_READER_reads
 #undef TOLVANE_READER_writes

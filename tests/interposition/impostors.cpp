@@ -4,7 +4,6 @@
 // it returns NaNs, sevens or zeros and changes nothing. The definitions follow
 // from the list of exported entries, so a new entry gets its impostor too.
 #include <cmath>
-
 #include <tolvane/tolvane.hpp>
 
 namespace {
@@ -16,19 +15,33 @@ T Conspicuous();
 template <>
 void Conspicuous() {}
 template <>
-double Conspicuous() { return NaN; }
+double Conspicuous() {
+    return NaN;
+}
 template <>
-vec Conspicuous() { return {NaN, NaN, NaN}; }
+vec Conspicuous() {
+    return {NaN, NaN, NaN};
+}
 template <>
-quat Conspicuous() { return {NaN, NaN, NaN, NaN}; }
+quat Conspicuous() {
+    return {NaN, NaN, NaN, NaN};
+}
 template <>
-vecf Conspicuous() { return {7.0f, 7.0f, 7.0f}; }
+vecf Conspicuous() {
+    return {7.0f, 7.0f, 7.0f};
+}
 template <>
-quatf Conspicuous() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
+quatf Conspicuous() {
+    return {0.0f, 0.0f, 0.0f, 0.0f};
+}
 template <>
-State Conspicuous() { return {}; }
+State Conspicuous() {
+    return {};
+}
 template <>
-Statef Conspicuous() { return {}; }
+Statef Conspicuous() {
+    return {};
+}
 
 }  // namespace
 

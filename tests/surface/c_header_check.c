@@ -3,8 +3,8 @@
  * message naming the entry. */
 #include "tolvane/tolvane.h"
 
-#define TOLVANE_CHECK_h(name, result, parameters)                        \
-    _Static_assert(_Generic(&name, result(*) parameters: 1, default: 0), \
+#define TOLVANE_CHECK_h(name, result, parameters)                          \
+    _Static_assert(_Generic(&name, result(*) parameters : 1, default : 0), \
                    "tolvane.h does not declare " #name " as interface/exports.def lists it");
 #define TOLVANE_CHECK_hpp(name, result, parameters)
 #define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) \

@@ -11,12 +11,12 @@
 #include "tolvane/tolvane.hpp"
 
 #define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) \
-    static_assert(std::is_same_v<decltype(&name), result(*) parameters>,             \
+    static_assert(std::is_same_v<decltype(&name), result(*) parameters>,           \
                   "tolvane.hpp does not declare " #name " as interface/exports.def lists it");
-#define TOLVANE_METHOD(klass, name, symbol, state, result, parameters)                \
+#define TOLVANE_METHOD(klass, name, symbol, state, result, parameters)                 \
     static_assert(std::is_same_v<decltype(&klass::name), result(klass::*) parameters>, \
                   "tolvane.hpp does not declare " #klass "::" #name " as interface/exports.def lists it");
-#define TOLVANE_DATA(name, type)                          \
+#define TOLVANE_DATA(name, type)                        \
     static_assert(std::is_same_v<decltype(name), type>, \
                   "tolvane.hpp does not declare " #name " as interface/exports.def lists it");
 #include "interface/exports.def"
