@@ -41,11 +41,11 @@ public:
         ++calls_;
     }
 
-    template <typename Method>
-    void ExerciseMethod(const char* name, const char* state, Method method) {
+    template <typename C, typename R>
+    void ExerciseMethod(const char* name, const char* state, R (C::*method)()) {
         const LibraryState before = CaptureLibraryState();
-        class Tolvane object;
-        (void)(object.*method)();  // the text names the build's processor: not hashed
+        C object;
+        (void)(object.*method)();  // not hashed: the diagnostic names the build's processor
         RequireUnchanged(name, state, before);
         ++calls_;
     }
