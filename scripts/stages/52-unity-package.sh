@@ -26,7 +26,7 @@ cmp "$out/first/$tarball" "$out/second/$tarball"
 echo "unity package: the rebuilt tarball is byte-identical"
 
 bash "$TOLVANE_ROOT/tests/check_elf.sh" "$lib" AArch64 aarch64-linux-gnu-readelf
-bash "$TOLVANE_ROOT/tests/check_exported_surface.sh" "$lib" "$TOLVANE_ROOT/interface/exports.def" \
+bash "$TOLVANE_ROOT/tests/surface/check_exported_surface.sh" "$lib" "$TOLVANE_ROOT/interface/exports.def" \
     aarch64-linux-gnu-readelf
 
 stubs=("$TOLVANE_ROOT/bindings/csharp/tests/UnityEngineStub.cs"
