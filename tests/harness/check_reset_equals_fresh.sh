@@ -18,6 +18,7 @@ if [ "$fresh" != "$reset" ]; then
 fi
 
 listed=$(sed -n 's/^TOLVANE_DATA(\([A-Za-z_0-9]*\),.*/\1/p' "$list" | sort -u)
+[ -n "$listed" ] || { echo "no globals read from $list"; exit 1; }
 covered=$(printf '%s\n' "$fresh" | awk '{print $1}' | sort -u)
 missing=$(comm -23 <(printf '%s\n' "$listed") <(printf '%s\n' "$covered"))
 if [ -n "$missing" ]; then

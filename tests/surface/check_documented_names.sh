@@ -19,6 +19,7 @@ fi
 names=$(sed -n -e 's/^TOLVANE_FUNCTION(\([A-Za-z_0-9]*\),.*/\1/p' \
                -e 's/^TOLVANE_DATA(\([A-Za-z_0-9]*\),.*/\1/p' \
                -e 's/^TOLVANE_METHOD(\([A-Za-z_0-9]*\),.*/\1/p' "$list" | sort -u)
+[ -n "$names" ] || { echo "no entries read from $list"; exit 1; }
 missing=""
 for name in $names; do
     grep -qF "\`$name\`" <<<"$section" || missing="$missing $name"

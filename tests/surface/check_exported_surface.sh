@@ -13,6 +13,7 @@ actual=$("$readelf" --dyn-syms -W "$lib" |
     awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && $8 != "" {print $8}' |
     sed 's/@.*//' | sort -u)
 expected=$("$(dirname "$0")/listed_symbols.sh" "$list")
+[ -n "$expected" ] || { echo "no entries read from $list"; exit 1; }
 
 status=0
 missing=$(comm -23 <(printf '%s\n' "$expected") <(printf '%s\n' "$actual"))

@@ -11,6 +11,7 @@ declared=$(grep -hv "^ *#" "$@" | sed -n -e 's/.*TOLVANE_API[^(;]*[ *]\([A-Za-z_
                              -e 's/^extern TOLVANE_API [^;(]*[ *]\([A-Za-z_][A-Za-z_0-9]*\) *[[;].*/\1/p' | sort -u)
 listed=$(sed -n -e 's/^TOLVANE_FUNCTION(\([A-Za-z_0-9]*\),.*/\1/p' -e 's/^TOLVANE_DATA(\([A-Za-z_0-9]*\),.*/\1/p' \
     "$list" | sort -u)
+[ -n "$listed" ] || { echo "no entries read from $list"; exit 1; }
 status=0
 unlisted=$(comm -23 <(printf '%s\n' "$declared") <(printf '%s\n' "$listed"))
 undeclared=$(comm -13 <(printf '%s\n' "$declared") <(printf '%s\n' "$listed"))
