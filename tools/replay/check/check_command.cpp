@@ -6,6 +6,7 @@
 #include "check/recording_check.hpp"
 #include "check/report.hpp"
 #include "replay/gaps.hpp"
+#include "replay/gyro_bias.hpp"
 
 namespace check {
 
@@ -39,7 +40,9 @@ std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recor
 int RunCheck(const replay::Options& opt) {
     const replay::Recording raw = replay::ReadRecording(opt);
     replay::Recording rec = raw;
-    replay::ApplyUnits(rec, opt);
+    const replay::GyroBias bias = replay::ChooseGyroBias(raw, opt);
+    if (bias.automatic) std::fprintf(stderr, "tolvane-replay --check: %s\n", replay::DescribeAutoBias(bias).c_str());
+    replay::ApplyUnits(rec, opt, bias.bias);
     const CheckResult result = CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
                                               replay::MagDivisor(raw, opt));
     const std::string report = opt.json ? JsonReport(result) : TextReport(opt.input, result);
