@@ -28,11 +28,14 @@ std::string line(int n) { return std::to_string(n); }
 // another).
 std::string scale_cause(double s) {
     const char* rad[3] = {"degrees read as radians", "", "radians read as degrees"};
-    const char* time[7] = {"a rate per nanosecond read as per second",
-                           "a rate per microsecond read as per second (or per nanosecond as per millisecond)",
-                           "a rate per millisecond read as per second (or per microsecond as per millisecond)", "",
-                           "a rate per second read as per millisecond (or per millisecond as per microsecond)",
-                           "a rate per second read as per microsecond", "a rate per second read as per nanosecond"};
+    const char* time[7] = {
+        "a rate per nanosecond read as per second",
+        "a rate per microsecond read as per second (or per nanosecond as per millisecond)",
+        "a rate per millisecond read as per second (or per microsecond as per millisecond)",
+        "",
+        "a rate per second read as per millisecond (or per millisecond as per microsecond)",
+        "a rate per second read as per microsecond",
+        "a rate per second read as per nanosecond"};
     for (int a = -1; a <= 1; ++a)
         for (int b = -3; b <= 3; ++b) {
             const double f = std::pow(kDegreesPerRadian, a) * std::pow(1e3, -b);
@@ -53,7 +56,8 @@ std::string axes_description(const replay::SignedAxes& p) {
     if (negated) {
         std::string axes;
         for (int i = 0; i < 3; ++i)
-            if (p.sign[i] < 0) axes += std::string(axes.empty() ? "" : ", ") + static_cast<char>('x' + p.from[i]);
+            if (p.sign[i] < 0)
+                axes += std::string(axes.empty() ? "" : ", ") + static_cast<char>('x' + p.from[i]);
         d += std::string(d.empty() ? "" : " and ") + "fed " + axes + " negated";
     }
     return d;
@@ -71,10 +75,14 @@ std::string TimeUnitName(double ticks) {
 
 std::string GyroUnitName(GyroUnit u) {
     switch (u) {
-        case GyroUnit::kDegPerUnit: return "deg/unit";
-        case GyroUnit::kDegPerSecond: return "deg/s";
-        case GyroUnit::kRadPerSecond: return "rad/s";
-        case GyroUnit::kRadPerUnit: return "rad/unit";
+        case GyroUnit::kDegPerUnit:
+            return "deg/unit";
+        case GyroUnit::kDegPerSecond:
+            return "deg/s";
+        case GyroUnit::kRadPerSecond:
+            return "rad/s";
+        case GyroUnit::kRadPerUnit:
+            return "rad/unit";
     }
     return "";
 }
@@ -89,7 +97,8 @@ std::string UnitOptions(const UnitChange& c) {
 }
 
 Text RefusedGaps(const TimeEstimate& t, const replay::Options& opt) {
-    const std::string count = std::to_string(t.nonPositive) + " (first at line " + line(t.firstNonPositiveLine) + ")";
+    const std::string count =
+        std::to_string(t.nonPositive) + " (first at line " + line(t.firstNonPositiveLine) + ")";
     if (t.roundedToZero == t.nonPositive)
         return {"time gaps that round to 0 whole gap units: " + count + "; the library refuses them",
                 "--gap-unit " + TimeUnitName(opt.gapTicks * 1e3), ""};
@@ -98,19 +107,21 @@ Text RefusedGaps(const TimeEstimate& t, const replay::Options& opt) {
 }
 
 Text LongGaps(const TimeEstimate& t) {
-    return {"gaps of 1.9 times the median gap (" + num(t.gapMedian) + ") or more: " + std::to_string(t.longGaps) +
-                (t.longGaps ? " (first at line " + line(t.firstLongGapLine) + ")" : "") + "; the gaps spread by " +
-                fmt("%.1f", 100 * t.gapSpread) + " % of the median",
-            "nothing to change in the options: each row is given its own gap; on the host, check for lost samples "
+    return {"gaps of 1.9 times the median gap (" + num(t.gapMedian) +
+                ") or more: " + std::to_string(t.longGaps) +
+                (t.longGaps ? " (first at line " + line(t.firstLongGapLine) + ")" : "") +
+                "; the gaps spread by " + fmt("%.1f", 100 * t.gapSpread) + " % of the median",
+            "nothing to change in the options: each row is given its own gap; on the host, check for lost "
+            "samples "
             "and pass the measured time since the previous sample",
             ""};
 }
 
 Text ImplausibleRate(double stepMedian, double ticks, bool assumed, double rateHz, const UnitChange& fix,
                      double fixedRateHz, bool gyroAgrees) {
-    std::string msg = "the timestamps step by " + num(stepMedian) + " (median); read as " + TimeUnitName(ticks) +
-                      (assumed ? " (the default)" : "") + " that is a sample rate of " + fmt("%.3g", rateHz) +
-                      " Hz, outside 1 Hz to 10 kHz";
+    std::string msg = "the timestamps step by " + num(stepMedian) + " (median); read as " +
+                      TimeUnitName(ticks) + (assumed ? " (the default)" : "") + " that is a sample rate of " +
+                      fmt("%.3g", rateHz) + " Hz, outside 1 Hz to 10 kHz";
     if (!fix.time) return {msg + "; no time unit gives a plausible rate", "check the timestamps", ""};
     msg += "; as " + TimeUnitName(fix.timeTicks) + " it is " + fmt("%.4g", fixedRateHz) + " Hz";
     if (gyroAgrees) msg += ", and the gyroscope's turns agree";
@@ -148,9 +159,10 @@ Text MagDisturbance(double spread) {
 
 Text LittleMotion(bool sensorsDisagree, double observedTurn) {
     if (sensorsDisagree)
-        return {"the gyroscope's scale and axes are not checked: gravity and the field disagree about it (one of "
-                "them is disturbed)",
-                "record away from magnets, with little linear acceleration", ""};
+        return {
+            "the gyroscope's scale and axes are not checked: gravity and the field disagree about it (one of "
+            "them is disturbed)",
+            "record away from magnets, with little linear acceleration", ""};
     const std::string why = observedTurn < 3.0 ? "the device turns too little (" +
                                                      fmt("%.0f", observedTurn * kDegreesPerRadian) +
                                                      " degrees of observed turning)"
@@ -162,25 +174,32 @@ Text LittleMotion(bool sensorsDisagree, double observedTurn) {
 Text GyroScale(double scale, const UnitChange& fix, bool fixFound) {
     const std::string msg =
         "the gyroscope reads " + num(1 / scale) + " times the rate the turns show; " + scale_cause(scale);
-    if (!fixFound) return {msg, "multiply the rate by " + num(scale) + " on the host (no replay unit matches)", ""};
+    if (!fixFound)
+        return {msg, "multiply the rate by " + num(scale) + " on the host (no replay unit matches)", ""};
     return {msg, UnitOptions(fix), ""};
 }
 
-Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix, bool sensorsAgree, bool haveOther,
-              const replay::SignedAxes& accFix, const replay::SignedAxes& magFix, double trialGyro,
-              double trialOther, bool decisive) {
-    std::string msg =
-        "the turns match the rate (" + replay::FormatAxes(found) + ") of the fed components: " + axes_description(found);
+Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix, bool sensorsAgree,
+              bool haveOther, const replay::SignedAxes& accFix, const replay::SignedAxes& magFix,
+              double trialGyro, double trialOther, bool decisive) {
+    std::string msg = "the turns match the rate (" + replay::FormatAxes(found) +
+                      ") of the fed components: " + axes_description(found);
     const std::string gyro = "--gyro-axes " + replay::FormatAxes(gyroFix);
     if (replay::Determinant(found) < 0)
-        return {msg + "; the gyroscope's frame is mirrored against the accelerometer's and magnetometer's, which "
-                      "only the gyroscope's axes can undo",
-                gyro, ""};
+        return {
+            msg +
+                "; the gyroscope's frame is mirrored against the accelerometer's and magnetometer's, which "
+                "only the gyroscope's axes can undo",
+            gyro, ""};
     if (!haveOther) return {msg, gyro, ""};
-    const std::string other = "--acc-axes " + replay::FormatAxes(accFix) + " --mag-axes " + replay::FormatAxes(magFix);
-    msg += std::string("; ") + (sensorsAgree ? "the accelerometer and the magnetometer agree with each other, not "
-                                               "with the gyroscope" : "the gyroscope disagrees with the other sensors") +
-           ": either the gyroscope's axes are off, or the other two sensors' axes are off in a mirrored frame";
+    const std::string other =
+        "--acc-axes " + replay::FormatAxes(accFix) + " --mag-axes " + replay::FormatAxes(magFix);
+    msg +=
+        std::string("; ") +
+        (sensorsAgree ? "the accelerometer and the magnetometer agree with each other, not "
+                        "with the gyroscope"
+                      : "the gyroscope disagrees with the other sensors") +
+        ": either the gyroscope's axes are off, or the other two sensors' axes are off in a mirrored frame";
     if (std::isfinite(trialGyro) && std::isfinite(trialOther)) {
         msg += "; replayed against the truth, fixing the gyroscope gives " + fmt("%.2f", trialGyro) +
                " deg RMS, fixing the other two " + fmt("%.2f", trialOther) + " deg";
@@ -194,8 +213,8 @@ Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix
 }
 
 Text GyroBiasFound(vec file, vec fed, vec newBias, double degPerSecond, const std::string& timeUnitNote) {
-    return {"at rest the gyroscope reads (" + triple(file) + ") in the file's units (gx,gy,gz; fed (" + triple(fed) +
-                ")), about " + fmt("%.2g", degPerSecond) + " deg/s" + timeUnitNote +
+    return {"at rest the gyroscope reads (" + triple(file) + ") in the file's units (gx,gy,gz; fed (" +
+                triple(fed) + ")), about " + fmt("%.2g", degPerSecond) + " deg/s" + timeUnitNote +
                 "; --gyro-bias auto measures it over the first second at rest",
             "--gyro-bias " + triple(newBias), ""};
 }

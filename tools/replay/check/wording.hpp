@@ -44,10 +44,11 @@ Text GyroScale(double scale, const UnitChange& fix, bool fixFound);
 // magnetometer's axes that fix it instead (when the axes are not mirrored).
 // trial*: the RMS error against the truth with each fix, NaN when not tried;
 // decisive: they differ enough to keep the better one alone.
-Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix, bool sensorsAgree, bool haveOther,
-              const replay::SignedAxes& accFix, const replay::SignedAxes& magFix, double trialGyro,
-              double trialOther, bool decisive);
-Text GyroBiasFound(vec fileUnits, vec fedUnits, vec newBias, double degPerSecond, const std::string& timeUnitNote);
+Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix, bool sensorsAgree,
+              bool haveOther, const replay::SignedAxes& accFix, const replay::SignedAxes& magFix,
+              double trialGyro, double trialOther, bool decisive);
+Text GyroBiasFound(vec fileUnits, vec fedUnits, vec newBias, double degPerSecond,
+                   const std::string& timeUnitNote);
 
 }  // namespace check
 
