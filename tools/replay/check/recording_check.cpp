@@ -1,7 +1,6 @@
 #include "recording_check.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "check/wording.hpp"
@@ -22,7 +21,6 @@ struct Settings {
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kGravity = 9.8;
 
 // Thresholds of the findings.
@@ -68,15 +66,7 @@ void add_finding(CheckResult* r, const char* code, const char* severity, Text t)
 // The turn a file's gyroscope number makes over one timestamp tick, in
 // degrees, under a gyroscope unit and a time unit (ticks per second). The gap
 // unit cancels: it scales the rate and the gap inversely.
-double turn_per_tick(GyroUnit u, double timeTicks) {
-    switch (u) {
-        case GyroUnit::kDegPerUnit: return 1.0;
-        case GyroUnit::kRadPerUnit: return kDegreesPerRadian;
-        case GyroUnit::kDegPerSecond: return 1.0 / timeTicks;
-        case GyroUnit::kRadPerSecond: return kDegreesPerRadian / timeTicks;
-    }
-    return 1.0;
-}
+double turn_per_tick(GyroUnit u, double timeTicks) { return replay::GyroFactor(u, timeTicks, 1.0) / timeTicks; }
 
 double rate_hz(const TimeEstimate& t, double timeTicks) {
     return t.stepMedian > 0 ? timeTicks / t.stepMedian : kNaN;
@@ -139,14 +129,12 @@ UnitChoice choose_units(const Estimates& e, const TimeEstimate& t, const replay:
     } else {
         best.gyroUnit = opt.gyro;
         best.timeTicks = opt.fileTicks;
-        best.timeSettled = plausible(rate_hz(t, opt.fileTicks));
-        for (int i = 1; i < 5 && !best.timeSettled; ++i) {
-            if (!plausible(rate_hz(t, times[i]))) continue;
-            if (best.timeTicks == opt.fileTicks ||
-                std::fabs(std::log10(rate_hz(t, times[i]) / 100)) <
-                    std::fabs(std::log10(rate_hz(t, best.timeTicks) / 100)))
-                best.timeTicks = times[i];
-        }
+        auto distance = [&t](double T) { return std::fabs(std::log10(rate_hz(t, T) / 100)); };
+        if (!plausible(rate_hz(t, opt.fileTicks)))
+            for (double T : times)
+                if (plausible(rate_hz(t, T)) &&
+                    (!plausible(rate_hz(t, best.timeTicks)) || distance(T) < distance(best.timeTicks)))
+                    best.timeTicks = T;
         best.timeSettled = plausible(rate_hz(t, best.timeTicks));
     }
     best.change.time = best.timeTicks != opt.fileTicks;
@@ -254,7 +242,8 @@ void judge_gyro(const Estimates& e, const UnitChoice& u, const Settings& set, co
                 CheckResult* r) {
     const GyroFit& f = e.gyroByField ? e.fieldFit : e.gravityFit;
     if (!e.haveGyro) {
-        add_finding(r, "little-motion", "info", LittleMotion(e.gyroSensorsDisagree, f.observedTurn));
+        add_finding(r, "little-motion", "info",
+                    LittleMotion(e.gyroSensorsDisagree, f.observedTurn < kMinObservedTurn, f.observedTurn));
         return;
     }
     // A time unit alone that the rate finding names is not repeated here.
@@ -298,11 +287,9 @@ void judge_bias(const Estimates& e, const UnitChoice& u, const Settings& set, Ch
                                                (e.haveGyro ? e.gyroScale : 1.0);
     const double degPerSecond = norm(e.gyroBiasFile) * perTick * u.timeTicks;
     if (degPerSecond <= kGyroBiasDegPerSecond) return;
-    std::string note;
-    if (u.change.time) note = " with the time unit " + TimeUnitName(u.timeTicks);
-    else if (!set.opt.timeUnitGiven) note = " if the time unit is " + TimeUnitName(u.timeTicks);
     add_finding(r, "gyro-bias", "warning",
-                GyroBiasFound(e.gyroBiasFile, e.gyroBias, add(set.gyroBias, e.gyroBiasFile), degPerSecond, note));
+                GyroBiasFound(e.gyroBiasFile, e.gyroBias, add(set.gyroBias, e.gyroBiasFile), degPerSecond,
+                              u.timeTicks, u.change.time, !set.opt.timeUnitGiven));
 }
 
 }  // namespace

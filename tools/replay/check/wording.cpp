@@ -157,16 +157,16 @@ Text MagDisturbance(double spread) {
             "record away from magnets, iron and motors", ""};
 }
 
-Text LittleMotion(bool sensorsDisagree, double observedTurn) {
+Text LittleMotion(bool sensorsDisagree, bool littleTurning, double observedTurn) {
     if (sensorsDisagree)
         return {
             "the gyroscope's scale and axes are not checked: gravity and the field disagree about it (one of "
             "them is disturbed)",
             "record away from magnets, with little linear acceleration", ""};
-    const std::string why = observedTurn < 3.0 ? "the device turns too little (" +
-                                                     fmt("%.0f", observedTurn * kDegreesPerRadian) +
-                                                     " degrees of observed turning)"
-                                               : "the turns do not tell the axes apart";
+    const std::string why = littleTurning ? "the device turns too little (" +
+                                                fmt("%.0f", observedTurn * kDegreesPerRadian) +
+                                                " degrees of observed turning)"
+                                          : "the turns do not tell the axes apart";
     return {"the gyroscope's scale and axes are not checked: " + why,
             "record a few seconds of turning about all three axes", ""};
 }
@@ -212,9 +212,15 @@ Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix
     return {msg, gyro, other};
 }
 
-Text GyroBiasFound(vec file, vec fed, vec newBias, double degPerSecond, const std::string& timeUnitNote) {
+Text GyroBiasFound(vec file, vec fed, vec newBias, double degPerSecond, double timeTicks, bool timeChanged,
+                   bool timeAssumed) {
+    std::string unit;
+    if (timeChanged)
+        unit = " with the time unit " + TimeUnitName(timeTicks);
+    else if (timeAssumed)
+        unit = " if the time unit is " + TimeUnitName(timeTicks);
     return {"at rest the gyroscope reads (" + triple(file) + ") in the file's units (gx,gy,gz; fed (" +
-                triple(fed) + ")), about " + fmt("%.2g", degPerSecond) + " deg/s" + timeUnitNote +
+                triple(fed) + ")), about " + fmt("%.2g", degPerSecond) + " deg/s" + unit +
                 "; --gyro-bias auto measures it over the first second at rest",
             "--gyro-bias " + triple(newBias), ""};
 }

@@ -36,7 +36,7 @@ Text AccScale(double accNorm, double newScale);
 Text MagScale(double magNorm, double newDivisor);
 Text MagOffset(const SphereFit& fit, vec offset, vec newOffset);
 Text MagDisturbance(double spread);
-Text LittleMotion(bool sensorsDisagree, double observedTurnRadians);
+Text LittleMotion(bool sensorsDisagree, bool littleTurning, double observedTurnRadians);
 // scale: the factor the fed rate is off by; fix empty: no unit matches.
 Text GyroScale(double scale, const UnitChange& fix, bool fixFound);
 // The gyroscope's axes against the other two sensors'. sensorsAgree: gravity
@@ -47,8 +47,9 @@ Text GyroScale(double scale, const UnitChange& fix, bool fixFound);
 Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix, bool sensorsAgree,
               bool haveOther, const replay::SignedAxes& accFix, const replay::SignedAxes& magFix,
               double trialGyro, double trialOther, bool decisive);
-Text GyroBiasFound(vec fileUnits, vec fedUnits, vec newBias, double degPerSecond,
-                   const std::string& timeUnitNote);
+// timeTicks: the settled time unit, changed from the options or assumed.
+Text GyroBiasFound(vec fileUnits, vec fedUnits, vec newBias, double degPerSecond, double timeTicks,
+                   bool timeChanged, bool timeAssumed);
 
 }  // namespace check
 
