@@ -45,6 +45,10 @@ CASES = [
     # Timestamps in s read as ms: no false bias, no gyroscope unit.
     ("time-s", ["--time-unit", "ms", "--gap-unit", "us", "--gyro-unit", "rad/s"], "rate", "error", {"rate"},
      lambda e: near(e["rate_hz"], 1e5, 1), True),
+    # ... also when their gaps round to nothing: the turns are measured over
+    # the gaps of the plausible rate.
+    ("time-s", ["--time-unit", "ms"], "rate", "error", {"rate", "time-order", "gyro-scale"},
+     lambda e: near(e["gyro_scale"], 57.2958, 3), True),
     ("gyro-per-second", [], "gyro-scale", "error", {"rate", "gyro-scale"},
      lambda e: near(e["gyro_scale"], 1e-6, 5e-8), True),
     ("gyro-rad-ns", [], "gyro-scale", "error", {"rate", "gyro-scale"},

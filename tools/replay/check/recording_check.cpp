@@ -100,10 +100,20 @@ void add_gap_unit(const TimeEstimate& t, const replay::Options& opt, UnitChange*
         }
 }
 
+// The time unit the sample rate alone points to: the one in effect if its
+// rate is plausible, else the plausible one nearest to 100 Hz.
+double time_unit_by_rate(const TimeEstimate& t, const replay::Options& opt) {
+    double best = opt.fileTicks;
+    auto distance = [&t](double T) { return std::fabs(std::log10(rate_hz(t, T) / 100)); };
+    if (!plausible(rate_hz(t, best)))
+        for (double T : {1.0, 1e3, 1e6, 1e9})
+            if (plausible(rate_hz(t, T)) && (!plausible(rate_hz(t, best)) || distance(T) < distance(best))) best = T;
+    return best;
+}
+
 // Candidates, best first: a plausible sample rate, then the fewest changed
 // options. Without a gyroscope fit (or when no unit explains its scale) the
-// rate alone picks the time unit: the one in effect if plausible, else the
-// plausible one nearest to 100 Hz.
+// rate alone picks the time unit.
 UnitChoice choose_units(const Estimates& e, const TimeEstimate& t, const replay::Options& opt) {
     const double times[5] = {opt.fileTicks, 1.0, 1e3, 1e6, 1e9};
     const GyroUnit units[4] = {GyroUnit::kDegPerUnit, GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond,
@@ -128,13 +138,7 @@ UnitChoice choose_units(const Estimates& e, const TimeEstimate& t, const replay:
         best.timeSettled = plausible(rate_hz(t, best.timeTicks));
     } else {
         best.gyroUnit = opt.gyro;
-        best.timeTicks = opt.fileTicks;
-        auto distance = [&t](double T) { return std::fabs(std::log10(rate_hz(t, T) / 100)); };
-        if (!plausible(rate_hz(t, opt.fileTicks)))
-            for (double T : times)
-                if (plausible(rate_hz(t, T)) &&
-                    (!plausible(rate_hz(t, best.timeTicks)) || distance(T) < distance(best.timeTicks)))
-                    best.timeTicks = T;
+        best.timeTicks = time_unit_by_rate(t, opt);
         best.timeSettled = plausible(rate_hz(t, best.timeTicks));
     }
     best.change.time = best.timeTicks != opt.fileTicks;
@@ -150,9 +154,10 @@ bool decides(const GyroFit& g) {
            g.runnerUp.unexplained >= kMinAxesMargin * g.best.unexplained;
 }
 
-// Fills the gyroscope's fit, scale and axes.
-void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, const SphereFit& fit, double gapMedian,
-              Estimates* est) {
+// Fills the gyroscope's fit, scale and axes, fitted over the gaps given;
+// gapRescale turns a scale found with them into one for the fed gaps.
+void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, const SphereFit& fit,
+              const std::vector<int64_t>& gaps, double gapMedian, double gapRescale, Estimates* est) {
     Estimates& e = *est;
     // Directions for the gyroscope fit, on rows in motion: gravity where the
     // accelerometer's magnitude is near its value at rest (little linear
@@ -161,7 +166,6 @@ void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, cons
     // decides: linear acceleration can swamp gravity, a magnet the field.
     std::vector<Direction> gravity(s.size()), field(s.size());
     std::vector<vec> rate;
-    std::vector<int64_t> gaps;
     for (size_t i = 0; i < s.size(); ++i) {
         const double a = norm(s[i].acc);
         gravity[i] = {!still[i] && std::fabs(a / e.accNorm - 1) <= 0.03, scale(s[i].acc, 1 / a)};
@@ -169,10 +173,10 @@ void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, cons
         const double ml = norm(m), expected = fit.covered ? fit.radius : e.magNorm;
         field[i] = {!still[i] && ml > 0 && std::fabs(ml / expected - 1) <= 0.15, scale(m, 1 / ml)};
         rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
-        gaps.push_back(s[i].gap);
     }
     e.gravityFit = FitGyro(gravity, rate, gaps, gapMedian);
     e.fieldFit = FitGyro(field, rate, gaps, gapMedian);
+    for (GyroFit* g : {&e.gravityFit, &e.fieldFit}) g->best.scale *= gapRescale, g->runnerUp.scale *= gapRescale;
     const GyroFit& byGravity = e.gravityFit;
     const GyroFit& byField = e.fieldFit;
     if (decides(byField) != decides(byGravity))
@@ -346,7 +350,23 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
         e.magResidual = mag.empty() ? 0 : std::sqrt(sq / mag.size());
     }
 
-    fit_gyro(s, still, fit, t.gapMedian, &e);
+    // Gaps that all round to nothing leave the turns unmeasured: the fit then
+    // takes the gaps the time unit of the rate would give, with a gap unit
+    // fine enough for them.
+    std::vector<int64_t> gaps;
+    for (const Sample& x : s) gaps.push_back(x.gap);
+    double gapMedian = t.gapMedian, gapRescale = 1;
+    if (!(t.gapMedian > 0) && t.stepMedian > 0) {
+        UnitChange c;
+        c.timeTicks = time_unit_by_rate(t, opt);
+        c.time = true;
+        add_gap_unit(t, opt, &c);
+        const double perTick = (c.gap ? c.gapTicks : opt.haveGapUnit ? opt.gapTicks : c.timeTicks) / c.timeTicks;
+        for (size_t i = 1; i < s.size(); ++i) gaps[i] = std::llround(s[i].timeStep * perTick);
+        gapMedian = t.stepMedian * perTick;
+        gapRescale = perTick / (opt.gapTicks / opt.fileTicks);
+    }
+    fit_gyro(s, still, fit, gaps, gapMedian, gapRescale, &e);
     const UnitChoice units = choose_units(e, t, opt);
 
     judge_time(t, set, &r);
