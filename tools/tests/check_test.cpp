@@ -221,9 +221,14 @@ TEST(CheckGyroFit, NoTurnNoScale) {
 std::vector<check::Sample> SamplesOf(const Turning& t) {
     std::vector<check::Sample> s;
     for (size_t i = 0; i < t.rate.size(); ++i) {
-        const vec g = t.gravity[i].u;
-        s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], t.field[i].u,
-                     t.field[i].u});
+        check::Sample x{};
+        x.line = static_cast<int>(i) + 2;
+        x.timeStep = 10;
+        x.gap = 10;
+        x.acc = vscl(t.gravity[i].u, 9.8);
+        x.gyr = t.rate[i];
+        x.mag = x.magFile = t.field[i].u;
+        s.push_back(x);
     }
     return s;
 }
@@ -271,8 +276,10 @@ TEST(CheckBias, WarnsFromHalfADegreePerSecond) {
     for (double degPerSecond : {0.45, 0.55, 1.9}) {
         const vec bias{0.6 * degPerSecond / 1000, -0.8 * degPerSecond / 1000, 0};  // degrees per ms
         std::vector<check::Sample> s;
-        for (int i = 0; i < 300; ++i) s.push_back({i + 2, 10, 10, {0, -9.8, 0}, bias, {0.6, 0.8, 0}, {0.6, 0.8, 0}});
-        const check::CheckResult r = check::CheckRecording(300, s, Parse({"--time-unit", "ms", "in.csv"}), 1.0);
+        for (int i = 0; i < 300; ++i)
+            s.push_back({i + 2, 10, 10, {0, -9.8, 0}, bias, {0.6, 0.8, 0}, {0.6, 0.8, 0}});
+        const check::CheckResult r =
+            check::CheckRecording(300, s, Parse({"--time-unit", "ms", "in.csv"}), 1.0);
         ASSERT_TRUE(r.estimates.haveGyroBias);
         bool warned = false;
         for (const check::Finding& f : r.findings) warned = warned || f.code == "gyro-bias";
