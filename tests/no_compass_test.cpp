@@ -25,6 +25,12 @@ double AngleBetweenDeg(quat a, quat b) {
     return degrees(2 * std::acos(std::fmin(1.0, std::fabs(qdot(a, b)))));
 }
 
+double Worst(std::initializer_list<double> errors) {
+    double worst = 0;
+    for (double e : errors) worst = std::fmax(worst, e);
+    return worst;
+}
+
 // The device's pose carries its own axes into the reference frame, as the
 // library's orientation does. Each sample hands the library the readings of
 // the current pose and the rate of the turn that follows it.
@@ -56,6 +62,18 @@ struct Device {
     double ErrorDeg(quat anchor = QUAT_IDENTITY) const {
         return AngleBetweenDeg(GetLastState().q, qqmul_unity(qinv(anchor), pose));
     }
+    // Calibrates without a field at the current pose, then turns about the
+    // vertical and rests: the worst error against the pose measured from the
+    // calibration pose, just after the calibration and at the end.
+    double CalibrateThenTurn(void (*calibrate)()) {
+        const quat anchor = pose;
+        calibrate();
+        EXPECT_TRUE(SameBytes(GetMagIdentity(), LOAD_TIME_FIELD)) << "the field reference is kept";
+        const double now = ErrorDeg(anchor);
+        Turn(UP, 45, 1);
+        Rest(10);
+        return Worst({now, ErrorDeg(anchor)});
+    }
     // The angle between the vertical the library sees and the true one.
     double TiltErrorDeg() const {
         const vec down = qvrot(GetLastState().q, qvrot(qinv(pose), GRAVITY));
@@ -70,12 +88,6 @@ struct Case {
     std::function<double()> run;
     double limitDeg;
 };
-
-double Worst(std::initializer_list<double> errors) {
-    double worst = 0;
-    for (double e : errors) worst = std::fmax(worst, e);
-    return worst;
-}
 
 const Case CASES[] = {
     {"at rest, the heading holds",
@@ -145,13 +157,7 @@ const Case CASES[] = {
          d.Rest(1);
          d.Turn(UP, 90, 1);
          d.Rest(1);
-         const quat anchor = d.pose;
-         SetIdentity();
-         EXPECT_TRUE(SameBytes(GetMagIdentity(), LOAD_TIME_FIELD)) << "the field reference is kept";
-         const double now = d.ErrorDeg(anchor);
-         d.Turn(UP, 45, 1);
-         d.Rest(10);
-         return Worst({now, d.ErrorDeg(anchor)});
+         return d.CalibrateThenTurn(SetIdentity);
      },
      1.0},
     {"SetIdentityAccordingToRecords without a field re-centres on the averaged pose",
@@ -159,13 +165,7 @@ const Case CASES[] = {
          Device d;
          d.pose = AxisTurn(RIGHT, 40);
          d.Rest(3);
-         const quat anchor = d.pose;
-         SetIdentityAccordingToRecords();
-         EXPECT_TRUE(SameBytes(GetMagIdentity(), LOAD_TIME_FIELD)) << "the field reference is kept";
-         const double now = d.ErrorDeg(anchor);
-         d.Turn(UP, 45, 1);
-         d.Rest(10);
-         return Worst({now, d.ErrorDeg(anchor)});
+         return d.CalibrateThenTurn(SetIdentityAccordingToRecords);
      },
      1.0},
 };
