@@ -149,7 +149,7 @@ class PlantedMistakes(unittest.TestCase):
 
     def test_clean_recording_shows_its_gyroscope_bias_and_a_field(self):
         # The generator's bias of (0.6, -0.4, 0.5) deg/s, about 0.9 deg/s: worth a warning.
-        r = self.check(self.recording())
+        r = self.check(self.recording(None))
         codes = [f["code"] for f in r["findings"]]
         self.assertIn("gyro-bias", codes)
         self.assertNotIn("no-field", codes)
