@@ -7,14 +7,13 @@ import threading
 
 from . import interface, replay as _replay
 from .library import library
-from .session import activated, reset_active
+from .session import call_on, reset_active
 
 
 def _on_estimator(function):
     @functools.wraps(function)
     def method(self, *args, **kwargs):
-        with activated(self._handle):
-            return function(*args, **kwargs)
+        return call_on(self._handle, function, args, kwargs)
     return method
 
 

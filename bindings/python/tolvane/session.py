@@ -1,7 +1,5 @@
 """Calls on one estimator's state: the process-wide lock of the estimator
 library held, and that estimator's state live in the library."""
-import contextlib
-
 from .library import library
 
 # The estimators whose calls are under way, innermost last. Only the thread
@@ -10,15 +8,15 @@ from .library import library
 _entered = []
 
 
-@contextlib.contextmanager
-def activated(handle):
+def call_on(handle, function, args, kwargs):
+    """function(*args, **kwargs) with the estimator handle's state live."""
     lib = library()
     lib.TVE_Lock()
     try:
         lib.TVE_Activate(handle)
         _entered.append(handle)
         try:
-            yield
+            return function(*args, **kwargs)
         finally:
             _entered.pop()
             if _entered and _entered[-1] != handle:
