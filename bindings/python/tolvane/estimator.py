@@ -14,6 +14,7 @@ def _on_estimator(function):
     @functools.wraps(function)
     def method(self, *args, **kwargs):
         return call_on(self._handle, function, args, kwargs)
+    method.on_estimator = True
     return method
 
 
@@ -70,15 +71,7 @@ def _on_default(method):
     return function
 
 
-update = _on_default(Estimator.update)
-update_f = _on_default(Estimator.update_f)
-last_state = _on_default(Estimator.last_state)
-second_last_state = _on_default(Estimator.second_last_state)
-set_identity = _on_default(Estimator.set_identity)
-set_identity_according_to_records = _on_default(Estimator.set_identity_according_to_records)
-set_acc_identity = _on_default(Estimator.set_acc_identity)
-set_mag_identity = _on_default(Estimator.set_mag_identity)
-acc_identity = _on_default(Estimator.acc_identity)
-mag_identity = _on_default(Estimator.mag_identity)
-reset = _on_default(Estimator.reset)
-replay = _on_default(Estimator.replay)
+# Each method above is also a module function acting on the default estimator.
+for _name, _method in list(vars(Estimator).items()):
+    if getattr(_method, "on_estimator", False):
+        globals()[_name] = _on_default(_method)
