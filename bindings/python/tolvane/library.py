@@ -92,8 +92,13 @@ def check_layout(file):
         sizes = exported_object_sizes(file)
     except (OSError, ValueError, IndexError) as e:
         raise LibraryError("cannot read the symbol table of %s: %s" % (file, e)) from None
-    wrong = ["%s is %s bytes, expected %d" % (name, sizes.get(name, "no object of"), ctypes.sizeof(kind))
-             for name, kind in GLOBALS.items() if sizes.get(name) != ctypes.sizeof(kind)]
+    wrong = []
+    for name, kind in GLOBALS.items():
+        size, expected = sizes.get(name), ctypes.sizeof(kind)
+        if size is None:
+            wrong.append("%s is not an exported data object" % name)
+        elif size != expected:
+            wrong.append("%s is %d bytes, expected %d" % (name, size, expected))
     if wrong:
         raise LibraryError("%s is not the library this binding was made for: %s" % (file, "; ".join(wrong)))
 
