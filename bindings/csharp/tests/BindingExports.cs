@@ -1,8 +1,9 @@
-// Checks the binding's imports against the built library and the C header:
-// every DllImport names a function the library exports, with the signature
-// the header declares, and every TV_ function the library exports or the
-// header declares is imported. An import is only bound when it is first
-// called, so a misspelt or mistyped one would otherwise go unnoticed.
+// Checks the binding's imports of one library against the built library and
+// its C header: every DllImport names a function the library exports, with
+// the signature the header declares, and every function of the library's
+// prefix (TV_, TVE_) that it exports or the header declares is imported. An
+// import is only bound when it is first called, so a misspelt or mistyped one
+// would otherwise go unnoticed.
 
 using System;
 using System.Collections.Generic;
@@ -27,6 +28,11 @@ static class BindingExports
     static readonly Dictionary<Type, string> CTypes = new Dictionary<Type, string> {
         { typeof(void), "void" },   { typeof(long), "int64_t" },  { typeof(vec), "vec" },
         { typeof(TvVecf), "vecf" }, { typeof(TvQuatf), "quatf" }, { typeof(Statef), "Statef" },
+        { typeof(IntPtr), "TVE_Estimator*" },
+    };
+    // The libraries the binding imports from: library name, entry point prefix.
+    static readonly Dictionary<string, string> Libraries = new Dictionary<string, string> {
+        { "Tolvane", "TV_" }, { "tolvane_estimator", "TVE_" },
     };
 
     static string CType(Type t)
@@ -35,12 +41,12 @@ static class BindingExports
         return CTypes.TryGetValue(t, out name) ? name : "C# " + t.FullName;
     }
 
-    /// <summary>TV_ declarations of the C header as "ret(type,type)", by name.</summary>
-    static Dictionary<string, string> HeaderSignatures(string header)
+    /// <summary>Declarations of the C header whose names start with prefix, as "ret(type,type)", by name.</summary>
+    static Dictionary<string, string> HeaderSignatures(string header, string prefix)
     {
         string code = Regex.Replace(header, @"/\*.*?\*/|//[^\n]*", " ", RegexOptions.Singleline);
         var result = new Dictionary<string, string>();
-        foreach (Match m in Regex.Matches(code, @"(\w+)\s+(TV_\w+)\s*\(([^)]*)\)\s*;")) {
+        foreach (Match m in Regex.Matches(code, @"(\w+\*?)\s+(" + prefix + @"\w+)\s*\(([^)]*)\)\s*;")) {
             var types = m.Groups[3].Value.Split(',')
                             .Select(p => Regex.Replace(p.Trim(), @"\s+\w+$", ""))
                             .Where(p => p != "void" && p != "");
@@ -68,14 +74,16 @@ static class BindingExports
         return CType(m.ReturnType) + "(" + string.Join(",", types) + ")";
     }
 
-    /// <summary>Runs the checks; returns the TV_ functions the library exports.</summary>
-    public static HashSet<string> Check(string headerPath, string dynsymsPath)
+    /// <summary>Runs the checks of the imports from library; returns the
+    /// functions of its prefix that the library exports.</summary>
+    public static HashSet<string> Check(string library, string headerPath, string dynsymsPath)
     {
-        Dictionary<string, string> declared = HeaderSignatures(File.ReadAllText(headerPath));
+        string prefix = Libraries[library];
+        Dictionary<string, string> declared = HeaderSignatures(File.ReadAllText(headerPath), prefix);
         HashSet<string> exported = ExportedFunctions(File.ReadAllLines(dynsymsPath));
-        var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith("TV_")));
-        Checks.Check(entryPoints.Count > 0, "the export table lists TV_ functions");
-        Checks.Check(declared.Count > 0, "the header declares TV_ functions");
+        var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith(prefix)));
+        Checks.Check(entryPoints.Count > 0, "the export table lists " + prefix + " functions");
+        Checks.Check(declared.Count > 0, "the header declares " + prefix + " functions");
 
         var imported = new HashSet<string>();
         const BindingFlags all = BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
@@ -85,8 +93,9 @@ static class BindingExports
                 if (import == null) continue;
                 string entry = import.EntryPoint ?? m.Name;
                 string where = "import " + type.Name + "." + m.Name + " (" + entry + "): ";
+                Checks.Check(Libraries.ContainsKey(import.Value), where + "binds library \"" + import.Value + "\"");
+                if (import.Value != library) continue;
                 imported.Add(entry);
-                Checks.Check(import.Value == "Tolvane", where + "binds library \"" + import.Value + "\"");
                 Checks.Check(import.CallingConvention == CallingConvention.Cdecl, where + "calling convention " + import.CallingConvention);
                 Checks.Check(exported.Contains(entry), where + "not a function the library exports");
                 string header;
