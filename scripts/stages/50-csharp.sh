@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# C# binding under Mono: records a call sequence through the library's C++
-# interface, then replays it through bindings/csharp/Tolvane.cs and the TV_
-# entry points, comparing every result bit for bit, and checks every import
-# against the library's export table and the C header. The binding is built
+# C# binding under Mono: writes the call transcript through the library's
+# exported entries, then replays its C section through bindings/csharp/Tolvane.cs
+# and the TV_ entry points, comparing every result bit for bit, and checks
+# every import against the library's export table and the list of exported
+# entries. The binding is built
 # and run twice: as plain .NET and against a stand-in of the two Unity engine
 # types, so both sides of its compile-time switch are exercised. A third
 # program turns a synthetic device through TolvaneUnity and checks the
@@ -28,9 +29,9 @@ out=$libdir/csharp
 mkdir -p "$out"
 
 g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
-    "$src/tests/reference_sequence.cpp" -L"$libdir" -lTolvane -Wl,-rpath,"$libdir" \
-    -o "$out/reference_sequence"
-"$out/reference_sequence" >"$out/transcript.txt"
+    "$TOLVANE_ROOT/bindings/transcript/write_transcript.cpp" -L"$libdir" -lTolvane -Wl,-rpath,"$libdir" \
+    -o "$out/write_transcript"
+"$out/write_transcript" >"$out/transcript.txt"
 readelf --dyn-syms -W "$libdir/libTolvane.so" >"$out/dynsyms.txt"
 
 # Missing XML documentation on fields is fine; malformed documentation is not.
@@ -42,7 +43,7 @@ mcs "${mcs_flags[@]}" -doc:"$out/TolvaneUnity.xml" -out:"$out/TolvaneTestUnity.e
 mcs "${mcs_flags[@]}" -out:"$out/UnityFrameTest.exe" "${unity[@]}" \
     "$src/Tolvane.cs" "$src/tests/Checks.cs" "$src/tests/UnityFrameTest.cs"
 
-replay_args=("$out/transcript.txt" "$TOLVANE_ROOT/include/tolvane/tolvane.h" "$out/dynsyms.txt")
+replay_args=("$out/transcript.txt" "$TOLVANE_ROOT/interface/exports.def" "$out/dynsyms.txt")
 total_passed=0
 total_failed=0
 status=0

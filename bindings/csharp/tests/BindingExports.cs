@@ -1,7 +1,8 @@
-// Checks the binding's imports against the built library and the C header:
-// every DllImport names a function the library exports, with the signature
-// the header declares, and every TV_ function the library exports or the
-// header declares is imported. An import is only bound when it is first
+// Checks the binding's imports against the built library and the list of
+// exported entries (interface/exports.def): every DllImport names a function
+// the library exports, with the signature the list gives, and every C entry
+// of the list (those the C header declares) and every TV_ function the
+// library exports is imported. An import is only bound when it is first
 // called, so a misspelt or mistyped one would otherwise go unnoticed.
 
 using System;
@@ -35,16 +36,18 @@ static class BindingExports
         return CTypes.TryGetValue(t, out name) ? name : "C# " + t.FullName;
     }
 
-    /// <summary>TV_ declarations of the C header as "ret(type,type)", by name.</summary>
-    static Dictionary<string, string> HeaderSignatures(string header)
+    /// <summary>Entries of the list declared by the C header, as "ret(type,type)", by name.</summary>
+    static Dictionary<string, string> ListedCEntries(string list)
     {
-        string code = Regex.Replace(header, @"/\*.*?\*/|//[^\n]*", " ", RegexOptions.Singleline);
         var result = new Dictionary<string, string>();
-        foreach (Match m in Regex.Matches(code, @"(\w+)\s+(TV_\w+)\s*\(([^)]*)\)\s*;")) {
+        var entry = new Regex(@"^TOLVANE_FUNCTION\((\w+), *\w+, *[^,]+, *h, *\w+, *([^,]+), *\(([^)]*)\)\)\s*$");
+        foreach (string line in list.Split('\n')) {
+            Match m = entry.Match(line.Trim());
+            if (!m.Success) continue;
             var types = m.Groups[3].Value.Split(',')
                             .Select(p => Regex.Replace(p.Trim(), @"\s+\w+$", ""))
                             .Where(p => p != "void" && p != "");
-            result[m.Groups[2].Value] = m.Groups[1].Value + "(" + string.Join(",", types) + ")";
+            result[m.Groups[1].Value] = m.Groups[2].Value.Trim() + "(" + string.Join(",", types) + ")";
         }
         return result;
     }
@@ -69,13 +72,13 @@ static class BindingExports
     }
 
     /// <summary>Runs the checks; returns the TV_ functions the library exports.</summary>
-    public static HashSet<string> Check(string headerPath, string dynsymsPath)
+    public static HashSet<string> Check(string listPath, string dynsymsPath)
     {
-        Dictionary<string, string> declared = HeaderSignatures(File.ReadAllText(headerPath));
+        Dictionary<string, string> declared = ListedCEntries(File.ReadAllText(listPath));
         HashSet<string> exported = ExportedFunctions(File.ReadAllLines(dynsymsPath));
         var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith("TV_")));
         Checks.Check(entryPoints.Count > 0, "the export table lists TV_ functions");
-        Checks.Check(declared.Count > 0, "the header declares TV_ functions");
+        Checks.Check(declared.Count > 0, "the list of exported entries names C entries");
 
         var imported = new HashSet<string>();
         const BindingFlags all = BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
@@ -89,16 +92,16 @@ static class BindingExports
                 Checks.Check(import.Value == "Tolvane", where + "binds library \"" + import.Value + "\"");
                 Checks.Check(import.CallingConvention == CallingConvention.Cdecl, where + "calling convention " + import.CallingConvention);
                 Checks.Check(exported.Contains(entry), where + "not a function the library exports");
-                string header;
-                if (!declared.TryGetValue(entry, out header)) {
-                    Checks.Check(false, where + "not declared in the C header");
+                string listed;
+                if (!declared.TryGetValue(entry, out listed)) {
+                    Checks.Check(false, where + "not a C entry of the list of exported entries");
                     continue;
                 }
-                Checks.Check(Signature(m) == header, where + "signature " + Signature(m) + ", the header declares " + header);
+                Checks.Check(Signature(m) == listed, where + "signature " + Signature(m) + ", the list gives " + listed);
             }
         }
         foreach (string entry in entryPoints.Union(declared.Keys))
-            Checks.Check(imported.Contains(entry), entry + " has no import in the binding");
+            Checks.Check(imported.Contains(entry), entry + " has no import in bindings/csharp/Tolvane.cs");
         return entryPoints;
     }
 }
