@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Java and Kotlin binding with Debian's OpenJDK 17: builds the JNI glue for
 # x86-64 and 64-bit Arm, assembles the Android archive and checks its layout,
-# replays the C# binding's call transcript through the Tolvane class bit for
-# bit, drives the sensor listener with scripted events, counts allocations per
-# call, compiles and runs the Kotlin example of docs/java.md, runs the Java
-# tests again on Debian's arm64 JVM under qemu-aarch64, and times the JNI path
+# replays the call transcript through the Tolvane class bit for bit, drives
+# the sensor listener with scripted events, counts allocations per call,
+# compiles and runs the Kotlin example of docs/java.md, runs the Java tests
+# again on Debian's arm64 JVM under qemu-aarch64, and times the JNI path
 # against the C path.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
@@ -34,9 +34,9 @@ cmake --build "$arm" -j "$TOLVANE_JOBS"
 rm -rf "$out"
 mkdir -p "$out"
 g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
-    "$TOLVANE_ROOT/bindings/csharp/tests/reference_sequence.cpp" -L"$host" -lTolvane -Wl,-rpath,"$host" \
-    -o "$out/reference_sequence"
-"$out/reference_sequence" >"$out/transcript.txt"
+    "$TOLVANE_ROOT/bindings/transcript/write_transcript.cpp" -L"$host" -lTolvane -Wl,-rpath,"$host" \
+    -o "$out/write_transcript"
+"$out/write_transcript" >"$out/transcript.txt"
 
 "${javac[@]}" -d "$out/stubs" "$src"/tests/android/hardware/*.java
 "${javac[@]}" -cp "$out/stubs" -d "$out/classes" "$src"/src/org/tolvane/*.java
@@ -102,15 +102,15 @@ run() {
 check_aar() {
     if "$src/tests/check_aar.sh" "$aar"; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; return 1; fi
 }
-header=$TOLVANE_ROOT/include/tolvane/tolvane.h
+exports=$TOLVANE_ROOT/interface/exports.def
 tests=(-cp "$out/stubs:$out/classes:$out/tests")
 run aar-layout check_aar
-run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$header"
+run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run x86-64-listener "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.ListenerTest
 run x86-64-allocations "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.AllocationTest
 run x86-64-kotlin "$jdk/bin/java" -Djava.library.path="$host" -cp "$out/stubs:$out/classes:$out/kotlin:/usr/share/java/kotlin-stdlib.jar" KotlinExampleKt
 arm_java -version 2>&1 | tail -n 1
-run aarch64-tolvane arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$header"
+run aarch64-tolvane arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run aarch64-listener arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerTest
 run aarch64-allocations arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.AllocationTest 20000
 

@@ -11,13 +11,16 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 /**
- * Checks that every TV_ entry the C header declares has its Tolvane method: TV_Name_f becomes name,
- * each C argument becomes its Java arguments, and a result becomes a last argument the caller passes
- * (a record: a State or a float[27], two overloads).
+ * Checks the Tolvane methods against the list of exported entries (interface/exports.def): every C
+ * entry (declared by the C header), and the entries with ordinary linkage the binding also binds, has
+ * its method. TV_Name_f becomes name, each argument becomes its Java arguments, and a result becomes
+ * a last argument the caller passes (a record: a State or a float[27], two overloads).
  */
 final class BindingMethods {
     private static final Map<String, List<Class<?>>> ARGUMENTS = new HashMap<>();
     private static final Map<String, List<List<Class<?>>>> RESULTS = new HashMap<>();
+    /** Entries with ordinary linkage that the binding binds as well. */
+    private static final List<String> ALSO_BOUND = Arrays.asList("GetSecondLastState_f", "SetIdentityAccordingToRecords");
 
     static {
         ARGUMENTS.put("vecf", Arrays.asList(float.class, float.class, float.class));
@@ -30,25 +33,29 @@ final class BindingMethods {
                                             Arrays.<Class<?>>asList(float[].class)));
     }
 
-    /** Returns the Java method names of the header's TV_ entries. */
-    static List<String> check(String header) {
-        String code = header.replaceAll("(?s)/\\*.*?\\*/|//[^\\n]*", " ");
-        Matcher m = Pattern.compile("(\\w+)\\s+(TV_\\w+)\\s*\\(([^)]*)\\)\\s*;").matcher(code);
+    /** Returns the Java method names of the entries checked. */
+    static List<String> check(String list) {
+        Matcher m = Pattern.compile("(?m)^TOLVANE_FUNCTION\\((\\w+), *\\w+, *[^,]+, *(\\w+), *\\w+, *(\\w+), *\\(([^)]*)\\)\\)")
+                            .matcher(list);
         List<String> names = new ArrayList<>();
+        List<String> bound = new ArrayList<>();
         while (m.find()) {
-            String entry = m.group(2);
-            String name = Character.toLowerCase(entry.charAt(3)) + entry.substring(4).replaceAll("_f$", "");
+            String entry = m.group(1);
+            if (!m.group(2).equals("h") && !ALSO_BOUND.contains(entry)) continue;
+            bound.add(entry);
+            String name = Character.toLowerCase(entry.charAt(entry.startsWith("TV_") ? 3 : 0))
+                    + entry.substring(entry.startsWith("TV_") ? 4 : 1).replaceAll("_f$", "");
             names.add(name);
             List<Class<?>> arguments = new ArrayList<>();
-            for (String p : m.group(3).split(",")) {
+            for (String p : m.group(4).split(",")) {
                 String type = p.trim().replaceAll("\\s+\\w+$", "");
                 if (type.equals("void") || type.isEmpty()) continue;
                 List<Class<?>> java = ARGUMENTS.get(type);
                 Checks.check(java != null, entry + ": no Java form for the argument type " + type);
                 if (java != null) arguments.addAll(java);
             }
-            List<List<Class<?>>> results = RESULTS.get(m.group(1));
-            Checks.check(results != null, entry + ": no Java form for the result type " + m.group(1));
+            List<List<Class<?>>> results = RESULTS.get(m.group(3));
+            Checks.check(results != null, entry + ": no Java form for the result type " + m.group(3));
             if (results == null) continue;
             for (List<Class<?>> result : results) {
                 List<Class<?>> all = new ArrayList<>(arguments);
@@ -58,7 +65,8 @@ final class BindingMethods {
                              entry + " has no method public void Tolvane." + name + all);
             }
         }
-        Checks.check(names.size() > 0, "the header declares TV_ entries");
+        Checks.check(bound.stream().anyMatch(e -> e.startsWith("TV_")), "the list has C entries");
+        for (String entry : ALSO_BOUND) Checks.check(bound.contains(entry), entry + " is in the list");
         return names;
     }
 

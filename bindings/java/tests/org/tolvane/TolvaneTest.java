@@ -3,12 +3,13 @@ package org.tolvane;
 import java.nio.file.Files;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 
 /**
- * The Tolvane class against the library: its methods against the C header's TV_ entries, the
+ * The Tolvane class against the library: its methods against the list of exported entries, the call
  * transcript replayed bit for bit (one estimator; several interleaved; several threads), reset, and
- * bad input. Usage: TolvaneTest TRANSCRIPT HEADER. Prints one line per failure and a closing
+ * bad input. Usage: TolvaneTest TRANSCRIPT EXPORTS.def. Prints one line per failure and a closing
  * "N passed, M failed" line; exits non-zero on any failure.
  */
 public final class TolvaneTest {
@@ -17,9 +18,10 @@ public final class TolvaneTest {
 
     public static void main(String[] args) throws Exception {
         if (args.length != 2) {
-            System.err.println("usage: TolvaneTest TRANSCRIPT HEADER");
+            System.err.println("usage: TolvaneTest TRANSCRIPT EXPORTS.def");
             System.exit(2);
         }
+        System.out.println("on " + System.getProperty("os.arch") + ", Java " + System.getProperty("java.version"));
         final List<String[]> lines = TranscriptReplay.read(Files.readAllLines(Paths.get(args[0])));
         final List<String> methods = BindingMethods.check(new String(Files.readAllBytes(Paths.get(args[1])), "UTF-8"));
 
@@ -27,14 +29,11 @@ public final class TolvaneTest {
             TranscriptReplay replay = report("one estimator", new TranscriptReplay(e, lines).all());
             Checks.check(replay.calls.getOrDefault("update", 0) >= MIN_UPDATES,
                          "at least " + MIN_UPDATES + " updates replayed");
-            Checks.check(replay.calls.getOrDefault("secondlast", 0) >= MIN_UPDATES / 2,
-                         "the second-newest record is read back after most updates");
+            Checks.check(replay.sections.equals(Arrays.asList("C", "C++")) && replay.endedAt != null,
+                         "the replay runs through the C section into the C++ section, ending at "
+                         + replay.endedAt + " after " + replay.sections);
             for (String method : methods) {
-                boolean replayed = false;
-                for (java.util.Map.Entry<String, String> op : TranscriptReplay.METHOD_OF_OPERATION.entrySet()) {
-                    replayed |= op.getValue().equals(method) && replay.calls.getOrDefault(op.getKey(), 0) > 0;
-                }
-                Checks.check(replayed, "the transcript replay calls Tolvane." + method);
+                Checks.check(replay.calls.getOrDefault(method, 0) > 0, "the transcript replay calls Tolvane." + method);
             }
             e.reset();
             report("the same estimator after reset()", new TranscriptReplay(e, lines).all());

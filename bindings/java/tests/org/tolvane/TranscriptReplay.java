@@ -1,29 +1,36 @@
 package org.tolvane;
 
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 
 /**
- * Repeats a transcript of calls made through the library's C++ interface (written by
- * bindings/csharp/tests/reference_sequence.cpp) through one {@link Tolvane} estimator, and compares
- * every result bit for bit. Lines are "operation inputs = results", floats as 8 hex digits of their
- * bits, doubles as 16, time gaps in decimal; a record is reserved0 in 16 hex digits and its 25 floats.
+ * Repeats the call transcript written by bindings/transcript/write_transcript.cpp through one {@link
+ * Tolvane} estimator and compares every result bit for bit. The binding feeds single precision only,
+ * so the replay ends at the first call of an entry it has no method for (the double-precision update
+ * of the C++ section); a double-precision result before that is compared as its rounding to single
+ * precision, which is what the binding's getters return.
  */
 final class TranscriptReplay {
-    /** The Tolvane method each operation goes through. */
-    static final Map<String, String> METHOD_OF_OPERATION = new HashMap<>();
+    /** The Tolvane method each replayed entry goes through. */
+    static final Map<String, String> METHOD_OF_ENTRY = new HashMap<>();
 
     static {
-        METHOD_OF_OPERATION.put("update", "update");
-        METHOD_OF_OPERATION.put("state", "getLastState");
-        METHOD_OF_OPERATION.put("gyrold", "getGyrOld");
-        METHOD_OF_OPERATION.put("accid", "getAccIdentity");
-        METHOD_OF_OPERATION.put("magid", "getMagIdentity");
-        METHOD_OF_OPERATION.put("setacc", "setAccIdentity");
-        METHOD_OF_OPERATION.put("setmag", "setMagIdentity");
-        METHOD_OF_OPERATION.put("setid", "setIdentity");
+        String[][] pairs = {
+            {"TV_Update_f", "update"},
+            {"TV_GetLastState_f", "getLastState"}, {"GetLastState", "getLastState"},
+            {"GetSecondLastState", "getSecondLastState"}, {"GetSecondLastState_f", "getSecondLastState"},
+            {"TV_GetGyrOld_f", "getGyrOld"},
+            {"TV_GetAccIdentity_f", "getAccIdentity"}, {"GetAccIdentity", "getAccIdentity"},
+            {"TV_GetMagIdentity_f", "getMagIdentity"}, {"GetMagIdentity", "getMagIdentity"},
+            {"TV_SetAccIdentity", "setAccIdentity"}, {"SetAccIdentity", "setAccIdentity"},
+            {"TV_SetMagIdentity", "setMagIdentity"}, {"SetMagIdentity", "setMagIdentity"},
+            {"TV_SetIdentity", "setIdentity"}, {"SetIdentity", "setIdentity"},
+            {"SetIdentityAccordingToRecords", "setIdentityAccordingToRecords"},
+        };
+        for (String[] p : pairs) METHOD_OF_ENTRY.put(p[0], p[1]);
     }
 
     private final Tolvane estimator;
@@ -32,11 +39,12 @@ final class TranscriptReplay {
     private final float[] q = new float[4], v = new float[3], acc = new float[3], gyr = new float[3],
                           mag = new float[3], record = new float[State.FLOATS];
     private final State state = new State();
-    // The newest record as read before the latest update, and whether a state line follows an update.
-    private String recordBeforeUpdate = null, latestRecord = null;
-    private boolean afterUpdate;
+    /** Calls replayed, by method. */
     final Map<String, Integer> calls = new HashMap<>();
     final List<String> failures = new ArrayList<>();
+    /** The sections seen, and the entry the replay ended at (null when it reached the end). */
+    final List<String> sections = new ArrayList<>();
+    String endedAt;
 
     TranscriptReplay(Tolvane estimator, List<String[]> lines) {
         this.estimator = estimator;
@@ -46,17 +54,16 @@ final class TranscriptReplay {
     static List<String[]> read(List<String> text) {
         List<String[]> result = new ArrayList<>();
         for (String line : text) {
-            String t = line.trim();
-            if (!t.isEmpty()) result.add(t.split("\\s+"));
+            if (!line.trim().isEmpty()) result.add(line.trim().split(" "));
         }
         return result;
     }
 
     boolean done() {
-        return next == lines.size();
+        return next == lines.size() || endedAt != null;
     }
 
-    /** Replays every line. */
+    /** Replays every line it can. */
     TranscriptReplay all() {
         while (!done()) step();
         return this;
@@ -66,12 +73,20 @@ final class TranscriptReplay {
     void step() {
         final int number = next + 1;
         final String[] t = lines.get(next++);
-        int eq = 0;
-        while (eq < t.length && !t[eq].equals("=")) ++eq;
-        final String expected = String.join(" ", java.util.Arrays.copyOfRange(t, Math.min(eq + 1, t.length), t.length));
-        calls.merge(t[0], 1, Integer::sum);
+        if (t[0].equals("section")) {
+            sections.add(t[1]);
+            return;
+        }
+        final String method = METHOD_OF_ENTRY.get(t[0]);
+        if (method == null) {
+            endedAt = t[0];
+            return;
+        }
+        calls.merge(method, 1, Integer::sum);
+        final int eq = Arrays.asList(t).indexOf("=");
+        final String[] expected = Arrays.copyOfRange(t, eq + 1, t.length);
         final String got;
-        switch (t[0]) {
+        switch (method) {
             case "update":
                 // Odd lines through the nine-float form, even ones through the arrays.
                 if (number % 2 == 1) {
@@ -84,58 +99,50 @@ final class TranscriptReplay {
                     estimator.update(acc, gyr, mag, Long.parseLong(t[10]), q);
                 }
                 got = Checks.hex(q, 0, 4);
-                recordBeforeUpdate = latestRecord;
-                afterUpdate = true;
                 break;
-            case "state":
-                estimator.getLastState(state);
-                estimator.getLastState(record);
+            case "getLastState":
+            case "getSecondLastState":
+                if (method.equals("getLastState")) {
+                    estimator.getLastState(state);
+                    estimator.getLastState(record);
+                } else {
+                    estimator.getSecondLastState(state);
+                    estimator.getSecondLastState(record);
+                }
                 got = hex(state);
-                check(got.equals(hex(record)), number, "the State and the float[] records agree");
-                checkSecondLast(number, expected);
-                latestRecord = expected;
+                check(got.equals(hex(record)), number, method + ": the State and the float[] forms agree");
                 break;
-            case "gyrold":
+            case "getGyrOld":
                 estimator.getGyrOld(v);
                 got = Checks.hex(v, 0, 3);
                 break;
-            case "accid":
+            case "getAccIdentity":
                 estimator.getAccIdentity(v);
                 got = Checks.hex(v, 0, 3);
                 break;
-            case "magid":
+            case "getMagIdentity":
                 estimator.getMagIdentity(v);
                 got = Checks.hex(v, 0, 3);
                 break;
-            case "setacc":
+            case "setAccIdentity":
                 estimator.setAccIdentity(d(t[1]), d(t[2]), d(t[3]));
                 got = "";
                 break;
-            case "setmag":
+            case "setMagIdentity":
                 estimator.setMagIdentity(d(t[1]), d(t[2]), d(t[3]));
                 got = "";
                 break;
-            case "setid":
+            case "setIdentity":
                 estimator.setIdentity();
-                afterUpdate = false;
                 got = "";
                 break;
-            default:
-                failures.add("line " + number + ": unknown operation " + t[0]);
-                return;
+            default:  // setIdentityAccordingToRecords
+                estimator.setIdentityAccordingToRecords();
+                got = "";
+                break;
         }
-        check(got.equals(expected), number, t[0] + ": expected " + expected + "\n      got      " + got);
-    }
-
-    // After an update that took a record, the second-newest record is the one that was newest before.
-    private void checkSecondLast(int number, String expected) {
-        if (!afterUpdate || recordBeforeUpdate == null || expected.equals(latestRecord)) return;
-        afterUpdate = false;
-        estimator.getSecondLastState(state);
-        check(hex(state).equals(recordBeforeUpdate), number, "getSecondLastState is the record newest before the update");
-        estimator.getSecondLastState(record);
-        check(hex(record).equals(recordBeforeUpdate), number, "getSecondLastState(float[]) likewise");
-        calls.merge("secondlast", 1, Integer::sum);
+        final String want = asSingle(expected);
+        check(got.equals(want), number, t[0] + " through " + method + ": expected " + want + "\n      got      " + got);
     }
 
     private void check(boolean ok, int number, String what) {
@@ -154,15 +161,31 @@ final class TranscriptReplay {
         for (int i = 0; i < out.length; ++i) out[i] = f(t[from + i]);
     }
 
+    /** A result's tokens as the binding returns them: doubles rounded to floats, integers in decimal. */
+    private static String asSingle(String[] tokens) {
+        StringBuilder s = new StringBuilder();
+        for (String token : tokens) {
+            if (s.length() > 0) s.append(' ');
+            if (token.startsWith("+") || token.startsWith("-")) {
+                s.append(Long.parseLong(token));
+            } else if (token.length() == 16) {
+                s.append(Checks.hex((float) d(token)));
+            } else {
+                s.append(token);
+            }
+        }
+        return s.toString();
+    }
+
     static String hex(State s) {
-        return String.format("%016x", s.reserved0) + " " + Checks.hex(s.acc, 0, 3) + " "
-                + Checks.hex(s.accFiltered, 0, 3) + " " + Checks.hex(s.reserved1) + " " + Checks.hex(s.gyr, 0, 3)
-                + " " + Checks.hex(s.mag, 0, 3) + " " + Checks.hex(s.magFiltered, 0, 3) + " "
-                + Checks.hex(s.q, 0, 4) + " " + Checks.hex(s.qSmoothed, 0, 4) + " " + Checks.hex(s.variance);
+        return s.reserved0 + " " + Checks.hex(s.acc, 0, 3) + " " + Checks.hex(s.accFiltered, 0, 3) + " "
+                + Checks.hex(s.reserved1) + " " + Checks.hex(s.gyr, 0, 3) + " " + Checks.hex(s.mag, 0, 3) + " "
+                + Checks.hex(s.magFiltered, 0, 3) + " " + Checks.hex(s.q, 0, 4) + " " + Checks.hex(s.qSmoothed, 0, 4)
+                + " " + Checks.hex(s.variance);
     }
 
     static String hex(float[] r) {
         long reserved0 = (Float.floatToRawIntBits(r[0]) & 0xffffffffL) | ((long) Float.floatToRawIntBits(r[1]) << 32);
-        return String.format("%016x", reserved0) + " " + Checks.hex(r, State.ACC, State.FLOATS - State.ACC);
+        return reserved0 + " " + Checks.hex(r, State.ACC, State.FLOATS - State.ACC);
     }
 }
