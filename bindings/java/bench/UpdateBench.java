@@ -10,15 +10,16 @@ import java.util.Arrays;
 public final class UpdateBench {
     private static native double cUpdates(float[] samples, int updates, long gap, boolean locked);
 
-    private static final long GAP = 10;  // ms, with rates in degrees per ms
+    private static final long GAP = 10; // ms, with rates in degrees per ms
 
     /** A device turning slowly, 1000 samples of nine floats. */
     private static float[] samples() {
         float[] s = new float[9000];
         for (int i = 0; i < 1000; ++i) {
             double a = i * 0.002;
-            float[] x = {(float) (9.8 * Math.sin(a)), (float) (-9.8 * Math.cos(a)), 0.05f * (i % 7 - 3), 0.001f, 0.0f,
-                         0.1146f, (float) (-0.45 * Math.cos(a)), (float) (0.89 * Math.sin(a + 0.5)), 0.01f};
+            float[] x = {(float) (9.8 * Math.sin(a)), (float) (-9.8 * Math.cos(a)), 0.05f * (i % 7 - 3),
+                0.001f, 0.0f, 0.1146f, (float) (-0.45 * Math.cos(a)), (float) (0.89 * Math.sin(a + 0.5)),
+                0.01f};
             System.arraycopy(x, 0, s, i * 9, 9);
         }
         return s;
@@ -31,7 +32,8 @@ public final class UpdateBench {
         final long start = System.nanoTime();
         for (int i = 0; i < updates; ++i) {
             final int k = (i % n) * 9;
-            e.update(s[k], s[k + 1], s[k + 2], s[k + 3], s[k + 4], s[k + 5], s[k + 6], s[k + 7], s[k + 8], GAP, q);
+            e.update(
+                s[k], s[k + 1], s[k + 2], s[k + 3], s[k + 4], s[k + 5], s[k + 6], s[k + 7], s[k + 8], GAP, q);
             sink += q[3];
         }
         final double ns = (double) (System.nanoTime() - start) / updates;
@@ -51,7 +53,7 @@ public final class UpdateBench {
         final float[] s = samples();
         double[] c = new double[rounds], cLocked = new double[rounds], jni = new double[rounds];
         try (Tolvane e = new Tolvane()) {
-            javaUpdates(e, s, updates);  // warm up the compiler
+            javaUpdates(e, s, updates); // warm up the compiler
             for (int r = 0; r < rounds; ++r) {
                 c[r] = cUpdates(s, updates, GAP, false);
                 cLocked[r] = cUpdates(s, updates, GAP, true);

@@ -15,7 +15,7 @@ static double now_ns(void) {
 }
 
 JNIEXPORT jdouble JNICALL Java_org_tolvane_UpdateBench_cUpdates(JNIEnv* env, jclass cls, jfloatArray samples,
-                                                                 jint updates, jlong gap, jboolean locked) {
+                                                                jint updates, jlong gap, jboolean locked) {
     (void)cls;
     const jsize n = (*env)->GetArrayLength(env, samples) / 9;
     jfloat* s = (*env)->GetFloatArrayElements(env, samples, NULL);

@@ -149,16 +149,16 @@ JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetMagIdentity(JNIEnv* env, job
     put_vecf(env, out, v);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetAccIdentity(JNIEnv* env, jobject self, jdouble x, jdouble y,
-                                                                jdouble z) {
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetAccIdentity(JNIEnv* env, jobject self, jdouble x,
+                                                                jdouble y, jdouble z) {
     if (!enter(env, self)) return;
     const vec v = {x, y, z};
     TV_SetAccIdentity(v);
     TVE_Unlock();
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetMagIdentity(JNIEnv* env, jobject self, jdouble x, jdouble y,
-                                                                jdouble z) {
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetMagIdentity(JNIEnv* env, jobject self, jdouble x,
+                                                                jdouble y, jdouble z) {
     if (!enter(env, self)) return;
     const vec v = {x, y, z};
     TV_SetMagIdentity(v);

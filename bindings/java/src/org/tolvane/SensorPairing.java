@@ -35,12 +35,13 @@ public final class SensorPairing {
 
     private boolean haveAcc, haveMag, haveGyro;
     private long accNs, magNs, gyroNs;
-    private double fieldMicroTesla;  // 0 until the first reading with a field
+    private double fieldMicroTesla; // 0 until the first reading with a field
     private boolean fieldFixed;
 
     /** An accelerometer reading in m/s² at {@code timestampNs}. */
     public void accelerometer(float x, float y, float z, long timestampNs) {
-        if (haveAcc && timestampNs < accNs) return;
+        if (haveAcc && timestampNs < accNs)
+            return;
         accNs = timestampNs;
         haveAcc = true;
         acc[0] = -x;
@@ -50,7 +51,8 @@ public final class SensorPairing {
 
     /** A magnetometer reading in µT at {@code timestampNs}. */
     public void magneticField(float x, float y, float z, long timestampNs) {
-        if (haveMag && timestampNs < magNs) return;
+        if (haveMag && timestampNs < magNs)
+            return;
         final long sinceNs = haveMag ? timestampNs - magNs : 0;
         magNs = timestampNs;
         haveMag = true;
@@ -75,14 +77,16 @@ public final class SensorPairing {
      * is then in {@link #acc}, {@link #gyr}, {@link #mag} and {@link #gapMicroseconds}.
      */
     public boolean gyroscope(float x, float y, float z, long timestampNs) {
-        if (haveGyro && timestampNs <= gyroNs) return false;
+        if (haveGyro && timestampNs <= gyroNs)
+            return false;
         // Both timestamps are cut to whole µs, so the gaps add up to the time elapsed.
         final long gap = Math.floorDiv(timestampNs, NANOSECONDS_PER_MICROSECOND)
-                - Math.floorDiv(gyroNs, NANOSECONDS_PER_MICROSECOND);
+            - Math.floorDiv(gyroNs, NANOSECONDS_PER_MICROSECOND);
         final boolean first = !haveGyro;
         haveGyro = true;
         gyroNs = timestampNs;
-        if (first || !haveAcc || !haveMag || gap <= 0) return false;
+        if (first || !haveAcc || !haveMag || gap <= 0)
+            return false;
         gyr[0] = (float) (x * DEGREES_PER_MICROSECOND);
         gyr[1] = (float) (y * DEGREES_PER_MICROSECOND);
         gyr[2] = (float) (z * DEGREES_PER_MICROSECOND);
@@ -96,7 +100,8 @@ public final class SensorPairing {
      */
     public void setFieldStrength(double microTesla) {
         if (!(microTesla > 0.0) || Double.isInfinite(microTesla)) {
-            throw new IllegalArgumentException("field strength must be positive and finite, got " + microTesla);
+            throw new IllegalArgumentException(
+                "field strength must be positive and finite, got " + microTesla);
         }
         fieldMicroTesla = microTesla;
         fieldFixed = true;

@@ -5,8 +5,8 @@ package org.tolvane;
  * {@link Tolvane#getSecondLastState(State)} without allocating.
  *
  * <p>The same record also travels as a {@code float[27]} (see the index constants): the bytes of the
- * C record {@code Statef} up to its variance, {@code reserved0} in the bits of the first two floats (low word first).
- * The pipeline runs one sample behind the host: the record built by an update holds the previous
+ * C record {@code Statef} up to its variance, {@code reserved0} in the bits of the first two floats (low word
+ * first). The pipeline runs one sample behind the host: the record built by an update holds the previous
  * call's accelerometer and magnetometer samples and the mean of the previous and the current rate.
  */
 public final class State {
@@ -42,7 +42,7 @@ public final class State {
         Tolvane.requireLength(r, FLOATS, "record");
         // Read the reserved word's bits unchanged: it is not a pair of floats.
         reserved0 = (Float.floatToRawIntBits(r[RESERVED0]) & 0xffffffffL)
-                | ((long) Float.floatToRawIntBits(r[RESERVED0 + 1]) << 32);
+            | ((long) Float.floatToRawIntBits(r[RESERVED0 + 1]) << 32);
         System.arraycopy(r, ACC, acc, 0, 3);
         System.arraycopy(r, ACC_FILTERED, accFiltered, 0, 3);
         reserved1 = r[RESERVED1];

@@ -23,9 +23,7 @@ public final class Tolvane implements AutoCloseable {
         System.loadLibrary("tolvane_jni");
     }
 
-    private static final class Shared {
-        static final Tolvane INSTANCE = new Tolvane(false);
-    }
+    private static final class Shared { static final Tolvane INSTANCE = new Tolvane(false); }
 
     /** Native estimator, 0 once closed; read and written by the native code under its lock. */
     private long handle;
@@ -39,7 +37,8 @@ public final class Tolvane implements AutoCloseable {
     private Tolvane(boolean closable) {
         this.closable = closable;
         handle = nCreate();
-        if (handle == 0) throw new OutOfMemoryError("no memory for a Tolvane estimator");
+        if (handle == 0)
+            throw new OutOfMemoryError("no memory for a Tolvane estimator");
     }
 
     /** The process's default estimator, created on first use. */
@@ -54,13 +53,15 @@ public final class Tolvane implements AutoCloseable {
      * second-newest record's orientation.
      */
     public void update(float ax, float ay, float az, float gx, float gy, float gz, float mx, float my,
-                       float mz, long timeGap, float[] q) {
+        float mz, long timeGap, float[] q) {
         requireLength(q, 4, "q");
         nUpdate(ax, ay, az, gx, gy, gz, mx, my, mz, timeGap, q);
     }
 
-    /** {@link #update(float, float, float, float, float, float, float, float, float, long, float[])}
-     *  with the three readings as arrays of 3. */
+    /**
+     * {@link #update(float, float, float, float, float, float, float, float, float, long, float[])}
+     *  with the three readings as arrays of 3.
+     */
     public void update(float[] acc, float[] gyr, float[] mag, long timeGap, float[] q) {
         requireLength(acc, 3, "acc");
         requireLength(gyr, 3, "gyr");
@@ -138,26 +139,29 @@ public final class Tolvane implements AutoCloseable {
     /** Releases the estimator; later calls throw. The shared estimator stays open. */
     @Override
     public void close() {
-        if (closable) nClose();
+        if (closable)
+            nClose();
     }
 
     static void requireLength(float[] a, int length, String name) {
-        if (a == null) throw new NullPointerException(name + " is null");
+        if (a == null)
+            throw new NullPointerException(name + " is null");
         if (a.length < length) {
             throw new IllegalArgumentException(name + " needs " + length + " floats, has " + a.length);
         }
     }
 
     private static float[] recordOf(State s) {
-        if (s == null) throw new NullPointerException("out is null");
+        if (s == null)
+            throw new NullPointerException("out is null");
         return s.record;
     }
 
     private static native long nCreate();
     private native void nClose();
     private native void nReset();
-    private native void nUpdate(float ax, float ay, float az, float gx, float gy, float gz, float mx, float my,
-                                float mz, long timeGap, float[] q);
+    private native void nUpdate(float ax, float ay, float az, float gx, float gy, float gz, float mx,
+        float my, float mz, long timeGap, float[] q);
     private native void nSetIdentity();
     private native void nSetIdentityAccordingToRecords();
     private native void nGetGyrOld(float[] out);

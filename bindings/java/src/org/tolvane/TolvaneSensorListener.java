@@ -15,8 +15,8 @@ public class TolvaneSensorListener implements SensorEventListener {
     private final Tolvane estimator;
     private final SensorPairing pairing = new SensorPairing();
     private final float[] result = new float[4];
-    private final float[] orientation = {0.0f, 0.0f, 0.0f, 1.0f};  // guarded by itself
-    private boolean updated;  // guarded by pairing
+    private final float[] orientation = {0.0f, 0.0f, 0.0f, 1.0f}; // guarded by itself
+    private boolean updated; // guarded by pairing
 
     /** A listener feeding {@link Tolvane#shared()}. */
     public TolvaneSensorListener() {
@@ -24,7 +24,8 @@ public class TolvaneSensorListener implements SensorEventListener {
     }
 
     public TolvaneSensorListener(Tolvane estimator) {
-        if (estimator == null) throw new NullPointerException("estimator is null");
+        if (estimator == null)
+            throw new NullPointerException("estimator is null");
         this.estimator = estimator;
     }
 
@@ -38,7 +39,8 @@ public class TolvaneSensorListener implements SensorEventListener {
         final Sensor acc = manager.getDefaultSensor(Sensor.TYPE_ACCELEROMETER);
         final Sensor gyro = manager.getDefaultSensor(Sensor.TYPE_GYROSCOPE);
         final Sensor mag = manager.getDefaultSensor(Sensor.TYPE_MAGNETIC_FIELD);
-        if (acc == null || gyro == null) return false;
+        if (acc == null || gyro == null)
+            return false;
         if (mag == null) {
             synchronized (pairing) {
                 pairing.withoutMagnetometer();
@@ -67,7 +69,8 @@ public class TolvaneSensorListener implements SensorEventListener {
                     pairing.magneticField(v[0], v[1], v[2], event.timestamp);
                     break;
                 case Sensor.TYPE_GYROSCOPE:
-                    if (!pairing.gyroscope(v[0], v[1], v[2], event.timestamp)) break;
+                    if (!pairing.gyroscope(v[0], v[1], v[2], event.timestamp))
+                        break;
                     estimator.update(pairing.acc, pairing.gyr, pairing.mag, pairing.gapMicroseconds, result);
                     updated = true;
                     synchronized (orientation) {
@@ -89,7 +92,8 @@ public class TolvaneSensorListener implements SensorEventListener {
      */
     public boolean calibrate() {
         synchronized (pairing) {
-            if (!updated) return false;
+            if (!updated)
+                return false;
             estimator.setIdentity();
             return true;
         }

@@ -20,14 +20,16 @@ public class SensorManager {
 
     public Sensor getDefaultSensor(int type) {
         for (Sensor s : sensors) {
-            if (s.getType() == type) return s;
+            if (s.getType() == type)
+                return s;
         }
         return null;
     }
 
     public boolean registerListener(SensorEventListener listener, Sensor sensor, int samplingPeriodUs) {
         registered.add(sensor);
-        if (!listeners.contains(listener)) listeners.add(listener);
+        if (!listeners.contains(listener))
+            listeners.add(listener);
         return true;
     }
 
@@ -39,7 +41,8 @@ public class SensorManager {
     /** Hands an event of one of the registered sensors to the listeners. */
     public void deliver(int type, long timestamp, float x, float y, float z) {
         for (Sensor s : registered) {
-            if (s.getType() != type) continue;
+            if (s.getType() != type)
+                continue;
             SensorEvent event = new SensorEvent(s, timestamp, x, y, z);
             for (SensorEventListener l : listeners) l.onSensorChanged(event);
         }

@@ -20,7 +20,8 @@ final class BindingMethods {
     private static final Map<String, List<Class<?>>> ARGUMENTS = new HashMap<>();
     private static final Map<String, List<List<Class<?>>>> RESULTS = new HashMap<>();
     /** Entries with ordinary linkage that the binding binds as well. */
-    private static final List<String> ALSO_BOUND = Arrays.asList("GetSecondLastState_f", "SetIdentityAccordingToRecords");
+    private static final List<String> ALSO_BOUND =
+        Arrays.asList("GetSecondLastState_f", "SetIdentityAccordingToRecords");
 
     static {
         ARGUMENTS.put("vecf", Arrays.asList(float.class, float.class, float.class));
@@ -29,40 +30,47 @@ final class BindingMethods {
         RESULTS.put("void", Arrays.asList(Arrays.<Class<?>>asList()));
         RESULTS.put("vecf", Arrays.asList(Arrays.<Class<?>>asList(float[].class)));
         RESULTS.put("quatf", Arrays.asList(Arrays.<Class<?>>asList(float[].class)));
-        RESULTS.put("Statef", Arrays.asList(Arrays.<Class<?>>asList(State.class),
-                                            Arrays.<Class<?>>asList(float[].class)));
+        RESULTS.put("Statef",
+            Arrays.asList(Arrays.<Class<?>>asList(State.class), Arrays.<Class<?>>asList(float[].class)));
     }
 
     /** Returns the Java method names of the entries checked. */
     static List<String> check(String list) {
-        Matcher m = Pattern.compile("(?m)^TOLVANE_FUNCTION\\((\\w+), *\\w+, *[^,]+, *(\\w+), *\\w+, *(\\w+), *\\(([^)]*)\\)\\)")
-                            .matcher(list);
+        Matcher m =
+            Pattern
+                .compile(
+                    "(?m)^TOLVANE_FUNCTION\\((\\w+), *\\w+, *[^,]+, *(\\w+), *\\w+, *(\\w+), *\\(([^)]*)\\)\\)")
+                .matcher(list);
         List<String> names = new ArrayList<>();
         List<String> bound = new ArrayList<>();
         while (m.find()) {
             String entry = m.group(1);
-            if (!m.group(2).equals("h") && !ALSO_BOUND.contains(entry)) continue;
+            if (!m.group(2).equals("h") && !ALSO_BOUND.contains(entry))
+                continue;
             bound.add(entry);
             String name = Character.toLowerCase(entry.charAt(entry.startsWith("TV_") ? 3 : 0))
-                    + entry.substring(entry.startsWith("TV_") ? 4 : 1).replaceAll("_f$", "");
+                + entry.substring(entry.startsWith("TV_") ? 4 : 1).replaceAll("_f$", "");
             names.add(name);
             List<Class<?>> arguments = new ArrayList<>();
             for (String p : m.group(4).split(",")) {
                 String type = p.trim().replaceAll("\\s+\\w+$", "");
-                if (type.equals("void") || type.isEmpty()) continue;
+                if (type.equals("void") || type.isEmpty())
+                    continue;
                 List<Class<?>> java = ARGUMENTS.get(type);
                 Checks.check(java != null, entry + ": no Java form for the argument type " + type);
-                if (java != null) arguments.addAll(java);
+                if (java != null)
+                    arguments.addAll(java);
             }
             List<List<Class<?>>> results = RESULTS.get(m.group(3));
             Checks.check(results != null, entry + ": no Java form for the result type " + m.group(3));
-            if (results == null) continue;
+            if (results == null)
+                continue;
             for (List<Class<?>> result : results) {
                 List<Class<?>> all = new ArrayList<>(arguments);
                 all.addAll(result);
                 Method method = find(name, all);
                 Checks.check(method != null && method.getReturnType() == void.class,
-                             entry + " has no method public void Tolvane." + name + all);
+                    entry + " has no method public void Tolvane." + name + all);
             }
         }
         Checks.check(bound.stream().anyMatch(e -> e.startsWith("TV_")), "the list has C entries");
@@ -72,7 +80,7 @@ final class BindingMethods {
 
     private static Method find(String name, List<Class<?>> parameters) {
         try {
-            Method method = Tolvane.class.getMethod(name, parameters.toArray(new Class<?>[0]));
+            Method method = Tolvane.class.getMethod(name, parameters.toArray(new Class<?>[ 0 ]));
             return Modifier.isStatic(method.getModifiers()) ? null : method;
         } catch (NoSuchMethodException e) {
             return null;

@@ -20,7 +20,7 @@ final class Checks {
             check(false, what + ": nothing thrown, expected " + expected.getSimpleName());
         } catch (Throwable t) {
             check(expected.isInstance(t) && t.getMessage() != null && !t.getMessage().isEmpty(),
-                  what + ": threw " + t + ", expected " + expected.getSimpleName() + " with a message");
+                what + ": threw " + t + ", expected " + expected.getSimpleName() + " with a message");
         }
     }
 

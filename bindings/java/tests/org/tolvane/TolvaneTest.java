@@ -21,19 +21,22 @@ public final class TolvaneTest {
             System.err.println("usage: TolvaneTest TRANSCRIPT EXPORTS.def");
             System.exit(2);
         }
-        System.out.println("on " + System.getProperty("os.arch") + ", Java " + System.getProperty("java.version"));
+        System.out.println(
+            "on " + System.getProperty("os.arch") + ", Java " + System.getProperty("java.version"));
         final List<String[]> lines = TranscriptReplay.read(Files.readAllLines(Paths.get(args[0])));
-        final List<String> methods = BindingMethods.check(new String(Files.readAllBytes(Paths.get(args[1])), "UTF-8"));
+        final List<String> methods =
+            BindingMethods.check(new String(Files.readAllBytes(Paths.get(args[1])), "UTF-8"));
 
         try (Tolvane e = new Tolvane()) {
             TranscriptReplay replay = report("one estimator", new TranscriptReplay(e, lines).all());
             Checks.check(replay.calls.getOrDefault("update", 0) >= MIN_UPDATES,
-                         "at least " + MIN_UPDATES + " updates replayed");
+                "at least " + MIN_UPDATES + " updates replayed");
             Checks.check(replay.sections.equals(Arrays.asList("C", "C++")) && replay.endedAt != null,
-                         "the replay runs through the C section into the C++ section, ending at "
-                         + replay.endedAt + " after " + replay.sections);
+                "the replay runs through the C section into the C++ section, ending at " + replay.endedAt
+                    + " after " + replay.sections);
             for (String method : methods) {
-                Checks.check(replay.calls.getOrDefault(method, 0) > 0, "the transcript replay calls Tolvane." + method);
+                Checks.check(replay.calls.getOrDefault(method, 0) > 0,
+                    "the transcript replay calls Tolvane." + method);
             }
             e.reset();
             report("the same estimator after reset()", new TranscriptReplay(e, lines).all());
@@ -46,7 +49,8 @@ public final class TolvaneTest {
 
     private static TranscriptReplay report(String what, TranscriptReplay replay) {
         Checks.check(replay.failures.isEmpty(), what + ": " + replay.failures.size() + " lines differ");
-        for (int i = 0; i < Math.min(5, replay.failures.size()); ++i) System.out.println("  " + replay.failures.get(i));
+        for (int i = 0; i < Math.min(5, replay.failures.size()); ++i)
+            System.out.println("  " + replay.failures.get(i));
         return replay;
     }
 
@@ -54,7 +58,7 @@ public final class TolvaneTest {
     private static void interleaved(List<String[]> lines) {
         try (Tolvane a = new Tolvane(); Tolvane b = new Tolvane()) {
             TranscriptReplay[] replays = {new TranscriptReplay(a, lines), new TranscriptReplay(b, lines),
-                                          new TranscriptReplay(Tolvane.shared(), lines)};
+                new TranscriptReplay(Tolvane.shared(), lines)};
             while (!replays[0].done()) {
                 for (TranscriptReplay r : replays) r.step();
             }
@@ -82,20 +86,28 @@ public final class TolvaneTest {
     private static void badInput() {
         final float[] q = new float[4], v3 = new float[3], shortArray = new float[2];
         try (Tolvane e = new Tolvane()) {
-            Checks.throwsOf(NullPointerException.class, "update, q null", () -> e.update(0, -9.8f, 0, 0, 0, 0, 1, 0, 0, 1, null));
-            Checks.throwsOf(IllegalArgumentException.class, "update, q short", () -> e.update(0, -9.8f, 0, 0, 0, 0, 1, 0, 0, 1, v3));
-            Checks.throwsOf(NullPointerException.class, "update, acc null", () -> e.update(null, v3, v3, 1, q));
-            Checks.throwsOf(IllegalArgumentException.class, "update, gyr short", () -> e.update(v3, shortArray, v3, 1, q));
-            Checks.throwsOf(IllegalArgumentException.class, "update, mag short", () -> e.update(v3, v3, shortArray, 1, q));
-            Checks.throwsOf(NullPointerException.class, "getLastState(State) null", () -> e.getLastState((State) null));
+            Checks.throwsOf(NullPointerException.class, "update, q null",
+                () -> e.update(0, -9.8f, 0, 0, 0, 0, 1, 0, 0, 1, null));
+            Checks.throwsOf(IllegalArgumentException.class, "update, q short",
+                () -> e.update(0, -9.8f, 0, 0, 0, 0, 1, 0, 0, 1, v3));
+            Checks.throwsOf(
+                NullPointerException.class, "update, acc null", () -> e.update(null, v3, v3, 1, q));
+            Checks.throwsOf(IllegalArgumentException.class, "update, gyr short",
+                () -> e.update(v3, shortArray, v3, 1, q));
+            Checks.throwsOf(IllegalArgumentException.class, "update, mag short",
+                () -> e.update(v3, v3, shortArray, 1, q));
+            Checks.throwsOf(
+                NullPointerException.class, "getLastState(State) null", () -> e.getLastState((State) null));
             Checks.throwsOf(IllegalArgumentException.class, "getLastState, record short",
-                            () -> e.getLastState(new float[State.FLOATS - 1]));
+                () -> e.getLastState(new float[State.FLOATS - 1]));
             Checks.throwsOf(NullPointerException.class, "getSecondLastState, record null",
-                            () -> e.getSecondLastState((float[]) null));
+                () -> e.getSecondLastState((float[]) null));
             Checks.throwsOf(IllegalArgumentException.class, "getGyrOld short", () -> e.getGyrOld(shortArray));
-            Checks.throwsOf(IllegalArgumentException.class, "getAccIdentity short", () -> e.getAccIdentity(shortArray));
+            Checks.throwsOf(
+                IllegalArgumentException.class, "getAccIdentity short", () -> e.getAccIdentity(shortArray));
             Checks.throwsOf(NullPointerException.class, "getMagIdentity null", () -> e.getMagIdentity(null));
-            Checks.throwsOf(IllegalArgumentException.class, "State.set short", () -> new State().set(shortArray));
+            Checks.throwsOf(
+                IllegalArgumentException.class, "State.set short", () -> new State().set(shortArray));
 
             // Non-finite readings are the library's to refuse: the identity, nothing held.
             e.update(0, -9.8f, 0, 0.25f, 0, 0, 1, 0, 0, 10, q);
@@ -103,13 +115,13 @@ public final class TolvaneTest {
             e.update(0, -9.8f, 0, 0.5f, 0, Float.POSITIVE_INFINITY, 1, 0, 0, 10, q);
             e.getGyrOld(v3);
             Checks.check(q[0] == 0 && q[1] == 0 && q[2] == 0 && q[3] == 1 && v3[0] == 0.25f,
-                         "NaN and infinite readings are refused: identity, held rate unchanged");
+                "NaN and infinite readings are refused: identity, held rate unchanged");
         }
         Tolvane closed = new Tolvane();
         closed.close();
         closed.close();
         Checks.throwsOf(IllegalStateException.class, "update on a closed estimator",
-                        () -> closed.update(0, -9.8f, 0, 0, 0, 0, 1, 0, 0, 1, q));
+            () -> closed.update(0, -9.8f, 0, 0, 0, 0, 1, 0, 0, 1, q));
         Checks.throwsOf(IllegalStateException.class, "reset on a closed estimator", closed::reset);
         Tolvane.shared().close();
         boolean open = true;

@@ -20,14 +20,21 @@ final class TranscriptReplay {
     static {
         String[][] pairs = {
             {"TV_Update_f", "update"},
-            {"TV_GetLastState_f", "getLastState"}, {"GetLastState", "getLastState"},
-            {"GetSecondLastState", "getSecondLastState"}, {"GetSecondLastState_f", "getSecondLastState"},
+            {"TV_GetLastState_f", "getLastState"},
+            {"GetLastState", "getLastState"},
+            {"GetSecondLastState", "getSecondLastState"},
+            {"GetSecondLastState_f", "getSecondLastState"},
             {"TV_GetGyrOld_f", "getGyrOld"},
-            {"TV_GetAccIdentity_f", "getAccIdentity"}, {"GetAccIdentity", "getAccIdentity"},
-            {"TV_GetMagIdentity_f", "getMagIdentity"}, {"GetMagIdentity", "getMagIdentity"},
-            {"TV_SetAccIdentity", "setAccIdentity"}, {"SetAccIdentity", "setAccIdentity"},
-            {"TV_SetMagIdentity", "setMagIdentity"}, {"SetMagIdentity", "setMagIdentity"},
-            {"TV_SetIdentity", "setIdentity"}, {"SetIdentity", "setIdentity"},
+            {"TV_GetAccIdentity_f", "getAccIdentity"},
+            {"GetAccIdentity", "getAccIdentity"},
+            {"TV_GetMagIdentity_f", "getMagIdentity"},
+            {"GetMagIdentity", "getMagIdentity"},
+            {"TV_SetAccIdentity", "setAccIdentity"},
+            {"SetAccIdentity", "setAccIdentity"},
+            {"TV_SetMagIdentity", "setMagIdentity"},
+            {"SetMagIdentity", "setMagIdentity"},
+            {"TV_SetIdentity", "setIdentity"},
+            {"SetIdentity", "setIdentity"},
             {"SetIdentityAccordingToRecords", "setIdentityAccordingToRecords"},
         };
         for (String[] p : pairs) METHOD_OF_ENTRY.put(p[0], p[1]);
@@ -54,7 +61,8 @@ final class TranscriptReplay {
     static List<String[]> read(List<String> text) {
         List<String[]> result = new ArrayList<>();
         for (String line : text) {
-            if (!line.trim().isEmpty()) result.add(line.trim().split(" "));
+            if (!line.trim().isEmpty())
+                result.add(line.trim().split(" "));
         }
         return result;
     }
@@ -91,7 +99,7 @@ final class TranscriptReplay {
                 // Odd lines through the nine-float form, even ones through the arrays.
                 if (number % 2 == 1) {
                     estimator.update(f(t[1]), f(t[2]), f(t[3]), f(t[4]), f(t[5]), f(t[6]), f(t[7]), f(t[8]),
-                                     f(t[9]), Long.parseLong(t[10]), q);
+                        f(t[9]), Long.parseLong(t[10]), q);
                 } else {
                     floats(t, 1, acc);
                     floats(t, 4, gyr);
@@ -136,17 +144,19 @@ final class TranscriptReplay {
                 estimator.setIdentity();
                 got = "";
                 break;
-            default:  // setIdentityAccordingToRecords
+            default: // setIdentityAccordingToRecords
                 estimator.setIdentityAccordingToRecords();
                 got = "";
                 break;
         }
         final String want = asSingle(expected);
-        check(got.equals(want), number, t[0] + " through " + method + ": expected " + want + "\n      got      " + got);
+        check(got.equals(want), number,
+            t[0] + " through " + method + ": expected " + want + "\n      got      " + got);
     }
 
     private void check(boolean ok, int number, String what) {
-        if (!ok) failures.add("line " + number + ": " + what);
+        if (!ok)
+            failures.add("line " + number + ": " + what);
     }
 
     private static float f(String hex) {
@@ -165,7 +175,8 @@ final class TranscriptReplay {
     private static String asSingle(String[] tokens) {
         StringBuilder s = new StringBuilder();
         for (String token : tokens) {
-            if (s.length() > 0) s.append(' ');
+            if (s.length() > 0)
+                s.append(' ');
             if (token.startsWith("+") || token.startsWith("-")) {
                 s.append(Long.parseLong(token));
             } else if (token.length() == 16) {
@@ -179,13 +190,14 @@ final class TranscriptReplay {
 
     static String hex(State s) {
         return s.reserved0 + " " + Checks.hex(s.acc, 0, 3) + " " + Checks.hex(s.accFiltered, 0, 3) + " "
-                + Checks.hex(s.reserved1) + " " + Checks.hex(s.gyr, 0, 3) + " " + Checks.hex(s.mag, 0, 3) + " "
-                + Checks.hex(s.magFiltered, 0, 3) + " " + Checks.hex(s.q, 0, 4) + " " + Checks.hex(s.qSmoothed, 0, 4)
-                + " " + Checks.hex(s.variance);
+            + Checks.hex(s.reserved1) + " " + Checks.hex(s.gyr, 0, 3) + " " + Checks.hex(s.mag, 0, 3) + " "
+            + Checks.hex(s.magFiltered, 0, 3) + " " + Checks.hex(s.q, 0, 4) + " "
+            + Checks.hex(s.qSmoothed, 0, 4) + " " + Checks.hex(s.variance);
     }
 
     static String hex(float[] r) {
-        long reserved0 = (Float.floatToRawIntBits(r[0]) & 0xffffffffL) | ((long) Float.floatToRawIntBits(r[1]) << 32);
+        long reserved0 =
+            (Float.floatToRawIntBits(r[0]) & 0xffffffffL) | ((long) Float.floatToRawIntBits(r[1]) << 32);
         return reserved0 + " " + Checks.hex(r, State.ACC, State.FLOATS - State.ACC);
     }
 }
