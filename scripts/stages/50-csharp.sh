@@ -57,13 +57,7 @@ for exe in TolvaneTest TolvaneTestUnity UnityFrameTest; do
         mono "$out/$exe.exe" "${args[@]}" | tee "$out/$exe.log"
     rc=${PIPESTATUS[0]}
     set -e
-    summary=$(tail -n 1 "$out/$exe.log")
-    if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
-        total_passed=$((total_passed + BASH_REMATCH[1]))
-        total_failed=$((total_failed + BASH_REMATCH[2]))
-    else
-        total_failed=$((total_failed + 1))  # crashed before its summary
-    fi
+    add_summary "$out/$exe.log"
     [ "$rc" -eq 0 ] || status=1
 done
 [ "$total_failed" -eq 0 ] || status=1

@@ -79,7 +79,7 @@ arm_java() {
 total_passed=0
 total_failed=0
 status=0
-# Runs one test program; its last line must be "N passed, M failed".
+# Runs one test program, which closes with "N passed, M failed".
 run() {
     local name=$1
     shift
@@ -88,14 +88,7 @@ run() {
     "$@" | tee "$out/$name.log"
     local rc=${PIPESTATUS[0]}
     set -e
-    local summary
-    summary=$(tail -n 1 "$out/$name.log")
-    if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
-        total_passed=$((total_passed + BASH_REMATCH[1]))
-        total_failed=$((total_failed + BASH_REMATCH[2]))
-    else
-        total_failed=$((total_failed + 1))  # crashed before its summary
-    fi
+    add_summary "$out/$name.log"
     [ "$rc" -eq 0 ] || status=1
 }
 
