@@ -17,7 +17,7 @@ mkdir -p "$work/stubs" "$work/classes" "$work/aar/jni/arm64-v8a"
 javac --release 8 -Xlint:all -Werror -d "$work/stubs" "$here"/tests/android/hardware/*.java
 javac --release 8 -Xlint:all -Werror -cp "$work/stubs" -d "$work/classes" "$here"/src/org/tolvane/*.java
 jar --create --no-manifest --file "$work/aar/classes.jar" -C "$work/classes" .
-cp "$here/aar/AndroidManifest.xml" "$work/aar/"
+cp "$here/aar/AndroidManifest.xml" "$here/aar/proguard.txt" "$work/aar/"
 for lib in libTolvane.so libtolvane_estimator.so libtolvane_jni.so; do
     cp "$libdir/$lib" "$work/aar/jni/arm64-v8a/"
 done

@@ -15,7 +15,8 @@
 #include "tolvane/tolvane_estimator.h"
 
 /* Two functions that have no C-linkage form, bound by their exported C++
- * symbol names (the Itanium ABI mangling, the same on every target here). */
+ * symbol names (the Itanium C++ ABI's mangling, which Linux and Android use
+ * on every processor). */
 extern Statef tolvane_second_last_state(void) __asm__("_Z20GetSecondLastState_fv");
 extern void tolvane_set_identity_from_records(void) __asm__("_Z29SetIdentityAccordingToRecordsv");
 

@@ -3,8 +3,10 @@
 #   bindings/java/tests/check_aar.sh TOLVANE.aar
 # its entries; the three libraries are 64-bit Arm, need only each other and
 # system libraries, and the glue exports only its JNI functions; the manifest's
-# minimum SDK; classes.jar holds only the binding's classes, and they use only
-# members of android.hardware that Android has (none of the test stand-in's).
+# minimum SDK; the shrinking rules keep the class, its native methods and the
+# field the glue looks up by name; classes.jar holds only the binding's
+# classes, and they use only members of android.hardware that Android has
+# (none of the test stand-in's).
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 TOLVANE.aar" >&2; exit 2; }
 aar=$(realpath "$1")
@@ -18,7 +20,7 @@ cd "$work"
 unzip -q "$aar"
 
 libs=(libTolvane.so libtolvane_estimator.so libtolvane_jni.so)
-expected=$(printf '%s\n' AndroidManifest.xml classes.jar "${libs[@]/#/jni/arm64-v8a/}" | sort)
+expected=$(printf '%s\n' AndroidManifest.xml proguard.txt classes.jar "${libs[@]/#/jni/arm64-v8a/}" | sort)
 entries=$(unzip -Z1 "$aar" | grep -v '/$' | sort)
 [ "$entries" = "$expected" ] || fail "entries differ from the expected ones:"$'\n'"$(diff <(echo "$expected") <(echo "$entries"))"
 
@@ -44,6 +46,9 @@ if [ -f jni/arm64-v8a/libtolvane_jni.so ]; then
 fi
 
 grep -q 'android:minSdkVersion="21"' AndroidManifest.xml || fail "the manifest does not set minSdkVersion 21"
+field=$(sed -n 's/.*GetFieldID(env, tolvane, "\([A-Za-z]*\)", "J").*/\1/p' "$src/../jni/tolvane_jni.c")
+grep -q '^-keep class org.tolvane.Tolvane {' proguard.txt && grep -q "native <methods>;" proguard.txt &&
+    grep -q "long $field;" proguard.txt || fail "proguard.txt does not keep the class, its native methods and its field '$field'"
 
 mkdir classes
 (cd classes && unzip -q ../classes.jar)
