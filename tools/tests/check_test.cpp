@@ -54,6 +54,8 @@ TEST(CheckAxes, AllFortyEightComposeAsApplyingInTurn) {
     EXPECT_TRUE(replay::IsIdentity(all[0]));
     const vec v{1, 2, 3};
     for (int i = 0; i < 48; ++i) {
+        EXPECT_TRUE(replay::IsIdentity(replay::ComposeAxes(all[i], replay::InverseAxes(all[i]))))
+            << replay::FormatAxes(all[i]);
         for (int j = i + 1; j < 48; ++j) EXPECT_NE(replay::FormatAxes(all[i]), replay::FormatAxes(all[j]));
         for (int j = 0; j < 48; j += 7) {
             const vec once = replay::ApplyAxes(replay::ComposeAxes(all[i], all[j]), v);
@@ -72,28 +74,34 @@ TEST(CheckOptions, NewOptionsCheckTheirValues) {
         {{"--gyro-axes", "x,x,z", "in.csv"}, "--gyro-axes: expected three signed names from x, y, z, each used once"},
         {{"--acc-scale", "-1", "in.csv"}, "--acc-scale: expected a positive number, got '-1'"},
         {{"--mag-offset", "1,2", "in.csv"}, "--mag-offset: expected three numbers X,Y,Z, got '1,2'"},
+        {{"--acc-axes", "x,y", "in.csv"}, "--acc-axes: expected three signed names from x, y, z, each used once"},
+        {{"--mag-axes", "-z,-z,x", "in.csv"}, "--mag-axes: expected three signed names"},
+        {{"--gyro-bias", "automatic", "in.csv"}, "--gyro-bias: expected three numbers X,Y,Z or 'auto', got"},
         {{"--json", "in.csv"}, "--json goes with --check"},
     };
     for (const auto& c : cases) tool_parts::ExpectToolError([&] { Parse(c.args); }, 2, c.message);
 }
 
-TEST(CheckOptions, ReadingOrderAxesThenUnitsOffsetThenScale) {
+TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     replay::Recording rec;
     replay::Row r{};
     r.acc = {0.1, -1, 0.2};
     r.gyr = {1, 2, 3};
     r.mag = {50, -20, 10};
     rec.rows = {r, r};
-    const replay::Options o = Parse({"--gyro-axes", "y,x,-z", "--gyro-unit", "deg/s", "--acc-scale", "9.8",
-                                     "--mag-offset", "10,0,-30", "--mag-scale", "40", "in.csv"});
+    const replay::Options o =
+        Parse({"--gyro-bias", "0.5,1,0", "--gyro-axes", "y,x,-z", "--gyro-unit", "deg/s", "--acc-axes", "-y,z,x",
+               "--acc-scale", "9.8", "--mag-offset", "10,0,-30", "--mag-axes", "z,x,y", "--mag-scale", "40", "in.csv"});
     replay::ApplyUnits(rec, o);
     const replay::Row& f = rec.rows[0];
-    EXPECT_DOUBLE_EQ(f.gyr.x, 2e-3);
-    EXPECT_DOUBLE_EQ(f.gyr.y, 1e-3);
+    EXPECT_DOUBLE_EQ(f.gyr.x, 1e-3);   // (2 - 1) per second
+    EXPECT_DOUBLE_EQ(f.gyr.y, 0.5e-3); // (1 - 0.5) per second
     EXPECT_DOUBLE_EQ(f.gyr.z, -3e-3);
-    EXPECT_DOUBLE_EQ(f.acc.y, -9.8);
-    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);   // (50 - 10) / 40
-    EXPECT_DOUBLE_EQ(f.mag.z, 1.0);   // (10 + 30) / 40
+    EXPECT_DOUBLE_EQ(f.acc.x, 9.8);    // -(-1) * 9.8
+    EXPECT_DOUBLE_EQ(f.acc.y, 0.2 * 9.8);
+    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);    // (10 + 30) / 40
+    EXPECT_DOUBLE_EQ(f.mag.y, 1.0);    // (50 - 10) / 40
+    EXPECT_DOUBLE_EQ(f.mag.z, -0.5);   // -20 / 40
     // 'auto' divides by the mean length after the offset.
     replay::Recording raw;
     raw.rows = {r};
@@ -224,13 +232,33 @@ TEST(CheckGyroFit, SensorsThatDisagreeDecideNothing) {
         for (size_t i = 0; i < t.rate.size(); ++i) {
             const vec g = t.gravity[i].u;
             s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], t.field[i].u,
-                         t.field[i].u});
+                         t.field[i].u, t.rate[i]});
         }
-        const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0);
+        const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
         EXPECT_TRUE(r.ok());
         EXPECT_EQ(r.estimates.haveGyro, fieldTurn == 1.0);
         EXPECT_EQ(r.estimates.gyroSensorsDisagree, fieldTurn != 1.0);
     }
+}
+
+// The accelerometer and the magnetometer read in a frame mirrored against the
+// gyroscope's (x and y exchanged): the gyroscope's axes or the other two
+// sensors' axes fix it, and without truth the check offers both.
+TEST(CheckGyroFit, MirroredOtherSensorsGetBothFixes) {
+    const Turning t = Turn(3000, 0.05);
+    const SignedAxes swap = Axes("y,x,z");
+    std::vector<check::Sample> s;
+    for (size_t i = 0; i < t.rate.size(); ++i) {
+        const vec g = replay::ApplyAxes(swap, t.gravity[i].u), f = replay::ApplyAxes(swap, t.field[i].u);
+        s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], f, f, t.rate[i]});
+    }
+    const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+    ASSERT_EQ(r.findings.size(), 1u);
+    const check::Finding& f = r.findings[0];
+    EXPECT_EQ(f.code, "gyro-axes");
+    EXPECT_EQ(f.fix, "--gyro-axes -y,-x,-z");
+    EXPECT_EQ(f.alternative, "--acc-axes y,x,z --mag-axes y,x,z");
+    EXPECT_NE(f.message.find("right-handed"), std::string::npos);
 }
 
 }  // namespace
