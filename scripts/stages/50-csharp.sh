@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# C# binding under Mono: records a call sequence through the library's C++
-# interface, then replays it through bindings/csharp/Tolvane.cs and the TV_
-# entry points, comparing every result bit for bit, and checks every import
-# against the library's export table and the C header. The binding is built
+# C# binding under Mono: writes the call transcript through the library's
+# exported entries, then replays its C section through bindings/csharp/Tolvane.cs
+# and the TV_ entry points, comparing every result bit for bit, and checks
+# every import against the library's export table and the list of exported
+# entries. The binding is built
 # and run twice: as plain .NET and against a stand-in of the two Unity engine
 # types, so both sides of its compile-time switch are exercised. A third
 # program turns a synthetic device through TolvaneUnity and checks the
@@ -31,9 +32,9 @@ out=$libdir/csharp
 mkdir -p "$out"
 
 g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
-    "$src/tests/reference_sequence.cpp" -L"$libdir" -lTolvane -Wl,-rpath,"$libdir" \
-    -o "$out/reference_sequence"
-"$out/reference_sequence" >"$out/transcript.txt"
+    "$TOLVANE_ROOT/bindings/transcript/write_transcript.cpp" -L"$libdir" -lTolvane -Wl,-rpath,"$libdir" \
+    -o "$out/write_transcript"
+"$out/write_transcript" >"$out/transcript.txt"
 readelf --dyn-syms -W "$libdir/libTolvane.so" >"$out/dynsyms.txt"
 readelf --dyn-syms -W "$libdir/libtolvane_estimator.so" >"$out/estimator_dynsyms.txt"
 
@@ -49,7 +50,7 @@ mcs "${mcs_flags[@]}" -out:"$out/UnityFrameTest.exe" "${unity[@]}" \
 mcs "${mcs_flags[@]}" -out:"$out/EstimatorTest.exe" "$src/Tolvane.cs" "$src/TolvaneEstimator.cs" \
     "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" "$src/tests/EstimatorTest.cs"
 
-replay_args=("$out/transcript.txt" "$TOLVANE_ROOT/include/tolvane/tolvane.h" "$out/dynsyms.txt")
+replay_args=("$out/transcript.txt" "$TOLVANE_ROOT/interface/exports.def" "$out/dynsyms.txt")
 export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 # Each stream alone, in a fresh process: what the estimators must reproduce.
 for k in 0 1 2 3; do mono "$out/EstimatorTest.exe" alone "$k"; done >"$out/estimator_alone.txt"
@@ -70,13 +71,7 @@ for exe in TolvaneTest TolvaneTestUnity UnityFrameTest EstimatorTest; do
     mono "$out/$exe.exe" "${args[@]}" | tee "$out/$exe.log"
     rc=${PIPESTATUS[0]}
     set -e
-    summary=$(tail -n 1 "$out/$exe.log")
-    if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
-        total_passed=$((total_passed + BASH_REMATCH[1]))
-        total_failed=$((total_failed + BASH_REMATCH[2]))
-    else
-        total_failed=$((total_failed + 1))  # crashed before its summary
-    fi
+    add_summary "$out/$exe.log"
     [ "$rc" -eq 0 ] || status=1
 done
 [ "$total_failed" -eq 0 ] || status=1

@@ -29,7 +29,7 @@ for lib in libTolvane.so libtolvane_estimator.so; do
     bash "$TOLVANE_ROOT/tests/check_elf.sh" "$plugins/$lib" AArch64 aarch64-linux-gnu-readelf
 done
 bash "$TOLVANE_ROOT/tests/check_exported_surface.sh" "$plugins/libTolvane.so" \
-    "$TOLVANE_ROOT/tests/exported_symbols.txt" aarch64-linux-gnu-readelf
+    "$TOLVANE_ROOT/interface/exports.def" aarch64-linux-gnu-readelf
 bash "$TOLVANE_ROOT/tests/check_exported_surface.sh" "$plugins/libtolvane_estimator.so" \
     "$TOLVANE_ROOT/bindings/estimator/exported_symbols.txt" aarch64-linux-gnu-readelf
 

@@ -22,7 +22,8 @@ def test_a_missing_library_is_named():
 def test_every_missing_name_is_listed():
     other = ctypes.util.find_library("m")
     message = load_in_fresh_process(other)
-    assert message.startswith("%s lacks 25 of the names the binding needs: " % other)
+    names = len(FUNCTIONS) + len(GLOBALS)
+    assert message.startswith("%s lacks %d of the names the binding needs: " % (other, names))
     for name in ("_Z6Update3vecS_S_l", "TV_Update_f", "_Z16FormQuaternion_q4quat3vecS0_d", "States", "magfilter"):
         assert name in message
 

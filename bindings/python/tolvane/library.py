@@ -6,14 +6,16 @@ installed next to this package, else from the loader's search path; the
 estimator library from the same directory (or the search path). The C++
 functions are bound by their mangled names, which are the same on Linux and
 Android; every name, and the size of every exported global, is checked when
-the library is loaded, before anything reads or writes its data.
+the library is loaded, before anything reads or writes its data. The tests
+check these prototypes against the library's list of exported entries
+(interface/exports.def), and that every C entry is bound.
 """
 import ctypes
 import os
 import threading
 
 from .elf_symbols import exported_object_sizes, loaded_file
-from .records import AccWindow, MagWindow, Quat, Quatf, StateRecord, Vec, Vecf, HISTORY_SIZE
+from .records import AccWindow, MagWindow, Quat, Quatf, StateRecord, StateRecordf, Vec, Vecf, HISTORY_SIZE
 
 LIBRARY_NAME = "libTolvane.so"
 ESTIMATOR_LIBRARY_NAME = "libtolvane_estimator.so"
@@ -25,6 +27,13 @@ _d, _i64 = ctypes.c_double, ctypes.c_int64
 FUNCTIONS = {
     "Update": ("_Z6Update3vecS_S_l", Quat, [Vec, Vec, Vec, _i64]),
     "TV_Update_f": ("TV_Update_f", Quatf, [Vecf, Vecf, Vecf, _i64]),
+    "TV_SetIdentity": ("TV_SetIdentity", None, []),
+    "TV_GetGyrOld_f": ("TV_GetGyrOld_f", Vecf, []),
+    "TV_GetLastState_f": ("TV_GetLastState_f", StateRecordf, []),
+    "TV_GetAccIdentity_f": ("TV_GetAccIdentity_f", Vecf, []),
+    "TV_GetMagIdentity_f": ("TV_GetMagIdentity_f", Vecf, []),
+    "TV_SetAccIdentity": ("TV_SetAccIdentity", None, [Vec]),
+    "TV_SetMagIdentity": ("TV_SetMagIdentity", None, [Vec]),
     "GetLastState": ("_Z12GetLastStatev", StateRecord, []),
     "GetSecondLastState": ("_Z18GetSecondLastStatev", StateRecord, []),
     "SetIdentity": ("_Z11SetIdentityv", None, []),
