@@ -204,6 +204,11 @@ void CppSection() {
     Noise noise{0x9E3779B97F4A7C15ull};
     Records();
     Identities();
+    // Calibrated from the C section's records before the first double-precision
+    // update, so that a binding of the single-precision path replays this too.
+    CALL(SetIdentityAccordingToRecords);
+    Records();
+    Identities();
 
     const vec gravity = {0.0, -9.8, 0.0};
     const vec field = {0.043578, -0.866025, 0.498097};

@@ -1,8 +1,9 @@
-// Checks the binding's imports against the built library and the list of
-// exported entries (interface/exports.def): every DllImport names a function
-// the library exports, with the signature the list gives, and every C entry
-// of the list (those the C header declares) and every TV_ function the
-// library exports is imported. An import is only bound when it is first
+// Checks the binding's imports of one library against the built library and
+// its declarations (for the core, the list of exported entries,
+// interface/exports.def; for the estimator library, its C header): every
+// DllImport names a function the library exports, with the signature
+// declared, and every function of the library's prefix (TV_, TVE_) that it
+// exports or declares is imported. An import is only bound when it is first
 // called, so a misspelt or mistyped one would otherwise go unnoticed.
 
 using System;
@@ -28,6 +29,11 @@ static class BindingExports
     static readonly Dictionary<Type, string> CTypes = new Dictionary<Type, string> {
         { typeof(void), "void" },   { typeof(long), "int64_t" },  { typeof(vec), "vec" },
         { typeof(TvVecf), "vecf" }, { typeof(TvQuatf), "quatf" }, { typeof(Statef), "Statef" },
+        { typeof(IntPtr), "TVE_Estimator*" },
+    };
+    // The libraries the binding imports from: library name, entry point prefix.
+    static readonly Dictionary<string, string> Libraries = new Dictionary<string, string> {
+        { "Tolvane", "TV_" }, { "tolvane_estimator", "TVE_" },
     };
 
     static string CType(Type t)
@@ -52,6 +58,20 @@ static class BindingExports
         return result;
     }
 
+    /// <summary>Declarations of the C header whose names start with prefix, as "ret(type,type)", by name.</summary>
+    static Dictionary<string, string> HeaderSignatures(string header, string prefix)
+    {
+        string code = Regex.Replace(header, @"/\*.*?\*/|//[^\n]*", " ", RegexOptions.Singleline);
+        var result = new Dictionary<string, string>();
+        foreach (Match m in Regex.Matches(code, @"(\w+\*?)\s+(" + prefix + @"\w+)\s*\(([^)]*)\)\s*;")) {
+            var types = m.Groups[3].Value.Split(',')
+                            .Select(p => Regex.Replace(p.Trim(), @"\s+\w+$", ""))
+                            .Where(p => p != "void" && p != "");
+            result[m.Groups[2].Value] = m.Groups[1].Value + "(" + string.Join(",", types) + ")";
+        }
+        return result;
+    }
+
     /// <summary>Defined global functions in the output of readelf --dyn-syms -W.</summary>
     static HashSet<string> ExportedFunctions(IEnumerable<string> dynsyms)
     {
@@ -71,14 +91,20 @@ static class BindingExports
         return CType(m.ReturnType) + "(" + string.Join(",", types) + ")";
     }
 
-    /// <summary>Runs the checks; returns the TV_ functions the library exports.</summary>
-    public static HashSet<string> Check(string listPath, string dynsymsPath)
+    /// <summary>Runs the checks of the imports from library, declared in
+    /// declarationsPath (the list of exported entries for the core, the C
+    /// header otherwise); returns the functions of its prefix that the
+    /// library exports.</summary>
+    public static HashSet<string> Check(string library, string declarationsPath, string dynsymsPath)
     {
-        Dictionary<string, string> declared = ListedCEntries(File.ReadAllText(listPath));
+        string prefix = Libraries[library];
+        string declarations = File.ReadAllText(declarationsPath);
+        Dictionary<string, string> declared = library == "Tolvane" ? ListedCEntries(declarations)
+                                                                   : HeaderSignatures(declarations, prefix);
         HashSet<string> exported = ExportedFunctions(File.ReadAllLines(dynsymsPath));
-        var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith("TV_")));
-        Checks.Check(entryPoints.Count > 0, "the export table lists TV_ functions");
-        Checks.Check(declared.Count > 0, "the list of exported entries names C entries");
+        var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith(prefix)));
+        Checks.Check(entryPoints.Count > 0, "the export table lists " + prefix + " functions");
+        Checks.Check(declared.Count > 0, declarationsPath + " declares " + prefix + " functions");
 
         var imported = new HashSet<string>();
         const BindingFlags all = BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
@@ -88,20 +114,21 @@ static class BindingExports
                 if (import == null) continue;
                 string entry = import.EntryPoint ?? m.Name;
                 string where = "import " + type.Name + "." + m.Name + " (" + entry + "): ";
+                Checks.Check(Libraries.ContainsKey(import.Value), where + "binds library \"" + import.Value + "\"");
+                if (import.Value != library) continue;
                 imported.Add(entry);
-                Checks.Check(import.Value == "Tolvane", where + "binds library \"" + import.Value + "\"");
                 Checks.Check(import.CallingConvention == CallingConvention.Cdecl, where + "calling convention " + import.CallingConvention);
                 Checks.Check(exported.Contains(entry), where + "not a function the library exports");
-                string listed;
-                if (!declared.TryGetValue(entry, out listed)) {
-                    Checks.Check(false, where + "not a C entry of the list of exported entries");
+                string header;
+                if (!declared.TryGetValue(entry, out header)) {
+                    Checks.Check(false, where + "not declared in " + declarationsPath);
                     continue;
                 }
-                Checks.Check(Signature(m) == listed, where + "signature " + Signature(m) + ", the list gives " + listed);
+                Checks.Check(Signature(m) == header, where + "signature " + Signature(m) + ", declared " + header);
             }
         }
         foreach (string entry in entryPoints.Union(declared.Keys))
-            Checks.Check(imported.Contains(entry), entry + " has no import in bindings/csharp/Tolvane.cs");
+            Checks.Check(imported.Contains(entry), entry + " has no import in bindings/csharp");
         return entryPoints;
     }
 }

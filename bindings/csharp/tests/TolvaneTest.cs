@@ -104,7 +104,7 @@ static class TolvaneTest
             return 2;
         }
         CheckLayouts();
-        HashSet<string> entryPoints = BindingExports.Check(args[1], args[2]);
+        HashSet<string> entryPoints = BindingExports.Check("Tolvane", args[1], args[2]);
 
         // Before any call the newest record has never been written.
         Statef fresh = TolvaneNative.TV_GetLastState_f();
