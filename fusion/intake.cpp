@@ -54,10 +54,10 @@ quat o0Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
     S.reserved0 = slot->reserved0;
     S.reserved1 = slot->reserved1;
     S.acc = heldAcc;
-    S.accFiltered = FilterUpdate(accfilter.samples, accfilter.weights, &accfilter.count, ACC_WINDOW, heldAcc);
+    S.accFiltered = WindowUpdate(accfilter, heldAcc);
     S.gyr = vscl(vadd(gyr, heldGyr), 0.5);  // fixed arithmetic: the sum halved, not the halves added
     S.mag = heldMag;
-    S.magFiltered = FilterUpdate(magfilter.samples, magfilter.weights, &magfilter.count, MAG_WINDOW, heldMag);
+    S.magFiltered = WindowUpdate(magfilter, heldMag);
     S.q = QUAT_IDENTITY;
     S.qSmoothed = QUAT_IDENTITY;
     S.variance = 1.0;
