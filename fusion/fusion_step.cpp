@@ -91,9 +91,7 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
     return r;
 }
 
-bool ReferenceDefined(const State& S) {
-    return vmag(S.accFiltered) > EPS && vmag(S.magFiltered) > EPS;
-}
+bool ReferenceDefined(const State& S) { return vmag(S.accFiltered) > EPS && vmag(S.magFiltered) > EPS; }
 
 BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     const double pv = r.predictedVariance;

@@ -3,18 +3,22 @@
 // correction of an orientation toward one reference vector.
 #include "fusion/reference_orientation.h"
 
-#include "math/vector_math.h"
+#include "math/look_rotation.h"
 
-ReferenceLooks LookRotationsOf(vec accRef, vec magRef) {
-    return {lookRotation_unity(accRef, magRef), lookRotation_unity(magRef, accRef)};
+ReferenceLooks LookRotationsOf(vec acc, vec mag) {
+    // The two looks normalise the same two vectors: once is enough.
+    const vec a = vnormalize(acc);
+    const vec m = vnormalize(mag);
+    return {LookFromDirections(a, m), LookFromDirections(m, a)};
 }
 
 quat FormQuaternionFromLooks(const ReferenceLooks& refs, vec accNow, vec magNow, double t) {
+    const ReferenceLooks now = LookRotationsOf(accNow, magNow);
     // Accelerometer-led candidate: matches the accelerometer direction exactly
     // and uses the magnetometer only for the turn about it.
-    const quat accLed = qqmul_unity(refs.accLed, qinv(lookRotation_unity(accNow, magNow)));
+    const quat accLed = qqmul_unity(refs.accLed, qinv(now.accLed));
     // Magnetometer-led candidate: the roles exchanged.
-    const quat magLed = qqmul_unity(refs.magLed, qinv(lookRotation_unity(magNow, accNow)));
+    const quat magLed = qqmul_unity(refs.magLed, qinv(now.magLed));
     return qslerp(accLed, magLed, t);
 }
 
@@ -29,7 +33,7 @@ quat FormQuaternion_q(quat q, vec ref, vec meas, double weight) {
     // measure of it in radians: they are taken between the same two vectors.
     double c;
     const bool hasAngle = vanglecos(seen, target, &c);
-    const double theta = hasAngle ? std::acos(c) : 0.0;  // angle_rad(seen, target)
+    const double theta = hasAngle ? std::acos(c) : 0.0;    // angle_rad(seen, target)
     const double angle = hasAngle ? degrees(theta) : 0.0;  // angle_degree(seen, target)
     // Fixed arithmetic: not radians(angle), and not angle * (PI / 180.0).
     const double turn = ((angle / 180.0) * PI) * weight;

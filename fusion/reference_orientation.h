@@ -5,13 +5,14 @@
 
 #include "tolvane/tolvane.hpp"
 
-// The look rotations of a reference pair.
+// The look rotations of an accelerometer and magnetometer pair (the
+// references, or the measured vectors).
 struct ReferenceLooks {
-    quat accLed;  // forward the accelerometer reference, up the magnetometer's
+    quat accLed;  // forward the accelerometer vector, up the magnetometer's
     quat magLed;  // the roles exchanged
 };
 
-ReferenceLooks LookRotationsOf(vec accRef, vec magRef);
+ReferenceLooks LookRotationsOf(vec acc, vec mag);
 
 // FormQuaternion with the reference pair's look rotations already formed.
 quat FormQuaternionFromLooks(const ReferenceLooks& refs, vec accNow, vec magNow, double t);
