@@ -38,5 +38,5 @@ quat FormQuaternion_q(quat q, vec ref, vec meas, double weight) {
     // Fixed arithmetic: not radians(angle), and not angle * (PI / 180.0).
     const double turn = ((angle / 180.0) * PI) * weight;
     const vec goal = vRotateToAcross(seen, target, theta, turn);
-    return qqmul_unity(qFromTo(seen, goal), q);
+    return qqmul_unity(FromTo(seen, goal), q);
 }

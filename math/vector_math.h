@@ -180,7 +180,7 @@ inline double angle_degree(vec a, vec b) {
 }
 
 // vRotateTo for a caller that already holds theta = angle_rad(from, to).
-inline vec vRotateToAcross(vec from, vec to, double theta, double angle) {
+TOLVANE_ALWAYS_INLINE vec vRotateToAcross(vec from, vec to, double theta, double angle) {
     const double mf = vmag(from);
     const double mt = vmag(to);
     if (theta < EPS) return to;
