@@ -105,7 +105,7 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     return b;
 }
 
-void RunFusionStep(State& S, const State& P, int64_t heldGap) {
+__attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t heldGap) {
     const StepRating rating = RateStep(S, P, heldGap);
     const bool referenceDefined = ReferenceDefined(S);
     const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);
