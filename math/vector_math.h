@@ -129,6 +129,19 @@ inline vec qvrot(quat q, vec v) {
     return vadd3(t1, t2, t3);
 }
 
+// Precision conversions, inline for the single-precision entry points; the
+// exported ftovec, tofvec, ftoquat and tofquat are these. Narrowing rounds to
+// nearest, ties to even.
+inline vec vwiden(vecf v) { return {v.x, v.y, v.z}; }
+inline vecf vnarrow(vec v) {
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+inline quat qwiden(quatf q) { return {q.x, q.y, q.z, q.w}; }
+inline quatf qnarrow(quat q) {
+    return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z),
+            static_cast<float>(q.w)};
+}
+
 inline double radians(double d) { return d * RADIANS_PER_DEGREE; }
 inline double degrees(double r) { return r * DEGREES_PER_RADIAN; }
 
