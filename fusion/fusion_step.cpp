@@ -22,6 +22,12 @@ double QuotientOrZero(double numerator, double denominator) {
     return denominator == 0.0 ? 0.0 : numerator / denominator;
 }
 
+// std::fmax and std::fmin without a library call: a NaN operand yields the
+// other one, and equal operands the second. (Only a +0 against a -0 could
+// tell the second from the first, and no operand here is ever -0.)
+double LargerOf(double a, double b) { return a > b || b != b ? a : b; }
+double SmallerOf(double a, double b) { return a < b || b != b ? a : b; }
+
 // The cache's key: everything the looks are computed from.
 struct LookKey {
     vec accRef, magRef;
@@ -84,10 +90,10 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
     // smoothed vector's direction, plus a steep penalty on its length.
     r.accAngle = angle_degree(S.accFiltered, P.accFiltered);
     const double accDeviation = std::fabs(vmag(S.accFiltered) - EXPECTED_ACC_LENGTH) / EXPECTED_ACC_LENGTH;
-    r.accError = std::fmax(r.turnAngle, r.accAngle) + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
+    r.accError = LargerOf(r.turnAngle, r.accAngle) + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
     r.magAngle = angle_degree(S.magFiltered, P.magFiltered);
     const double magDeviation = std::fabs(vmag(S.magFiltered) - EXPECTED_MAG_LENGTH);
-    r.magError = std::fmax(r.turnAngle, r.magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
+    r.magError = LargerOf(r.turnAngle, r.magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
     return r;
 }
 
@@ -99,8 +105,8 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     BlendFactors b;
     b.variance = QuotientOrZero(pv * (r.accError + r.magError), (pv + r.accError) + r.magError);
     b.referenceWeight = QuotientOrZero(r.accError, r.accError + r.magError);
-    b.referenceBlend = referenceDefined ? QuotientOrZero(pv, pv + std::fmax(r.accError, r.magError)) : 0.0;
-    b.vectorBlend = QuotientOrZero(pv, pv + std::fmin(r.accError, r.magError));
+    b.referenceBlend = referenceDefined ? QuotientOrZero(pv, pv + LargerOf(r.accError, r.magError)) : 0.0;
+    b.vectorBlend = QuotientOrZero(pv, pv + SmallerOf(r.accError, r.magError));
     b.correctionWeight = QuotientOrZero(b.vectorBlend - b.referenceBlend, 1.0 - b.referenceBlend);
     return b;
 }
