@@ -124,22 +124,21 @@ __attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t he
     if (referenceDefined) {
         const ReferenceLooks& looks = CurrentReferenceLooks();
         const quat reference =
-            FormQuaternionFromLooks(looks, S.accFiltered, S.magFiltered, blend.referenceWeight);
+            BlendCandidates(looks, PairLooks(S.accFiltered, S.magFiltered), blend.referenceWeight);
         CheckCachedLooks(looks);
-        blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
+        blended = qnormalize(Slerp(rating.predicted, reference, blend.referenceBlend));
     } else {
         blended = qnormalize(rating.predicted);
     }
 
     // Equal terms (and a NaN comparison) take the magnetometer.
-    if (rating.accError < rating.magError) {
-        S.q = FormQuaternion_q(blended, AccIdentity, S.acc, blend.correctionWeight);
-    } else {
-        S.q = FormQuaternion_q(blended, MagIdentity, S.mag, blend.correctionWeight);
-    }
+    const bool accelerometerBetter = rating.accError < rating.magError;
+    const vec ref = accelerometerBetter ? AccIdentity : MagIdentity;
+    const vec meas = accelerometerBetter ? S.acc : S.mag;
+    S.q = TurnTowardReference(blended, ref, meas, blend.correctionWeight);
     // A zero raw sample, or one opposite the reference only up to rounding,
     // yields the zero quaternion: keep the blend instead.
     if (qdot(S.q, S.q) < EPS || !qisfinite(S.q)) S.q = blended;
 
-    S.qSmoothed = qslerp(P.qSmoothed, S.q, SMOOTHING);
+    S.qSmoothed = Slerp(P.qSmoothed, S.q, SMOOTHING);
 }

@@ -1,8 +1,10 @@
-// Inline bodies of the shortest-arc rotation and the look rotation, for
-// callers that inline them: the out-of-line qFromTo and lookRotation_unity,
-// and the pair of looks that shares the normalised vectors of its two calls.
-#ifndef TOLVANE_MATH_LOOK_ROTATION_H
-#define TOLVANE_MATH_LOOK_ROTATION_H
+// Inline bodies of the rotation functions: the shortest arc, the look rotation
+// and the spherical blend. The out-of-line qFromTo, lookRotation_unity and
+// qslerp are these; the update step inlines them, so that its compiler keeps
+// their operands in registers and shares the lengths and normalised vectors
+// they have in common.
+#ifndef TOLVANE_MATH_ROTATION_BODIES_H
+#define TOLVANE_MATH_ROTATION_BODIES_H
 
 #include "math/vector_math.h"
 
@@ -73,6 +75,23 @@ TOLVANE_ALWAYS_INLINE quat LookFromDirections(vec f, vec u) {
     const quat q1 = TurnOntoForward(f);
     const quat q2 = TurnAboutForward(f, qvrot(q1, {0.0, 1.0, 0.0}), upOnPlane);
     return qnormalize(qqmul_unity(q2, q1));
+}
+
+// qslerp: the spherical blend along the shorter way; t = 0 gives a.
+inline quat Slerp(quat a, quat b, double t) {
+    double d = qdot(a, b);
+    // The threshold is EPS, not 0: a dot product just above zero is flipped too.
+    if (d < EPS) {
+        d = -d;
+        b = qneg(b);
+    }
+    if (d > COS_LIMIT) return qnlerp(a, b, t);
+    const double theta = std::acos(d);
+    const double sinTheta = std::sin(theta);
+    // Fixed arithmetic: two divisions by sinTheta, not one reciprocal.
+    const double s0 = std::sin((1.0 - t) * theta) / sinTheta;
+    const double s1 = std::sin(theta * t) / sinTheta;
+    return {a.x * s0 + b.x * s1, a.y * s0 + b.y * s1, a.z * s0 + b.z * s1, a.w * s0 + b.w * s1};
 }
 
 #endif
