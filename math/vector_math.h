@@ -68,7 +68,14 @@ inline vec vadd(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline vec vadd3(vec a, vec b, vec c) { return vadd(vadd(a, b), c); }
 inline vec vsub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline vec vneg(vec v) { return {-v.x, -v.y, -v.z}; }
-inline bool veq(vec a, vec b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+// Exact equality of every component. Written as early exits: the callers'
+// vectors nearly always differ in x already, and the compiler would otherwise
+// compare all three components and combine the flags.
+inline bool veq(vec a, vec b) {
+    if (__builtin_expect(a.x != b.x, 1)) return false;
+    if (a.y != b.y) return false;
+    return a.z == b.z;
+}
 
 inline vec vcross(vec a, vec b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
