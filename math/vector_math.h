@@ -36,6 +36,11 @@
 
 #include "tolvane/tolvane.hpp"
 
+// For the bodies that are inlined into a caller so that the caller's
+// compiler shares their loads and repeated subexpressions (lengths, normalised
+// vectors) with its own; the operations themselves stay the same.
+#define TOLVANE_ALWAYS_INLINE inline __attribute__((always_inline))
+
 // Absolute tolerance of every normalisation and degenerate-case test.
 constexpr double EPS = 1e-14;
 // Cosine above which two directions count as parallel (equals 1 - EPS).
@@ -47,11 +52,6 @@ constexpr double READING_LIMIT = 1e30;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 constexpr double PI = 3.141592653589793;
-
-// For the bodies that are inlined into a caller so that the caller's
-// compiler shares their loads and repeated subexpressions (lengths, normalised
-// vectors) with its own; the operations themselves stay the same.
-#define TOLVANE_ALWAYS_INLINE inline __attribute__((always_inline))
 
 constexpr quat QUAT_IDENTITY = {0.0, 0.0, 0.0, 1.0};
 constexpr vec VEC_ZERO = {0.0, 0.0, 0.0};
@@ -83,7 +83,7 @@ inline vec vcross(vec a, vec b) {
 
 // Unit-length copy of v. A length within EPS of 1 is kept bit for bit; a
 // length of EPS or less (tested with <=) gives the zero vector.
-inline vec vnormalize(vec v) {
+TOLVANE_ALWAYS_INLINE vec vnormalize(vec v) {
     const double m = vmag(v);
     if (std::fabs(m - 1.0) <= EPS) return v;
     if (m <= EPS) return VEC_ZERO;
