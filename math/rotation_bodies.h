@@ -58,14 +58,14 @@ TOLVANE_ALWAYS_INLINE quat TurnOntoForward(vec f) {
 TOLVANE_ALWAYS_INLINE quat TurnAboutForward(vec f, vec carriedUp, vec upOnPlane) {
     const vec a = vnormalize(carriedUp);
     const vec b = vnormalize(upOnPlane);
-    const quat halfTurnAboutForward = {f.x, f.y, f.z, 0.0};
     if (veq(a, vneg(b))) {
         const quat q = FromDirections(a, b);
         const vec axis = {q.x, q.y, q.z};
-        return veq(axis, f) || veq(axis, vneg(f)) ? q : halfTurnAboutForward;
+        if (veq(axis, f) || veq(axis, vneg(f))) return q;
+    } else if (!(vmag(vadd(a, b)) <= EPS)) {  // a NaN length takes the shortest arc as well
+        return FromDirections(a, b);
     }
-    if (vmag(vadd(a, b)) <= EPS) return halfTurnAboutForward;
-    return FromDirections(a, b);
+    return {f.x, f.y, f.z, 0.0};  // the half turn about f
 }
 
 // lookRotation_unity of forward and up already normalised by the caller.
