@@ -50,10 +50,11 @@ CachedLooks cachedLooks = {};
 
 const ReferenceLooks& CurrentReferenceLooks() {
     CachedLooks& c = cachedLooks;
-    const LookKey key = CurrentLookKey();
-    if (!c.valid || std::memcmp(&c.key, &key, sizeof key) != 0) {
-        c.key = key;
-        c.looks = LookRotationsOf(key.accRef, key.magRef);
+    // Compared with the globals in place: no copy of the key unless it missed.
+    if (!c.valid || std::memcmp(&c.key.accRef, &AccIdentity, sizeof(vec)) != 0 ||
+        std::memcmp(&c.key.magRef, &MagIdentity, sizeof(vec)) != 0) {
+        c.key = CurrentLookKey();
+        c.looks = LookRotationsOf(c.key.accRef, c.key.magRef);
         c.valid = true;
     }
     return c.looks;
