@@ -58,10 +58,14 @@ quat o0Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
     S.gyr = vscl(vadd(gyr, heldGyr), 0.5);  // fixed arithmetic: the sum halved, not the halves added
     S.mag = heldMag;
     S.magFiltered = WindowUpdate(magfilter, heldMag);
-    S.q = QUAT_IDENTITY;
-    S.qSmoothed = QUAT_IDENTITY;
-    S.variance = 1.0;
-    if (statesNum != 0) RunFusionStep(S, *previous, heldGap);
+    if (statesNum == 0) {
+        // The first record has no predecessor to fuse with.
+        S.q = QUAT_IDENTITY;
+        S.qSmoothed = QUAT_IDENTITY;
+        S.variance = 1.0;
+    } else {
+        RunFusionStep(S, *previous, heldGap);
+    }
 
     *slot = S;
     last = previous;
