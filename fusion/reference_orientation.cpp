@@ -3,7 +3,11 @@
 // correction of an orientation toward one reference vector.
 #include "fusion/reference_orientation.h"
 
-ReferenceLooks LookRotationsOf(vec acc, vec mag) { return PairLooks(acc, mag); }
+// The same values as PairLooks, from the out-of-line look rotation: no third
+// copy of the two inlined looks.
+ReferenceLooks LookRotationsOf(vec acc, vec mag) {
+    return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
+}
 
 quat FormQuaternion(vec accRef, vec magRef, vec accNow, vec magNow, double t) {
     return BlendCandidates(LookRotationsOf(accRef, magRef), LookRotationsOf(accNow, magNow), t);
