@@ -10,22 +10,28 @@
 #
 # Usage: scripts/callgrind.sh [BUILD_DIR]   (default: build-bench)
 # Environment: TOLVANE_BENCH_RECORDING selects another CSV recording;
-#              TOLVANE_IPU_LIMIT (default 4200) is the reported target.
+#              TOLVANE_IPU_LIMIT (default 4200) is the reported target;
+#              TOLVANE_CALLGRIND is the command that runs a program under
+#              callgrind (default: valgrind --tool=callgrind) and TOLVANE_RUN
+#              the prefix that runs the driver itself (default: none), which
+#              scripts/callgrind_aarch64.sh sets for the emulated Arm build.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 build=${1:-$TOLVANE_ROOT/build-bench}
 driver=$build/bench/tolvane-bench-driver
 limit=${TOLVANE_IPU_LIMIT:-4200}
+read -r -a callgrind <<<"${TOLVANE_CALLGRIND:-valgrind --tool=callgrind}"
+read -r -a run <<<"${TOLVANE_RUN:-}"
 [ -x "$driver" ] || { echo "no driver at $driver (build with -DTOLVANE_BUILD_BENCHMARKS=ON)" >&2; exit 2; }
-command -v valgrind >/dev/null || need_packages valgrind
+[ -n "${TOLVANE_CALLGRIND:-}" ] || command -v valgrind >/dev/null || need_packages valgrind
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-n=$("$driver" --count)
+n=$("${run[@]}" "$driver" --count)
 for count in 0 "$n"; do
-    valgrind --tool=callgrind --callgrind-out-file="$work/cg.$count" \
+    "${callgrind[@]}" --callgrind-out-file="$work/cg.$count" \
         "$driver" "$count" >"$work/out.$count" 2>"$work/log.$count" || {
         cat "$work/out.$count" "$work/log.$count" >&2
         echo "driver failed under callgrind with $count updates" >&2
@@ -69,8 +75,10 @@ t1=$(total "$work/cg.$n")
 # One line per function with at least one instruction per update, costliest
 # first within each group: the library's own functions, then the math
 # library's (under their plain names, so the variants glibc selects at run
-# time count as one), then everything else in one sum (the driver's loop).
-awk -F'\t' -v n="$n" -v t0="$t0" -v t1="$t1" -v limit="$limit" '
+# time count as one, and so do callgrind's 'N copies of a function that was
+# entered again from itself), then everything else in one sum (the driver's
+# loop).
+awk -F'\t' -v n="$n" -v t0="$t0" -v t1="$t1" -v limit="$limit" -v q="'" '
     FNR == NR { base[$1 "\t" $2] = $3; next }
     { diff[$1 "\t" $2] = $3 - base[$1 "\t" $2] }
     END {
@@ -79,10 +87,10 @@ awk -F'\t' -v n="$n" -v t0="$t0" -v t1="$t1" -v limit="$limit" '
             split(k, p, "\t")
             f = p[2]
             if (p[1] ~ /\/libm[.-]/) {
-                sub(/@.*/, "", f); sub(/^__(ieee754_)?/, "", f); sub(/_(fma|finite|compat)$/, "", f)
+                sub(q "[0-9]+$", "", f); sub(/@.*/, "", f); sub(/^__(ieee754_)?/, "", f); sub(/_(fma|finite|compat)$/, "", f)
                 libm[f] += diff[k]; m += diff[k]
             } else if (p[1] ~ /\/libTolvane[.]/) {
-                sub(/^\(anonymous namespace\)::/, "", f); sub(/\(.*/, "", f)
+                sub(q "[0-9]+$", "", f); sub(/^\(anonymous namespace\)::/, "", f); sub(/\(.*/, "", f); sub(/^[^ ]* /, "", f)
                 lib[f] += diff[k]; l += diff[k]
             }
         }
