@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "floor.h"
 #include "stream.h"
 #include "tolvane/tolvane.hpp"
 
@@ -15,6 +16,7 @@ namespace {
 
 std::vector<Sample> stream;  // accepted samples only (gap > 0)
 size_t next = 0;
+std::vector<FloorInputs> floorInputs;  // one per sample of the stream
 bool allocationFailure = false;
 
 void Feed(size_t n) {
@@ -63,6 +65,14 @@ void BM_TV_Update_f_accepted(benchmark::State& st) {
     });
 }
 
+// The floor of an accepted update (floor.h), to compare with the two above.
+void BM_UpdateFloor(benchmark::State& st) {
+    Measure(st, [] {
+        benchmark::DoNotOptimize(RunFloor(floorInputs[next]));
+        next = next + 1 == stream.size() ? 0 : next + 1;
+    });
+}
+
 void BM_Update_f_refused(benchmark::State& st) {
     Measure(st, [] {
         const Sample& s = stream[next];
@@ -100,6 +110,7 @@ void BM_TV_GetLastState_f(benchmark::State& st) {
 
 BENCHMARK(BM_Update_f_accepted);
 BENCHMARK(BM_TV_Update_f_accepted);
+BENCHMARK(BM_UpdateFloor);
 BENCHMARK(BM_Update_f_refused);
 BENCHMARK(BM_SetIdentity);
 BENCHMARK(BM_SetIdentityAccordingToRecords);
@@ -115,6 +126,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no accepted samples in %s\n", source.c_str());
         return 2;
     }
+    floorInputs = CaptureFloorInputs(stream);
     benchmark::AddCustomContext("stream", source);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
