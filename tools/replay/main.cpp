@@ -9,6 +9,7 @@
 #include "check/check_command.hpp"
 #include "csv_reader.hpp"
 #include "gaps.hpp"
+#include "gyro_bias.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "run.hpp"
@@ -77,10 +78,10 @@ void PrintScore(const Options& opt, const Recording& rec, const RunResult& run, 
         return;
     }
     std::fprintf(stderr,
-                 "tolvane-replay: RMS error over %ld %srows (%ld without truth skipped; vertical %c, truth lag %ld):"
-                 " total %.3f deg, heading %.3f deg, inclination %.3f deg\n",
-                 s.n, rec.movingColumn ? "moving " : "", s.noTruth, "xyz"[s.vertical], opt.truthLag, s.total, s.heading,
-                 s.inclination);
+                 "tolvane-replay: RMS error over %ld %srows (%s scored; %ld without truth skipped; vertical %c, truth "
+                 "lag %ld): total %.3f deg, heading %.3f deg, inclination %.3f deg\n",
+                 s.n, rec.movingColumn ? "moving " : "", opt.scoreSmoothed ? "qSmoothed" : "returned q", s.noTruth,
+                 "xyz"[s.vertical], opt.truthLag, s.total, s.heading, s.inclination);
 }
 
 int Main(int argc, char** argv) {
@@ -90,7 +91,10 @@ int Main(int argc, char** argv) {
         return 0;
     }
     if (opt.check) return check::RunCheck(opt);
-    const Recording rec = LoadRecording(opt);
+    Recording rec = ReadRecording(opt);
+    const GyroBias bias = ChooseGyroBias(rec, opt);
+    if (bias.automatic) std::fprintf(stderr, "tolvane-replay: %s\n", DescribeAutoBias(bias).c_str());
+    ApplyUnits(rec, opt, bias.bias);
     CheckGaps(opt, rec);
     FILE* out = stdout;
     if (opt.output != "-") {

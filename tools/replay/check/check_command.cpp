@@ -2,10 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "check/recording_check.hpp"
 #include "check/report.hpp"
 #include "replay/gaps.hpp"
+#include "replay/gyro_bias.hpp"
+#include "replay/run.hpp"
+#include "replay/scoring.hpp"
+#include "tests/harness/library_state.h"
 
 namespace check {
 
@@ -15,7 +20,8 @@ bool finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
-std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt) {
+std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt,
+                               vec gyroBias) {
     std::vector<Sample> out;
     const replay::Row* last = nullptr;
     for (size_t i = 0; i < rec.rows.size(); ++i) {
@@ -30,18 +36,36 @@ std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recor
         s.mag = r.mag;
         const vec m = raw.rows[i].mag;
         s.magFile = {m.x - opt.magOffset.x, m.y - opt.magOffset.y, m.z - opt.magOffset.z};
+        const vec g = raw.rows[i].gyr;
+        s.gyrFile = {g.x - gyroBias.x, g.y - gyroBias.y, g.z - gyroBias.z};
         out.push_back(s);
         last = &r;
     }
     return out;
 }
 
+double TrialReplayError(const replay::Recording& raw, const replay::Options& opt) {
+    // The check itself feeds nothing; each trial starts from and leaves the
+    // library as loaded.
+    ResetLibrary();
+    replay::Recording rec = raw;
+    replay::ApplyUnits(rec, opt);
+    const replay::RunResult run = replay::Run(rec, opt);
+    const replay::Score s = replay::ScoreRun(rec, run, opt, GetAccIdentity());
+    ResetLibrary();
+    return s.n > 0 ? s.total : std::numeric_limits<double>::quiet_NaN();
+}
+
 int RunCheck(const replay::Options& opt) {
     const replay::Recording raw = replay::ReadRecording(opt);
     replay::Recording rec = raw;
-    replay::ApplyUnits(rec, opt);
-    const CheckResult result = CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
-                                              replay::MagDivisor(raw, opt));
+    const replay::GyroBias bias = replay::ChooseGyroBias(raw, opt);
+    if (bias.automatic) std::fprintf(stderr, "tolvane-replay --check: %s\n", replay::DescribeAutoBias(bias).c_str());
+    replay::ApplyUnits(rec, opt, bias.bias);
+    TrialReplay trial;
+    if (raw.truthColumns) trial = [&raw](const replay::Options& o) { return TrialReplayError(raw, o); };
+    const CheckResult result = CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt, bias.bias),
+                                              opt, replay::MagDivisor(raw, opt), bias.bias, trial);
     const std::string report = opt.json ? JsonReport(result) : TextReport(opt.input, result);
     std::fputs(report.c_str(), stdout);
     return result.ok() ? 0 : 3;

@@ -12,8 +12,14 @@
 namespace check {
 
 // The rows the replay would feed (finite readings), with the gaps it would
-// pass. raw is the recording as written, rec the same with the units applied.
-std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt);
+// pass. raw is the recording as written, rec the same with the units applied,
+// gyroBias the gyroscope offset subtracted (file units).
+std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt,
+                               vec gyroBias);
+
+// The RMS error against the truth of a replay of raw with opt, NaN when no
+// row has truth. The library's state is reset before and after.
+double TrialReplayError(const replay::Recording& raw, const replay::Options& opt);
 
 // Prints the report on standard output; returns the exit status: 0 when no
 // error was found, 3 otherwise.
