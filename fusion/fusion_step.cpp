@@ -116,6 +116,8 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     return b;
 }
 
+// Flattened: every step it takes is inlined into it, so that the step's
+// values stay in registers and what two steps share is computed once.
 __attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t heldGap) {
     const StepRating rating = RateStep(S, P, heldGap);
     const bool referenceDefined = ReferenceDefined(S);

@@ -18,8 +18,7 @@ void FillFilterWeights();
 // The body of FilterUpdate. Always inlined, so that a caller with a window of
 // fixed size gets the slot, the counter limit and the unrolled pass over the
 // slots computed for that size; the arithmetic is the same in every copy.
-inline __attribute__((always_inline)) vec WindowUpdate(vec* samples, const double* weights, int* count, int n,
-                                                       vec v) {
+TOLVANE_ALWAYS_INLINE vec WindowUpdate(vec* samples, const double* weights, int* count, int n, vec v) {
     if (n <= 0) return v;
     const int entry = *count;
     // A counter a host has overwritten with a negative value still names a slot.
