@@ -1,49 +1,81 @@
 #include "check_command.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 #include "check/recording_check.hpp"
 #include "check/report.hpp"
 #include "replay/gaps.hpp"
+#include "replay/output_file.hpp"
+#include "replay/readings.hpp"
+#include "replay/survey.hpp"
+#include "replay/text.hpp"
 
 namespace check {
 
-namespace {
-
-bool finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
-
-std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt) {
-    std::vector<Sample> out;
-    const replay::Row* last = nullptr;
-    for (size_t i = 0; i < rec.rows.size(); ++i) {
-        const replay::Row& r = rec.rows[i];
-        if (!finite3(r.acc) || !finite3(r.gyr) || !finite3(r.mag)) continue;
+void SampleGatherer::Add(const replay::Row& raw, const replay::Row& r) {
+    if (!replay::ReadingsTaken(r.acc, r.gyr, r.mag, opt_.useFloat)) {
+        counts_.RejectReading(r.line);
+        return;
+    }
+    const int64_t gap = haveLast_ ? replay::GapBetween(last_, r, opt_) : firstGap_;
+    if (gap > 0)
+        counts_.Accept();
+    else
+        counts_.RejectGap(r.line, gap);
+    ++fedRows_;
+    if (samples_.size() < maxSamples_) {
         Sample s;
         s.line = r.line;
-        s.timeStep = last ? r.td - last->td : 0.0;
-        s.gap = last ? replay::GapBetween(*last, r, opt) : replay::FirstGap(rec, opt);
+        s.timeStep = haveLast_ ? r.td - last_.td : 0.0;
+        s.gap = gap;
         s.acc = r.acc;
         s.gyr = r.gyr;
         s.mag = r.mag;
-        const vec m = raw.rows[i].mag;
-        s.magFile = {m.x - opt.magOffset.x, m.y - opt.magOffset.y, m.z - opt.magOffset.z};
-        out.push_back(s);
-        last = &r;
+        const vec m = raw.mag;
+        s.magFile = {m.x - opt_.magOffset.x, m.y - opt_.magOffset.y, m.z - opt_.magOffset.z};
+        samples_.push_back(s);
     }
-    return out;
+    last_ = r;
+    haveLast_ = true;
 }
 
+namespace {
+
+// Findings about the counting itself, which the estimates do not see.
+void AddCountFindings(const SampleGatherer& g, CheckResult* r) {
+    const std::string refused = replay::RefusedShare(g.counts());
+    if (!refused.empty())
+        r->findings.push_back({"refused-rows", "warning", refused,
+                               "look at the rows named; the library leaves them out"});
+    if (g.fedRows() > static_cast<long>(g.samples().size()))
+        r->findings.push_back({"sampled", "info",
+                               "the estimates are drawn from the first " + std::to_string(g.samples().size()) +
+                                   " of " + std::to_string(g.fedRows()) +
+                                   " rows the library would take (a bound on the memory); the counts cover every row",
+                               "check a later part of the recording on its own to judge it too"});
+}
+
+}  // namespace
+
 int RunCheck(const replay::Options& opt) {
-    const replay::Recording raw = replay::ReadRecording(opt);
-    replay::Recording rec = raw;
-    replay::ApplyUnits(rec, opt);
-    const CheckResult result = CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
-                                              replay::MagDivisor(raw, opt));
-    const std::string report = opt.json ? JsonReport(result) : TextReport(opt.input, result);
-    std::fputs(report.c_str(), stdout);
+    const replay::Survey survey = replay::SurveyRecording(opt);
+    replay::OutputFile out(opt.output, opt.input);
+    SampleGatherer gather(opt, survey.firstGap);
+    replay::InputFile in(opt.input);
+    replay::RowReader reader(in.stream(), opt.input);
+    replay::Row raw;
+    while (reader.Next(raw)) {
+        replay::Row fed = raw;
+        replay::ApplyUnits(fed, opt, survey.magDivisor);
+        gather.Add(raw, fed);
+    }
+    replay::RequireAcceptedRows(gather.counts());
+    CheckResult result = CheckRecording(gather.counts().rows, gather.samples(), opt, survey.magDivisor);
+    result.accepted = gather.counts().accepted();
+    AddCountFindings(gather, &result);
+    const std::string report = opt.json ? JsonReport(result) : TextReport(replay::Printable(opt.input), result);
+    std::fputs(report.c_str(), out.get());
+    out.Commit();
     return result.ok() ? 0 : 3;
 }
 

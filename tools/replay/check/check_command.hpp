@@ -8,15 +8,40 @@
 #include "check/estimates.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/options.hpp"
+#include "replay/row_counts.hpp"
 
 namespace check {
 
-// The rows the replay would feed (finite readings), with the gaps it would
-// pass. raw is the recording as written, rec the same with the units applied.
-std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt);
+// The estimates are drawn from at most this many rows, the first the library
+// would take; the counts cover every row.
+constexpr size_t kMaxSampledRows = size_t{1} << 20;
 
-// Prints the report on standard output; returns the exit status: 0 when no
-// error was found, 3 otherwise.
+// The rows the replay would have the library take and the gaps it would
+// pass, in file order, raw (as written) beside fed (units applied); counts
+// every row as the replay does and keeps the first maxSamples samples.
+class SampleGatherer {
+public:
+    SampleGatherer(const replay::Options& opt, int64_t firstGap, size_t maxSamples = kMaxSampledRows)
+        : opt_(opt), firstGap_(firstGap), maxSamples_(maxSamples) {}
+    void Add(const replay::Row& raw, const replay::Row& fed);
+    const std::vector<Sample>& samples() const { return samples_; }
+    const replay::RowCounts& counts() const { return counts_; }
+    long fedRows() const { return fedRows_; }  // rows whose readings are taken
+
+private:
+    const replay::Options& opt_;
+    int64_t firstGap_;
+    size_t maxSamples_;
+    bool haveLast_ = false;
+    replay::Row last_{};
+    std::vector<Sample> samples_;
+    replay::RowCounts counts_;
+    long fedRows_ = 0;
+};
+
+// Prints the report (on standard output, or to -o); returns the exit status:
+// 0 when no error was found, 3 otherwise. A recording of which the library
+// would take no row fails as its replay does, with status 1.
 int RunCheck(const replay::Options& opt);
 
 }  // namespace check

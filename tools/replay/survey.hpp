@@ -1,0 +1,30 @@
+// The first of the two passes over a recording: every row is read and
+// checked before anything is fed or written, and what the second pass needs
+// up front (the first gap, the magnetometer's divisor, the rounding of the
+// gaps) is gathered. Memory stays constant, except that --mag-scale auto
+// keeps one length per row for its median.
+#ifndef TOLVANE_TOOLS_SURVEY_HPP
+#define TOLVANE_TOOLS_SURVEY_HPP
+
+#include <cstdint>
+
+#include "csv_reader.hpp"
+#include "gaps.hpp"
+#include "options.hpp"
+
+namespace replay {
+
+struct Survey {
+    Layout layout;
+    long rows = 0;
+    int64_t firstGap = 1;
+    double magDivisor = 1.0;
+    GapRounding rounding;
+};
+
+// Reads opt.input, which must be a regular file (it is read twice).
+Survey SurveyRecording(const Options& opt);
+
+}  // namespace replay
+
+#endif
