@@ -94,10 +94,37 @@ TEST(CheckOptions, ReadingOrderAxesThenUnitsOffsetThenScale) {
     EXPECT_DOUBLE_EQ(f.acc.y, -9.8);
     EXPECT_DOUBLE_EQ(f.mag.x, 1.0);   // (50 - 10) / 40
     EXPECT_DOUBLE_EQ(f.mag.z, 1.0);   // (10 + 30) / 40
-    // 'auto' divides by the mean length after the offset.
+    // 'auto' divides by the median length after the offset.
     replay::Recording raw;
     raw.rows = {r};
     EXPECT_DOUBLE_EQ(replay::MagDivisor(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"})), 60.0);
+}
+
+// Rows the library would refuse (any sensor beyond 1e30 or not finite, after
+// the other units) do not count, and one wild length does not move a median.
+TEST(CheckOptions, AutoMagnetometerScaleIsTheMedianOfTakenRows) {
+    const double inf = HUGE_VAL;
+    const struct {
+        vec acc, mag;
+    } rows[] = {
+        {{0, -9.8, 0}, {1, 0, 0}},   {{0, -9.8, 0}, {0, 3, 0}},    {{0, -9.8, 0}, {0, 0, 2}},
+        {{0, -9.8, 0}, {0, 0, 1e6}}, {{0, -9.8, 0}, {0, 0, 1e200}}, {{1e31, 0, 0}, {0, 0, 5}},
+        {{0, -9.8, 0}, {inf, 0, 0}},
+    };
+    replay::Recording raw;
+    for (const auto& c : rows) {
+        replay::Row r{};
+        r.acc = c.acc;
+        r.mag = c.mag;
+        raw.rows.push_back(r);
+    }
+    EXPECT_EQ(replay::MagDivisor(raw, Parse({"--mag-scale", "auto", "in.csv"})), 2.5);  // of 1, 2, 3, 1e6
+    // 2e30 halved is taken: the rule applies to the fed readings.
+    raw.rows[5].acc = {2e30, 0, 0};
+    EXPECT_EQ(replay::MagDivisor(raw, Parse({"--acc-scale", "0.5", "--mag-scale", "auto", "in.csv"})), 3.0);
+    raw.rows.resize(0);
+    tool_parts::ExpectToolError([&] { replay::MagDivisor(raw, Parse({"--mag-scale", "auto", "in.csv"})); }, 2,
+                                "--mag-scale auto: no usable magnetometer samples");
 }
 
 std::vector<check::Sample> WithGaps(std::vector<int64_t> gaps, std::vector<double> steps) {

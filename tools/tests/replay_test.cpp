@@ -133,7 +133,7 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
     // column), about the vertical nearest to the accelerometer reference.
     char want[200];
     std::snprintf(want, sizeof want,
-                  "RMS error over 40 rows (0 without truth skipped; vertical y, truth lag 0): total %.3f deg, "
+                  "RMS error over 40 rows (0 without truth skipped; vertical y, truth lag 0, scored q): total %.3f deg, "
                   "heading %.3f deg, inclination %.3f deg",
                   std::sqrt(sum[0] / 40), std::sqrt(sum[1] / 40), std::sqrt(sum[2] / 40));
     EXPECT_NE(run.err.find(want), std::string::npos) << run.err << "\nwanted: " << want;
