@@ -80,8 +80,9 @@ int RunReplay(const Options& opt) {
     const Survey survey = SurveyRecording(opt);
     CheckGaps(opt, survey.rounding);
     OutputFile out(opt.output, opt.input);
+    // The summary goes beside a file, not beside a stream or a device.
     std::optional<OutputFile> summaryFile;
-    if (opt.output != "-") summaryFile.emplace(opt.output + ".json", opt.input);
+    if (out.regular()) summaryFile.emplace(opt.output + ".json", opt.input);
 
     replay::Replay replay(opt, survey.firstGap);
     const vec accReference = GetAccIdentity(), magReference = GetMagIdentity();

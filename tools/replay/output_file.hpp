@@ -20,6 +20,7 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     FILE* get() const { return file_; }
+    bool regular() const { return !temporary_.empty(); }  // a file, not a stream or device
     // Flushes, closes and renames; throws Fatal on any write error.
     void Commit();
 

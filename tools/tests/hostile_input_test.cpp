@@ -116,6 +116,8 @@ TEST(HostileInput, EachCaseExitsWithItsStatusMessageAndOutputState) {
         {"check to a closed standard output", good, "{tool} --check {in} >&-", 2, "standard output: write error",
          Output::kKept},
         {"replay to a closed standard output", good, "{tool} {in} >&-", 2, "standard output: write error", Output::kKept},
+        {"replay to a device, no summary beside it", good, "{tool} -o /dev/null {in} && test ! -e /dev/null.json", 0,
+         "3 rows, 3 accepted", Output::kKept},
         {"replay to a full device", good, "{tool} -o /dev/full {in}", 2, "/dev/full: write error", Output::kKept},
         {"malformed row keeps the old output", good + Row("30", "0.1x"), "{tool} -o {out} {in}", 1,
          "in.csv:5: column ax: not a number: '0.1x'", Output::kKept},
