@@ -15,7 +15,11 @@ Survey SurveyRecording(const Options& opt) {
     if (!S_ISREG(st.st_mode))
         throw Fatal(opt.input + ": not a regular file; the tool reads its input twice, so save a stream to a file first");
     InputFile file(opt.input);
-    RowReader reader(file.stream(), opt.input);
+    return SurveyRows(file.stream(), opt);
+}
+
+Survey SurveyRows(std::istream& in, const Options& opt) {
+    RowReader reader(in, opt.input);
     Survey s;
     s.layout = reader.layout();
     MagDivisorSurvey mag(opt);

@@ -7,6 +7,7 @@
 #define TOLVANE_TOOLS_SURVEY_HPP
 
 #include <cstdint>
+#include <istream>
 
 #include "csv_reader.hpp"
 #include "gaps.hpp"
@@ -21,6 +22,9 @@ struct Survey {
     double magDivisor = 1.0;
     GapRounding rounding;
 };
+
+// Reads a recording's rows from in.
+Survey SurveyRows(std::istream& in, const Options& opt);
 
 // Reads opt.input, which must be a regular file (it is read twice).
 Survey SurveyRecording(const Options& opt);

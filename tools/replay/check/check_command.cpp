@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "check/recording_check.hpp"
 #include "check/report.hpp"
 #include "replay/gaps.hpp"
 #include "replay/output_file.hpp"
 #include "replay/readings.hpp"
-#include "replay/survey.hpp"
 #include "replay/text.hpp"
 
 namespace check {
@@ -57,22 +55,32 @@ void AddCountFindings(const SampleGatherer& g, CheckResult* r) {
 
 }  // namespace
 
-int RunCheck(const replay::Options& opt) {
-    const replay::Survey survey = replay::SurveyRecording(opt);
-    replay::OutputFile out(opt.output, opt.input);
+SampleGatherer GatherSamples(std::istream& in, const replay::Options& opt, const replay::Survey& survey) {
     SampleGatherer gather(opt, survey.firstGap);
-    replay::InputFile in(opt.input);
-    replay::RowReader reader(in.stream(), opt.input);
+    replay::RowReader reader(in, opt.input);
     replay::Row raw;
     while (reader.Next(raw)) {
         replay::Row fed = raw;
         replay::ApplyUnits(fed, opt, survey.magDivisor);
         gather.Add(raw, fed);
     }
-    replay::RequireAcceptedRows(gather.counts());
-    CheckResult result = CheckRecording(gather.counts().rows, gather.samples(), opt, survey.magDivisor);
-    result.accepted = gather.counts().accepted();
-    AddCountFindings(gather, &result);
+    return gather;
+}
+
+CheckResult Judge(const SampleGatherer& gathered, const replay::Options& opt, double magDivisor) {
+    CheckResult result = CheckRecording(gathered.counts().rows, gathered.samples(), opt, magDivisor);
+    result.accepted = gathered.counts().accepted();
+    AddCountFindings(gathered, &result);
+    return result;
+}
+
+int RunCheck(const replay::Options& opt) {
+    const replay::Survey survey = replay::SurveyRecording(opt);
+    replay::OutputFile out(opt.output, opt.input);
+    replay::InputFile in(opt.input);
+    const SampleGatherer gathered = GatherSamples(in.stream(), opt, survey);
+    replay::RequireAcceptedRows(gathered.counts());
+    const CheckResult result = Judge(gathered, opt, survey.magDivisor);
     const std::string report = opt.json ? JsonReport(result) : TextReport(replay::Printable(opt.input), result);
     std::fputs(report.c_str(), out.get());
     out.Commit();

@@ -3,12 +3,15 @@
 #ifndef TOLVANE_TOOLS_CHECK_CHECK_COMMAND_HPP
 #define TOLVANE_TOOLS_CHECK_CHECK_COMMAND_HPP
 
+#include <istream>
 #include <vector>
 
 #include "check/estimates.hpp"
+#include "check/recording_check.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/options.hpp"
 #include "replay/row_counts.hpp"
+#include "replay/survey.hpp"
 
 namespace check {
 
@@ -38,6 +41,12 @@ private:
     replay::RowCounts counts_;
     long fedRows_ = 0;
 };
+
+// The second pass of the check over a recording's rows.
+SampleGatherer GatherSamples(std::istream& in, const replay::Options& opt, const replay::Survey& survey);
+
+// The check's judgement of the gathered rows.
+CheckResult Judge(const SampleGatherer& gathered, const replay::Options& opt, double magDivisor);
 
 // Prints the report (on standard output, or to -o); returns the exit status:
 // 0 when no error was found, 3 otherwise. A recording of which the library
