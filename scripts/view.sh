@@ -29,8 +29,8 @@ for o in "${opts[@]}"; do
     esac
 done
 [ -f "$input" ] || { echo "view: $input: not a file" >&2; exit 2; }
-# Data rows: lines that are neither empty nor comments, less the header.
-rows=$(grep -cvE '^[[:space:]]*(#|$)' "$input" || true)
+# Data rows: lines that are neither blank nor comments, less the header.
+rows=$(LC_ALL=C grep -cE $'^[ \t\r]*[^# \t\r]' "$input" || true)
 if [ $((rows - 1)) -gt "$max_rows" ]; then
     echo "view: $input has $((rows - 1)) rows; a page holds at most $max_rows (TOLVANE_VIEW_MAX_ROWS)." >&2
     echo "view: view a part of it, e.g. its header and a stretch of rows written to a file of their own" >&2
