@@ -9,8 +9,8 @@
 // library takes. Errors the tool reports (ToolError) are expected outcomes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,13 +86,15 @@ void RunInput(const std::string& text) {
         scorer.Add(index++, raw.moving, truth.Push(raw), r);
     }
     const replay::Score score = scorer.Finish(GetAccIdentity());
-    const replay::RunSummary summary{opt,        survey.layout,     run, GetAccIdentity(), GetMagIdentity(),
-                                     GetAccIdentity(), GetMagIdentity(), &score};
+    const replay::RunSummary summary{
+        opt,   survey.layout, run, GetAccIdentity(), GetMagIdentity(), GetAccIdentity(), GetMagIdentity(),
+        &score};
     (void)replay::SummaryJson(summary);
 
     const replay::RowCounts &c = gathered.counts(), &r = run.counts();
     if (c.rows != survey.rows || r.rows != survey.rows) Fail("rows", c.rows, r.rows);
-    if (c.rejectedReading != r.rejectedReading) Fail("refused readings", c.rejectedReading, r.rejectedReading);
+    if (c.rejectedReading != r.rejectedReading)
+        Fail("refused readings", c.rejectedReading, r.rejectedReading);
     if (c.rejectedGap != r.rejectedGap) Fail("refused gaps", c.rejectedGap, r.rejectedGap);
     if (judged.accepted != r.accepted()) Fail("accepted", judged.accepted, r.accepted());
 }

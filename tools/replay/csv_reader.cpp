@@ -26,10 +26,14 @@ bool Skipped(const std::string& trimmed) { return trimmed.empty() || trimmed[0] 
 
 double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks) {
     switch (unit) {
-        case GyroUnit::kDegPerUnit: return fileTicks / gapTicks;
-        case GyroUnit::kRadPerUnit: return kDegPerRad * fileTicks / gapTicks;
-        case GyroUnit::kDegPerSecond: return 1.0 / gapTicks;
-        case GyroUnit::kRadPerSecond: return kDegPerRad / gapTicks;
+        case GyroUnit::kDegPerUnit:
+            return fileTicks / gapTicks;
+        case GyroUnit::kRadPerUnit:
+            return kDegPerRad * fileTicks / gapTicks;
+        case GyroUnit::kDegPerSecond:
+            return 1.0 / gapTicks;
+        case GyroUnit::kRadPerSecond:
+            return kDegPerRad / gapTicks;
     }
     return 1.0;
 }
@@ -58,7 +62,8 @@ RowReader::RowReader(std::istream& in, const std::string& path) : lines_(in, pat
     for (int k = 0; k < 9; ++k) {
         sensorCol_[k] = find(kSensorNames[k]);
         if (sensorCol_[k] < 0) throw Fatal(where + "header has no column " + kSensorNames[k]);
-        if (sensorCol_[k] == 0) throw Fatal(where + "the first column is the timestamp, not " + kSensorNames[k]);
+        if (sensorCol_[k] == 0)
+            throw Fatal(where + "the first column is the timestamp, not " + kSensorNames[k]);
     }
     int truthFound = 0;
     for (int k = 0; k < 4; ++k) {
@@ -67,7 +72,8 @@ RowReader::RowReader(std::istream& in, const std::string& path) : lines_(in, pat
     }
     if (truthFound != 0 && truthFound != 4) {
         for (int k = 0; k < 4; ++k)
-            if (truthCol_[k] <= 0) throw Fatal(where + "header has some truth columns but not " + kTruthNames[k]);
+            if (truthCol_[k] <= 0)
+                throw Fatal(where + "header has some truth columns but not " + kTruthNames[k]);
     }
     layout_.truthColumns = truthFound == 4;
     movingCol_ = find("moving");
@@ -146,7 +152,8 @@ void MagDivisorSurvey::Add(const Row& raw) {
     if (!opt_.magAuto) return;
     Row fed = raw;
     ApplyUnits(fed, opt_, 1.0);
-    if (ReadingsTaken(fed.acc, fed.gyr, fed.mag, opt_.useFloat)) lengths_.push_back(Length3(Sub3(raw.mag, opt_.magOffset)));
+    if (ReadingsTaken(fed.acc, fed.gyr, fed.mag, opt_.useFloat))
+        lengths_.push_back(Length3(Sub3(raw.mag, opt_.magOffset)));
 }
 
 double MagDivisorSurvey::Divisor() {
@@ -171,7 +178,8 @@ void ApplyUnits(Row& r, const Options& opt, double magDivisor) {
     if (!IsIdentity(opt.gyroAxes)) r.gyr = ApplyAxes(opt.gyroAxes, r.gyr);
     if (gyroFactor != 1.0) r.gyr = Scale3(r.gyr, gyroFactor);
     if (opt.accScale != 1.0) r.acc = Scale3(r.acc, opt.accScale);
-    if (opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0) r.mag = Sub3(r.mag, opt.magOffset);
+    if (opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0)
+        r.mag = Sub3(r.mag, opt.magOffset);
     if (magDivisor != 1.0) r.mag = Scale3(r.mag, 1.0 / magDivisor);
     if (opt.magNormalize) {
         const double l = Length3(r.mag);

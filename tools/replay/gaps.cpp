@@ -18,9 +18,10 @@ double GapFactor(const Options& opt) { return opt.gapTicks / opt.fileTicks; }
 // beyond the 64-bit range is taken in doubles.
 double ExactGap(const Row& a, const Row& b, const Options& opt) {
     int64_t d;
-    const double ticks = !(a.integral && b.integral)      ? b.td - a.td
-                         : __builtin_sub_overflow(b.ti, a.ti, &d) ? static_cast<double>(b.ti) - static_cast<double>(a.ti)
-                                                                  : static_cast<double>(d);
+    const double ticks = !(a.integral && b.integral) ? b.td - a.td
+                         : __builtin_sub_overflow(b.ti, a.ti, &d)
+                             ? static_cast<double>(b.ti) - static_cast<double>(a.ti)
+                             : static_cast<double>(d);
     return ticks * GapFactor(opt);
 }
 

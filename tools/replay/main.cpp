@@ -27,19 +27,20 @@ void PrintRunSummary(const Options& opt, const Replay& replay) {
     const RowCounts& c = replay.counts();
     char line[200];
     std::snprintf(line, sizeof line,
-                  ": %ld rows, %ld accepted, %ld rejected (%ld non-positive time gap, %ld refused reading)", c.rows,
-                  c.accepted(), c.rejectedGap + c.rejectedReading, c.rejectedGap, c.rejectedReading);
+                  ": %ld rows, %ld accepted, %ld rejected (%ld non-positive time gap, %ld refused reading)",
+                  c.rows, c.accepted(), c.rejectedGap + c.rejectedReading, c.rejectedGap, c.rejectedReading);
     Say(opt.input + line);
     if (c.firstRejectedLine)
-        Say("first rejected row: line " + std::to_string(c.firstRejectedLine) + " (" + c.firstRejectedWhy + ")");
+        Say("first rejected row: line " + std::to_string(c.firstRejectedLine) + " (" + c.firstRejectedWhy +
+            ")");
     const std::string refused = RefusedShare(c);
     if (!refused.empty()) Say("warning: " + refused);
     if ((opt.identityRow || opt.haveIdentityTime || opt.recordsRow) && !replay.calibrated())
         Say("warning: the calibration point was never reached");
     const vec a = GetAccIdentity(), m = GetMagIdentity();
     std::snprintf(line, sizeof line,
-                  "references after the replay: acc %.17g,%.17g,%.17g mag %.17g,%.17g,%.17g (vertical %c)", a.x, a.y,
-                  a.z, m.x, m.y, m.z, "xyz"[VerticalAxis(opt, a)]);
+                  "references after the replay: acc %.17g,%.17g,%.17g mag %.17g,%.17g,%.17g (vertical %c)",
+                  a.x, a.y, a.z, m.x, m.y, m.z, "xyz"[VerticalAxis(opt, a)]);
     Say(line);
 }
 
@@ -51,27 +52,30 @@ void CheckGaps(const Options& opt, const GapRounding& g) {
     std::snprintf(first, sizeof first, "first at line %d: %.6g becomes %lld", g.firstLine, g.firstExact,
                   static_cast<long long>(g.firstRounded));
     if (!opt.haveGapUnit)
-        throw UsageError(opt.input + ": the timestamps have fractions of their unit, and gaps are whole units (" +
-                         first + "); name their unit with --time-unit and a finer unit for the gaps with "
-                                 "--gap-unit, e.g. --time-unit s --gap-unit us");
+        throw UsageError(opt.input +
+                         ": the timestamps have fractions of their unit, and gaps are whole units (" + first +
+                         "); name their unit with --time-unit and a finer unit for the gaps with "
+                         "--gap-unit, e.g. --time-unit s --gap-unit us");
     Say("warning: rounding to whole gap units changes " + std::to_string(g.changed) +
         " gaps by more than 1 % (" + first + "); a finer --gap-unit keeps them");
 }
 
 void PrintScore(const Options& opt, const Layout& layout, const Replay& replay, const Score& s) {
     if (replay.calibrated())
-        Say("note: after the calibration the estimate is measured against the calibrated pose, which need not be "
+        Say("note: after the calibration the estimate is measured against the calibrated pose, which need "
+            "not be "
             "the frame of the truth");
     if (s.n == 0) {
         Say("no rows with truth to score");
         return;
     }
     char line[300];
-    std::snprintf(line, sizeof line,
-                  "RMS error over %ld %srows (%ld without truth skipped; vertical %c, truth lag %ld, scored %s): "
-                  "total %.3f deg, heading %.3f deg, inclination %.3f deg",
-                  s.n, layout.movingColumn ? "moving " : "", s.noTruth, "xyz"[s.vertical], opt.truthLag,
-                  opt.scoreSmoothed ? "qSmoothed" : "q", s.total, s.heading, s.inclination);
+    std::snprintf(
+        line, sizeof line,
+        "RMS error over %ld %srows (%ld without truth skipped; vertical %c, truth lag %ld, scored %s): "
+        "total %.3f deg, heading %.3f deg, inclination %.3f deg",
+        s.n, layout.movingColumn ? "moving " : "", s.noTruth, "xyz"[s.vertical], opt.truthLag,
+        opt.scoreSmoothed ? "qSmoothed" : "q", s.total, s.heading, s.inclination);
     Say(line);
 }
 
@@ -110,8 +114,9 @@ int RunReplay(const Options& opt) {
     const vec finalAcc = GetAccIdentity(), finalMag = GetMagIdentity();
     const Score score = scorer.Finish(finalAcc);
     if (summaryFile) {
-        const RunSummary s{opt, survey.layout, replay, accReference, magReference, finalAcc, finalMag,
-                           survey.layout.truthColumns ? &score : nullptr};
+        const RunSummary s{
+            opt,          survey.layout, replay,   accReference,
+            magReference, finalAcc,      finalMag, survey.layout.truthColumns ? &score : nullptr};
         std::fputs(SummaryJson(s).c_str(), summaryFile->get());
         summaryFile->Commit();
     }

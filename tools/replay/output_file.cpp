@@ -12,7 +12,9 @@
 namespace replay {
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 std::string Shown(const std::string& path) { return path == "-" ? std::string("standard output") : path; }
 

@@ -47,9 +47,11 @@ std::string RefusedShare(const RowCounts& c) {
     const long rejected = c.rejectedGap + c.rejectedReading;
     if (c.rows == 0 || !(rejected > kWarnedRejectedShare * c.rows)) return "";
     char share[64];
-    std::snprintf(share, sizeof share, "%ld of %ld rows (%.1f %%)", rejected, c.rows, 100.0 * rejected / c.rows);
+    std::snprintf(share, sizeof share, "%ld of %ld rows (%.1f %%)", rejected, c.rows,
+                  100.0 * rejected / c.rows);
     std::string lines;
-    for (size_t i = 0; i < c.rejectedLines.size(); ++i) lines += (i ? ", " : "") + std::to_string(c.rejectedLines[i]);
+    for (size_t i = 0; i < c.rejectedLines.size(); ++i)
+        lines += (i ? ", " : "") + std::to_string(c.rejectedLines[i]);
     if (rejected > static_cast<long>(c.rejectedLines.size()))
         lines += " and " + std::to_string(rejected - static_cast<long>(c.rejectedLines.size())) + " more";
     return std::string(share) + " were refused, at lines " + lines;

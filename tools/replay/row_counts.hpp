@@ -14,8 +14,8 @@ struct RowCounts {
     static constexpr size_t kNamedLines = 10;  // refused rows named in a warning
 
     long rows = 0;
-    long rejectedGap = 0;      // readings kept for the next call, no record
-    long rejectedReading = 0;  // not finite or beyond 1e30
+    long rejectedGap = 0;       // readings kept for the next call, no record
+    long rejectedReading = 0;   // not finite or beyond 1e30
     int firstRejectedLine = 0;  // 0: none
     std::string firstRejectedWhy;
     std::vector<int> rejectedLines;  // the first kNamedLines

@@ -39,14 +39,17 @@ std::string SummaryJson(const RunSummary& s) {
     j += "  \"truth_lag\": " + std::to_string(o.truthLag) + ",\n";
     j += "  \"scored\": " + std::string(o.scoreSmoothed ? "\"smoothed\"" : "\"q\"") + ",\n";
     j += "  \"vertical\": " + Axis(VerticalAxis(o, s.finalAcc)) + ",\n";
-    j += "  \"references\": {\"acc\": " + Vector(s.accReference) + ", \"mag\": " + Vector(s.magReference) + "},\n";
-    j += "  \"final_references\": {\"acc\": " + Vector(s.finalAcc) + ", \"mag\": " + Vector(s.finalMag) + "},\n";
+    j += "  \"references\": {\"acc\": " + Vector(s.accReference) + ", \"mag\": " + Vector(s.magReference) +
+         "},\n";
+    j += "  \"final_references\": {\"acc\": " + Vector(s.finalAcc) + ", \"mag\": " + Vector(s.finalMag) +
+         "},\n";
     j += "  \"calibrated_from_row\": " +
          (s.replay.calibrated() ? std::to_string(s.replay.calibratedFrom()) : std::string("null")) + ",\n";
     j += "  \"score\": ";
     if (s.score && s.score->n > 0)
-        j += "{\"rows\": " + std::to_string(s.score->n) + ", \"total\": " + Num(s.score->total) + ", \"heading\": " +
-             Num(s.score->heading) + ", \"inclination\": " + Num(s.score->inclination) + "}\n";
+        j += "{\"rows\": " + std::to_string(s.score->n) + ", \"total\": " + Num(s.score->total) +
+             ", \"heading\": " + Num(s.score->heading) + ", \"inclination\": " + Num(s.score->inclination) +
+             "}\n";
     else
         j += "null\n";
     return j + "}\n";

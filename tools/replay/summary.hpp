@@ -17,9 +17,9 @@ struct RunSummary {
     const Options& opt;
     const Layout& layout;
     const Replay& replay;
-    vec accReference, magReference;    // before the first row
-    vec finalAcc, finalMag;            // after the last
-    const Score* score;                // null without truth columns
+    vec accReference, magReference;  // before the first row
+    vec finalAcc, finalMag;          // after the last
+    const Score* score;              // null without truth columns
 };
 
 // One JSON object; see the README of the tool for its fields.

@@ -13,7 +13,8 @@ Survey SurveyRecording(const Options& opt) {
     struct stat st;
     if (stat(opt.input.c_str(), &st) != 0) throw Fatal(opt.input + ": cannot open: " + std::strerror(errno));
     if (!S_ISREG(st.st_mode))
-        throw Fatal(opt.input + ": not a regular file; the tool reads its input twice, so save a stream to a file first");
+        throw Fatal(opt.input +
+                    ": not a regular file; the tool reads its input twice, so save a stream to a file first");
     InputFile file(opt.input);
     return SurveyRows(file.stream(), opt);
 }

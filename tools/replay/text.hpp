@@ -13,7 +13,7 @@ namespace replay {
 bool ParseDouble(const std::string& s, double* out);
 bool ParseInt64(const std::string& s, int64_t* out);
 
-std::string Trim(const std::string& s);  // spaces, tabs and carriage returns
+std::string Trim(const std::string& s);                         // spaces, tabs and carriage returns
 std::vector<std::string> SplitFields(const std::string& line);  // trimmed fields
 
 // s with every byte outside printable ASCII, and the backslash, written as

@@ -25,7 +25,8 @@ std::string Row(const std::string& t, const std::string& ax = "0.1", const std::
 
 std::string Rows(int n, int refusedFrom = -1) {
     std::string csv = kHeader;
-    for (int i = 0; i < n; ++i) csv += Row(std::to_string(10 * i), "0.1", i >= refusedFrom && refusedFrom >= 0 ? "1e200" : "0.6");
+    for (int i = 0; i < n; ++i)
+        csv += Row(std::to_string(10 * i), "0.1", i >= refusedFrom && refusedFrom >= 0 ? "1e200" : "0.6");
     return csv;
 }
 
@@ -77,7 +78,8 @@ Outcome Shell(const Scratch& s, std::string command) {
     const std::pair<std::string, std::string> names[] = {
         {"{tool}", TOLVANE_REPLAY}, {"{in}", s.Path("in.csv")}, {"{out}", s.Path("out.csv")}};
     for (const auto& n : names)
-        for (size_t at; (at = command.find(n.first)) != std::string::npos;) command.replace(at, n.first.size(), n.second);
+        for (size_t at; (at = command.find(n.first)) != std::string::npos;)
+            command.replace(at, n.first.size(), n.second);
     const std::string err = s.Path("err.txt"), out = s.Path("stdout.txt");
     const int st = std::system(("(" + command + ") >" + out + " 2>" + err).c_str());
     Outcome r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Slurp(err) + Slurp(out)};
@@ -96,29 +98,33 @@ TEST(HostileInput, EachCaseExitsWithItsStatusMessageAndOutputState) {
         std::string input, command;
         int status;
         std::string message;
-        Output output;  // out.csv, which held `kept` before the run
+        Output output;             // out.csv, which held `kept` before the run
         std::string written = "";  // in the output when written
     } cases[] = {
-        {"header only, check", kHeader, "{tool} --check {in}", 1, "no row was accepted: no data rows", Output::kKept},
-        {"every row refused, check", kHeader + Row("0", "1e31") + Row("10", "nan"), "{tool} --check --json -o {out} {in}",
-         1, "no row was accepted: every row was refused", Output::kKept},
-        {"every row refused, replay", kHeader + Row("0", "1e31"), "{tool} -o {out} {in}", 1, "every row was refused",
-         Output::kWritten, ",0\n"},
+        {"header only, check", kHeader, "{tool} --check {in}", 1, "no row was accepted: no data rows",
+         Output::kKept},
+        {"every row refused, check", kHeader + Row("0", "1e31") + Row("10", "nan"),
+         "{tool} --check --json -o {out} {in}", 1, "no row was accepted: every row was refused",
+         Output::kKept},
+        {"every row refused, replay", kHeader + Row("0", "1e31"), "{tool} -o {out} {in}", 1,
+         "every row was refused", Output::kWritten, ",0\n"},
         {"output is the input", good, "{tool} -o {in} {in}", 2, "is the input", Output::kKept},
-        {"output a link to the input", good, "ln {in} {out}.link && {tool} -o {out}.link {in}", 2, "is the input",
-         Output::kKept},
-        {"standard output appended to the input", good, "{tool} {in} >>{in}", 2, "standard output: is the input",
-         Output::kKept},
+        {"output a link to the input", good, "ln {in} {out}.link && {tool} -o {out}.link {in}", 2,
+         "is the input", Output::kKept},
+        {"standard output appended to the input", good, "{tool} {in} >>{in}", 2,
+         "standard output: is the input", Output::kKept},
         {"check report to a file", good, "{tool} --check --json -o {out} {in}", 0, "", Output::kWritten,
          "{\"ok\": true, \"rows\": 3, \"accepted\": 3"},
         {"check to a full device", good, "{tool} --check {in} >/dev/full", 2, "standard output: write error",
          Output::kKept},
-        {"check to a closed standard output", good, "{tool} --check {in} >&-", 2, "standard output: write error",
+        {"check to a closed standard output", good, "{tool} --check {in} >&-", 2,
+         "standard output: write error", Output::kKept},
+        {"replay to a closed standard output", good, "{tool} {in} >&-", 2, "standard output: write error",
          Output::kKept},
-        {"replay to a closed standard output", good, "{tool} {in} >&-", 2, "standard output: write error", Output::kKept},
-        {"replay to a device, no summary beside it", good, "{tool} -o /dev/null {in} && test ! -e /dev/null.json", 0,
-         "3 rows, 3 accepted", Output::kKept},
-        {"replay to a full device", good, "{tool} -o /dev/full {in}", 2, "/dev/full: write error", Output::kKept},
+        {"replay to a device, no summary beside it", good,
+         "{tool} -o /dev/null {in} && test ! -e /dev/null.json", 0, "3 rows, 3 accepted", Output::kKept},
+        {"replay to a full device", good, "{tool} -o /dev/full {in}", 2, "/dev/full: write error",
+         Output::kKept},
         {"malformed row keeps the old output", good + Row("30", "0.1x"), "{tool} -o {out} {in}", 1,
          "in.csv:5: column ax: not a number: '0.1x'", Output::kKept},
         {"a line without end", kHeader + std::string(size_t{2} << 20, ','), "{tool} -o {out} {in}", 1,
@@ -127,23 +133,25 @@ TEST(HostileInput, EachCaseExitsWithItsStatusMessageAndOutputState) {
          kHeader + Row("9223372036854775790") + Row("9223372036854775800") + Row("-9223372036854775806") +
              Row("-9223372036854775796"),
          "{tool} -o {out} {in}", 0,
-         "first rejected row: line 4 (non-positive time gap: the timestamp steps back beyond the 64-bit range)",
+         "first rejected row: line 4 (non-positive time gap: the timestamp steps back beyond the 64-bit "
+         "range)",
          Output::kWritten},
         {"timestamps wrap, check",
          kHeader + Row("9223372036854775790") + Row("9223372036854775800") + Row("-9223372036854775806"),
          "{tool} --check {in}", 3, "", Output::kKept},
-        {"a column named twice", "t,ax,ay,az,gx,gy,gz,mx,my,mz,gx\n" + Row("0") + "", "{tool} -o {out} {in}", 2,
-         "the header names column gx twice (fields 5 and 11)", Output::kKept},
-        {"terminal escapes in a field", kHeader + Row("0", "\x1b[2J\x1b]0;owned\x07"), "{tool} -o {out} {in}", 1,
-         "column ax: not a number: '\\x1b[2J\\x1b]0;owned\\x07'", Output::kKept},
+        {"a column named twice", "t,ax,ay,az,gx,gy,gz,mx,my,mz,gx\n" + Row("0") + "", "{tool} -o {out} {in}",
+         2, "the header names column gx twice (fields 5 and 11)", Output::kKept},
+        {"terminal escapes in a field", kHeader + Row("0", "\x1b[2J\x1b]0;owned\x07"), "{tool} -o {out} {in}",
+         1, "column ax: not a number: '\\x1b[2J\\x1b]0;owned\\x07'", Output::kKept},
         {"help with a bad option", good, "{tool} --help --bogus", 2, "unknown option --bogus", Output::kKept},
         {"most rows refused", Rows(300, 1), "{tool} -o {out} {in}", 0,
-         "warning: 299 of 300 rows (99.7 %) were refused, at lines 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 and 289 more",
+         "warning: 299 of 300 rows (99.7 %) were refused, at lines 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 and 289 "
+         "more",
          Output::kWritten},
         {"most rows refused, check", Rows(300, 1), "{tool} --check {in}", 0,
          "warning refused-rows: 299 of 300 rows (99.7 %) were refused", Output::kKept},
-        {"a stream for input", good, "cat {in} | {tool} -o {out} /dev/stdin", 2, "/dev/stdin: not a regular file",
-         Output::kKept},
+        {"a stream for input", good, "cat {in} | {tool} -o {out} /dev/stdin", 2,
+         "/dev/stdin: not a regular file", Output::kKept},
         {"a reference the library ignores", good, "{tool} --acc-ref 0,1e31,0 -o {out} {in}", 2,
          "--acc-ref: components beyond 1e30", Output::kKept},
     };
@@ -174,14 +182,16 @@ TEST(HostileInput, EachCaseExitsWithItsStatusMessageAndOutputState) {
 // The summary beside the output holds what the plot and the page need.
 TEST(HostileInput, SummaryBesideTheOutput) {
     const Scratch s;
-    s.Write("in.csv", "t_us,ax,ay,az,gx,gy,gz,mx,my,mz,qx,qy,qz,qw\n0,0,0,9.8,0,0,0,1,0,0,0,0,0,1\n"
-                      "10,0,0,9.8,0,0,0,1,0,0,0,0,0,1\n20,0,0,1e31,0,0,0,1,0,0,0,0,0,1\n");
-    const Outcome r = Shell(s, "{tool} --time-unit us --score smoothed --acc-ref 0,0,9.8 --identity-at-row 1 -o {out} {in}");
+    s.Write("in.csv",
+            "t_us,ax,ay,az,gx,gy,gz,mx,my,mz,qx,qy,qz,qw\n0,0,0,9.8,0,0,0,1,0,0,0,0,0,1\n"
+            "10,0,0,9.8,0,0,0,1,0,0,0,0,0,1\n20,0,0,1e31,0,0,0,1,0,0,0,0,0,1\n");
+    const Outcome r = Shell(
+        s, "{tool} --time-unit us --score smoothed --acc-ref 0,0,9.8 --identity-at-row 1 -o {out} {in}");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string j = Slurp(s.Path("out.csv.json"));
     for (const char* want :
-         {"\"time_column\": \"t_us\"", "\"ticks_per_second\": 1000000", "\"time_unit_given\": true", "\"rows\": 3",
-          "\"accepted\": 2", "\"rejected_reading\": 1", "\"scored\": \"smoothed\"",
+         {"\"time_column\": \"t_us\"", "\"ticks_per_second\": 1000000", "\"time_unit_given\": true",
+          "\"rows\": 3", "\"accepted\": 2", "\"rejected_reading\": 1", "\"scored\": \"smoothed\"",
           "\"references\": {\"acc\": [0, 0, 9.8000000000000007]", "\"final_references\": {\"acc\": [0, -9.8",
           "\"vertical\": \"y\"", "\"calibrated_from_row\": 1", "\"score\": {\"rows\": 3"})
         EXPECT_NE(j.find(want), std::string::npos) << want << "\n" << j;
@@ -212,10 +222,11 @@ Counts FromCheck(const std::string& json) {
 // replay, which reads them from the library, on either entry.
 TEST(HostileInput, CheckCountsEqualTheReplays) {
     const std::string cases[] = {
-        Rows(6) + Row("60", "1e200") + Row("70", "1e30") + Row("80", "-1.0000000000000001e30") + Row("90", "nan") +
-            Row("100", "-inf") + Row("100") + Row("110"),
+        Rows(6) + Row("60", "1e200") + Row("70", "1e30") + Row("80", "-1.0000000000000001e30") +
+            Row("90", "nan") + Row("100", "-inf") + Row("100") + Row("110"),
         // 1e30 narrowed to float is above 1e30; 3.5e38 becomes infinite
-        kHeader + Row("0") + Row("10", "1e30") + Row("20", "-1e30") + Row("30", "9.9999999e29") + Row("40", "3.5e38"),
+        kHeader + Row("0") + Row("10", "1e30") + Row("20", "-1e30") + Row("30", "9.9999999e29") +
+            Row("40", "3.5e38"),
         kHeader + Row("9223372036854775790") + Row("9223372036854775800") + Row("-9223372036854775806") +
             Row("-9223372036854775796"),
         Rows(300, 1),
@@ -225,7 +236,8 @@ TEST(HostileInput, CheckCountsEqualTheReplays) {
             const Scratch s;
             s.Write("in.csv", input);
             const Outcome replay = Shell(s, std::string("{tool} ") + entry + " -o {out} {in}");
-            const Outcome check = Shell(s, std::string("{tool} --check --json ") + entry + " -o {out}.check {in}");
+            const Outcome check =
+                Shell(s, std::string("{tool} --check --json ") + entry + " -o {out}.check {in}");
             const Counts a = FromReplay(replay.err), b = FromCheck(Slurp(s.Path("out.csv.check")));
             EXPECT_GT(a.rows, 0) << replay.err;
             EXPECT_EQ(a.rows, b.rows) << input << entry;
@@ -237,6 +249,9 @@ TEST(HostileInput, CheckCountsEqualTheReplays) {
 // runs in 30 MB of address space, and a 16 MiB line of commas stops at the
 // line limit within it.
 TEST(HostileInput, MemoryStaysBoundedUnderUlimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any such limit";
+#endif
     const Scratch s;
     {
         std::ofstream f(s.Path("in.csv"));

@@ -43,14 +43,15 @@ namespace {
 void AddCountFindings(const SampleGatherer& g, CheckResult* r) {
     const std::string refused = replay::RefusedShare(g.counts());
     if (!refused.empty())
-        r->findings.push_back({"refused-rows", "warning", refused,
-                               "look at the rows named; the library leaves them out"});
+        r->findings.push_back(
+            {"refused-rows", "warning", refused, "look at the rows named; the library leaves them out"});
     if (g.fedRows() > static_cast<long>(g.samples().size()))
-        r->findings.push_back({"sampled", "info",
-                               "the estimates are drawn from the first " + std::to_string(g.samples().size()) +
-                                   " of " + std::to_string(g.fedRows()) +
-                                   " rows the library would take (a bound on the memory); the counts cover every row",
-                               "check a later part of the recording on its own to judge it too"});
+        r->findings.push_back(
+            {"sampled", "info",
+             "the estimates are drawn from the first " + std::to_string(g.samples().size()) + " of " +
+                 std::to_string(g.fedRows()) +
+                 " rows the library would take (a bound on the memory); the counts cover every row",
+             "check a later part of the recording on its own to judge it too"});
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ int RunCheck(const replay::Options& opt) {
     const SampleGatherer gathered = GatherSamples(in.stream(), opt, survey);
     replay::RequireAcceptedRows(gathered.counts());
     const CheckResult result = Judge(gathered, opt, survey.magDivisor);
-    const std::string report = opt.json ? JsonReport(result) : TextReport(replay::Printable(opt.input), result);
+    const std::string report =
+        opt.json ? JsonReport(result) : TextReport(replay::Printable(opt.input), result);
     std::fputs(report.c_str(), out.get());
     out.Commit();
     return result.ok() ? 0 : 3;
