@@ -1,6 +1,7 @@
 // Tolvane: nine-axis orientation estimation, C# binding for Unity and .NET.
 //
-// Drop this file into a project next to libTolvane.so (in Unity:
+// Drop this file into a project next to libTolvane.so (in Unity the package
+// com.tolvane.orientation carries both; by hand, the library goes to
 // Assets/Plugins/Android/libs/arm64-v8a/libTolvane.so). Under Unity the
 // single-precision vector and quaternion types are UnityEngine.Vector3 and
 // UnityEngine.Quaternion, which have the same layout as the library's vecf
@@ -215,17 +216,23 @@ namespace Tolvane
         }
 
         /// <summary>
-        /// Makes the current pose the reference once the compass reads a
-        /// field: tilt is measured from the vertical, heading from this pose.
-        /// Pass the compass reading given to the latest <see cref="Update"/>;
-        /// returns false, changing nothing, while it is zero (the compass not
-        /// started yet) or not finite.
+        /// Makes the current pose the reference: tilt is measured from the
+        /// vertical, heading from this pose. Pass the compass reading given
+        /// to the latest <see cref="Update"/>. Returns whether the field
+        /// reference was taken too: true when that reading is a field, and
+        /// heading is then measured against it; false when it is zero (no
+        /// compass, the compass off, or one that has not delivered yet), and
+        /// heading is then relative to this pose, carried by the gyroscope
+        /// alone. A reading that is not finite made the library refuse that
+        /// update: nothing is calibrated and the result is false. The library
+        /// also changes nothing while the latest accelerometer reading is zero.
         /// </summary>
         public static bool Calibrate(TvVecf compassRawVector)
         {
-            if (!IsField(Length(compassRawVector))) return false;
+            double length = Length(compassRawVector);
+            if (double.IsNaN(length) || double.IsInfinity(length)) return false;
             TolvaneNative.TV_SetIdentity();
-            return true;
+            return length > 0.0;
         }
 
         static double Length(TvVecf v) { return Math.Sqrt((double)v.x * v.x + (double)v.y * v.y + (double)v.z * v.z); }

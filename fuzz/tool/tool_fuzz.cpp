@@ -68,7 +68,7 @@ void RunInput(const std::string& text) {
 
     std::istringstream second(csv);
     const check::SampleGatherer gathered = check::GatherSamples(second, opt, survey);
-    const check::CheckResult judged = check::Judge(gathered, opt, survey.magDivisor);
+    const check::CheckResult judged = check::Judge(gathered, opt, survey);
     (void)check::JsonReport(judged);
     (void)check::TextReport("in.csv", judged);
 
@@ -81,7 +81,7 @@ void RunInput(const std::string& text) {
     long index = 0;
     while (reader.Next(raw)) {
         replay::Row fed = raw;
-        replay::ApplyUnits(fed, opt, survey.magDivisor);
+        replay::ApplyUnits(fed, opt, survey.magDivisor, survey.gyroBias.bias);
         const replay::RowResult r = run.Feed(fed);
         scorer.Add(index++, raw.moving, truth.Push(raw), r);
     }

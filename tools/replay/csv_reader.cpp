@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gyro_bias.hpp"
 #include "readings.hpp"
 #include "text.hpp"
 #include "tool_error.hpp"
@@ -151,7 +152,7 @@ Recording ParseRecording(std::istream& in, const std::string& path) {
 void MagDivisorSurvey::Add(const Row& raw) {
     if (!opt_.magAuto) return;
     Row fed = raw;
-    ApplyUnits(fed, opt_, 1.0);
+    ApplyUnits(fed, opt_, 1.0, vec{0, 0, 0});
     if (ReadingsTaken(fed.acc, fed.gyr, fed.mag, opt_.useFloat))
         lengths_.push_back(Length3(Sub3(raw.mag, opt_.magOffset)));
 }
@@ -173,13 +174,18 @@ double MagDivisor(const Recording& raw, const Options& opt) {
     return survey.Divisor();
 }
 
-void ApplyUnits(Row& r, const Options& opt, double magDivisor) {
+void ApplyUnits(Row& r, const Options& opt, double magDivisor, vec gyroBias) {
     const double gyroFactor = GyroFactor(opt.gyro, opt.fileTicks, opt.gapTicks);
+    // Offsets first, in the file's own columns and units; then axes; then
+    // scale. The check's fixes are written for exactly this order.
+    if (gyroBias.x != 0 || gyroBias.y != 0 || gyroBias.z != 0) r.gyr = Sub3(r.gyr, gyroBias);
     if (!IsIdentity(opt.gyroAxes)) r.gyr = ApplyAxes(opt.gyroAxes, r.gyr);
     if (gyroFactor != 1.0) r.gyr = Scale3(r.gyr, gyroFactor);
+    if (!IsIdentity(opt.accAxes)) r.acc = ApplyAxes(opt.accAxes, r.acc);
     if (opt.accScale != 1.0) r.acc = Scale3(r.acc, opt.accScale);
     if (opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0)
         r.mag = Sub3(r.mag, opt.magOffset);
+    if (!IsIdentity(opt.magAxes)) r.mag = ApplyAxes(opt.magAxes, r.mag);
     if (magDivisor != 1.0) r.mag = Scale3(r.mag, 1.0 / magDivisor);
     if (opt.magNormalize) {
         const double l = Length3(r.mag);
@@ -187,9 +193,11 @@ void ApplyUnits(Row& r, const Options& opt, double magDivisor) {
     }
 }
 
-void ApplyUnits(Recording& rec, const Options& opt) {
+void ApplyUnits(Recording& rec, const Options& opt, vec gyroBias) {
     const double magDivisor = MagDivisor(rec, opt);
-    for (Row& r : rec.rows) ApplyUnits(r, opt, magDivisor);
+    for (Row& r : rec.rows) ApplyUnits(r, opt, magDivisor, gyroBias);
 }
+
+void ApplyUnits(Recording& rec, const Options& opt) { ApplyUnits(rec, opt, ChooseGyroBias(rec, opt).bias); }
 
 }  // namespace replay

@@ -73,7 +73,8 @@ double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks);
 
 // The divisor of the magnetometer after its offset is subtracted: --mag-scale,
 // or with 'auto' the median length over the rows whose readings the library
-// would take with every other unit applied. Collects those lengths row by row.
+// would take with the other units applied (the gyroscope's bias aside).
+// Collects those lengths row by row.
 class MagDivisorSurvey {
 public:
     explicit MagDivisorSurvey(const Options& opt) : opt_(opt) {}
@@ -86,11 +87,15 @@ private:
 };
 double MagDivisor(const Recording& raw, const Options& opt);
 
-// In this order: the gyroscope's axes rearranged by --gyro-axes and the rate
-// converted to degrees per gap unit; the accelerometer multiplied by
-// --acc-scale; the magnetometer's --mag-offset subtracted, then divided by
-// magDivisor and, with --mag-normalize, scaled to length 1.
-void ApplyUnits(Row& row, const Options& opt, double magDivisor);
+// In this order, per sensor: the gyroscope's gyroBias (file units and
+// columns) subtracted, its axes rearranged by --gyro-axes and the rate
+// converted to degrees per gap unit; the accelerometer's axes rearranged by
+// --acc-axes, then multiplied by --acc-scale; the magnetometer's --mag-offset
+// (file units and columns) subtracted, its axes rearranged by --mag-axes,
+// then divided by magDivisor and, with --mag-normalize, scaled to length 1.
+void ApplyUnits(Row& row, const Options& opt, double magDivisor, vec gyroBias);
+void ApplyUnits(Recording& rec, const Options& opt, vec gyroBias);
+// The same with the bias that ChooseGyroBias gives.
 void ApplyUnits(Recording& rec, const Options& opt);
 
 }  // namespace replay

@@ -8,6 +8,7 @@
 
 #include "check/check_command.hpp"
 #include "csv_reader.hpp"
+#include "gyro_bias.hpp"
 #include "messages.hpp"
 #include "options.hpp"
 #include "output.hpp"
@@ -72,16 +73,17 @@ void PrintScore(const Options& opt, const Layout& layout, const Replay& replay, 
     char line[300];
     std::snprintf(
         line, sizeof line,
-        "RMS error over %ld %srows (%ld without truth skipped; vertical %c, truth lag %ld, scored %s): "
+        "RMS error over %ld %srows (%s scored; %ld without truth skipped; vertical %c, truth lag %ld): "
         "total %.3f deg, heading %.3f deg, inclination %.3f deg",
-        s.n, layout.movingColumn ? "moving " : "", s.noTruth, "xyz"[s.vertical], opt.truthLag,
-        opt.scoreSmoothed ? "qSmoothed" : "q", s.total, s.heading, s.inclination);
+        s.n, layout.movingColumn ? "moving " : "", opt.scoreSmoothed ? "qSmoothed" : "returned q", s.noTruth,
+        "xyz"[s.vertical], opt.truthLag, s.total, s.heading, s.inclination);
     Say(line);
 }
 
 int RunReplay(const Options& opt) {
     // The first pass checks every row before anything is written.
     const Survey survey = SurveyRecording(opt);
+    if (survey.gyroBias.automatic) Say(DescribeAutoBias(survey.gyroBias));
     CheckGaps(opt, survey.rounding);
     OutputFile out(opt.output, opt.input);
     // The summary goes beside a file, not beside a stream or a device.
@@ -101,7 +103,7 @@ int RunReplay(const Options& opt) {
     long index = 0;
     while (reader.Next(raw)) {
         Row fed = raw;
-        ApplyUnits(fed, opt, survey.magDivisor);
+        ApplyUnits(fed, opt, survey.magDivisor, survey.gyroBias.bias);
         const RowResult r = replay.Feed(fed);
         const LaggedTruth::Entry t = truth.Push(raw);
         scorer.Add(index, raw.moving, t, r);

@@ -24,9 +24,11 @@ Survey SurveyRows(std::istream& in, const Options& opt) {
     Survey s;
     s.layout = reader.layout();
     MagDivisorSurvey mag(opt);
+    Recording biasSearch;
     Row first, previous, row;
     while (reader.Next(row)) {
         mag.Add(row);
+        if (opt.gyroBiasAuto && s.rows < kBiasSearchRows) biasSearch.rows.push_back(row);
         if (s.rows == 0) {
             first = row;
         } else {
@@ -38,6 +40,7 @@ Survey SurveyRows(std::istream& in, const Options& opt) {
     }
     if (s.rows < 2) s.firstGap = FirstGap(nullptr, nullptr, opt);
     s.magDivisor = mag.Divisor();
+    s.gyroBias = ChooseGyroBias(biasSearch, opt);
     return s;
 }
 

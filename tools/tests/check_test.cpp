@@ -55,6 +55,8 @@ TEST(CheckAxes, AllFortyEightComposeAsApplyingInTurn) {
     EXPECT_TRUE(replay::IsIdentity(all[0]));
     const vec v{1, 2, 3};
     for (int i = 0; i < 48; ++i) {
+        EXPECT_TRUE(replay::IsIdentity(replay::ComposeAxes(all[i], replay::InverseAxes(all[i]))))
+            << replay::FormatAxes(all[i]);
         for (int j = i + 1; j < 48; ++j) EXPECT_NE(replay::FormatAxes(all[i]), replay::FormatAxes(all[j]));
         for (int j = 0; j < 48; j += 7) {
             const vec once = replay::ApplyAxes(replay::ComposeAxes(all[i], all[j]), v);
@@ -73,28 +75,34 @@ TEST(CheckOptions, NewOptionsCheckTheirValues) {
         {{"--gyro-axes", "x,x,z", "in.csv"}, "--gyro-axes: expected three signed names from x, y, z, each used once"},
         {{"--acc-scale", "-1", "in.csv"}, "--acc-scale: expected a positive number, got '-1'"},
         {{"--mag-offset", "1,2", "in.csv"}, "--mag-offset: expected three numbers X,Y,Z, got '1,2'"},
+        {{"--acc-axes", "x,y", "in.csv"}, "--acc-axes: expected three signed names from x, y, z, each used once"},
+        {{"--mag-axes", "-z,-z,x", "in.csv"}, "--mag-axes: expected three signed names"},
+        {{"--gyro-bias", "automatic", "in.csv"}, "--gyro-bias: expected three numbers X,Y,Z or 'auto', got"},
         {{"--json", "in.csv"}, "--json goes with --check"},
     };
     for (const auto& c : cases) tool_parts::ExpectToolError([&] { Parse(c.args); }, 2, c.message);
 }
 
-TEST(CheckOptions, ReadingOrderAxesThenUnitsOffsetThenScale) {
+TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     replay::Recording rec;
     replay::Row r{};
     r.acc = {0.1, -1, 0.2};
     r.gyr = {1, 2, 3};
     r.mag = {50, -20, 10};
     rec.rows = {r, r};
-    const replay::Options o = Parse({"--gyro-axes", "y,x,-z", "--gyro-unit", "deg/s", "--acc-scale", "9.8",
-                                     "--mag-offset", "10,0,-30", "--mag-scale", "40", "in.csv"});
+    const replay::Options o =
+        Parse({"--gyro-bias", "0.5,1,0", "--gyro-axes", "y,x,-z", "--gyro-unit", "deg/s", "--acc-axes", "-y,z,x",
+               "--acc-scale", "9.8", "--mag-offset", "10,0,-30", "--mag-axes", "z,x,y", "--mag-scale", "40", "in.csv"});
     replay::ApplyUnits(rec, o);
     const replay::Row& f = rec.rows[0];
-    EXPECT_DOUBLE_EQ(f.gyr.x, 2e-3);
-    EXPECT_DOUBLE_EQ(f.gyr.y, 1e-3);
+    EXPECT_DOUBLE_EQ(f.gyr.x, 1e-3);   // (2 - 1) per second
+    EXPECT_DOUBLE_EQ(f.gyr.y, 0.5e-3); // (1 - 0.5) per second
     EXPECT_DOUBLE_EQ(f.gyr.z, -3e-3);
-    EXPECT_DOUBLE_EQ(f.acc.y, -9.8);
-    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);   // (50 - 10) / 40
-    EXPECT_DOUBLE_EQ(f.mag.z, 1.0);   // (10 + 30) / 40
+    EXPECT_DOUBLE_EQ(f.acc.x, 9.8);    // -(-1) * 9.8
+    EXPECT_DOUBLE_EQ(f.acc.y, 0.2 * 9.8);
+    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);    // (10 + 30) / 40
+    EXPECT_DOUBLE_EQ(f.mag.y, 1.0);    // (50 - 10) / 40
+    EXPECT_DOUBLE_EQ(f.mag.z, -0.5);   // -20 / 40
     // 'auto' divides by the median length after the offset.
     replay::Recording raw;
     raw.rows = {r};
@@ -133,7 +141,7 @@ TEST(CheckOptions, AutoMagnetometerScaleIsTheMedianOfTakenRows) {
 // repeated timestamp is a refused gap whose readings are kept.
 TEST(CheckSamples, BoundedSampleCountsEveryRow) {
     const replay::Options o = Parse({"in.csv"});
-    check::SampleGatherer g(o, 10, 3);
+    check::SampleGatherer g(o, 10, {0, 0, 0}, false, 3);
     const struct {
         int64_t t;
         double mz;
@@ -217,8 +225,9 @@ struct Turning {
     std::vector<int64_t> gaps;
 };
 
-// fieldTurn scales the turns the field is seen to make (1: the same device).
-Turning Turn(int rows, double amplitude, double fieldTurn = 1.0) {
+// fieldTurn scales the turns the field is seen to make (1: the same device);
+// axes scales each component of the rate (0 leaves that axis still).
+Turning Turn(int rows, double amplitude, double fieldTurn = 1.0, vec axes = {1, 1, 1}) {
     Turning t;
     quat q{0.1, 0.3, -0.2, 0.93};
     q = qnormalize(q);
@@ -226,7 +235,8 @@ Turning Turn(int rows, double amplitude, double fieldTurn = 1.0) {
     const vec down{0, -1, 0}, north{0.2, -0.8, 0.56};
     for (int i = 0; i < rows; ++i) {
         const double s = 0.01 * i;
-        const vec w{amplitude * std::sin(1.3 * s), amplitude * std::cos(0.7 * s + 1), amplitude * std::sin(0.9 * s + 2)};
+        const vec w{axes.x * amplitude * std::sin(1.3 * s), axes.y * amplitude * std::cos(0.7 * s + 1),
+                    axes.z * amplitude * std::sin(0.9 * s + 2)};
         if (i > 0) {
             const vec prev = t.rate.back();
             const vec mean{(prev.x + w.x) * 0.5, (prev.y + w.y) * 0.5, (prev.z + w.z) * 0.5};
@@ -275,21 +285,94 @@ TEST(CheckGyroFit, NoTurnNoScale) {
     EXPECT_EQ(fit.best.index, -1);
 }
 
+// The rows a device making these turns hands the library, 10 ms apart.
+std::vector<check::Sample> SamplesOf(const Turning& t) {
+    std::vector<check::Sample> s;
+    for (size_t i = 0; i < t.rate.size(); ++i) {
+        check::Sample x{};
+        x.line = static_cast<int>(i) + 2;
+        x.timeStep = 10;
+        x.gap = 10;
+        x.acc = vscl(t.gravity[i].u, 9.8);
+        x.gyr = t.rate[i];
+        x.mag = x.magFile = t.field[i].u;
+        x.gyrFile = t.rate[i];
+        s.push_back(x);
+    }
+    return s;
+}
+
 // Gravity and field that each tell a clear but different story (a magnet
 // fixed to the device bends the field's turns): no verdict on the gyroscope.
 TEST(CheckGyroFit, SensorsThatDisagreeDecideNothing) {
     for (double fieldTurn : {1.0, 0.8}) {
-        const Turning t = Turn(3000, 0.05, fieldTurn);
-        std::vector<check::Sample> s;
-        for (size_t i = 0; i < t.rate.size(); ++i) {
-            const vec g = t.gravity[i].u;
-            s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], t.field[i].u,
-                         t.field[i].u});
-        }
-        const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0);
+        const check::CheckResult r =
+            check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, fieldTurn)), Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
         EXPECT_TRUE(r.ok());
         EXPECT_EQ(r.estimates.haveGyro, fieldTurn == 1.0);
         EXPECT_EQ(r.estimates.gyroSensorsDisagree, fieldTurn != 1.0);
+    }
+}
+
+// The accelerometer and the magnetometer read in a frame mirrored against the
+// gyroscope's (x and y exchanged): the gyroscope's axes or the other two
+// sensors' axes fix it, and without truth the check offers both.
+TEST(CheckGyroFit, MirroredOtherSensorsGetBothFixes) {
+    const Turning t = Turn(3000, 0.05);
+    const SignedAxes swap = Axes("y,x,z");
+    std::vector<check::Sample> s;
+    for (size_t i = 0; i < t.rate.size(); ++i) {
+        const vec g = replay::ApplyAxes(swap, t.gravity[i].u), f = replay::ApplyAxes(swap, t.field[i].u);
+        s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], f, f, t.rate[i]});
+    }
+    const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+    ASSERT_EQ(r.findings.size(), 1u);
+    const check::Finding& f = r.findings[0];
+    EXPECT_EQ(f.code, "gyro-axes");
+    EXPECT_EQ(f.fix, "--gyro-axes -y,-x,-z");
+    EXPECT_EQ(f.alternative, "--acc-axes y,x,z --mag-axes y,x,z");
+    EXPECT_NE(f.message.find("right-handed"), std::string::npos);
+}
+
+// Turns about one axis only move both directions alike for every choice of
+// the two still axes: the best fit has runners-up as good, and the axes stay
+// undecided instead of one of the tie being reported.
+TEST(CheckGyroFit, TurnsAboutOneAxisLeaveTheAxesUndecided) {
+    const check::CheckResult r =
+        check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, 1.0, {0, 0, 1})), Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+    EXPECT_LT(r.estimates.gravityFit.best.unexplained, 0.01);
+    EXPECT_FALSE(r.estimates.haveGyro);
+    ASSERT_EQ(r.findings.size(), 1u);
+    EXPECT_EQ(r.findings[0].code, "little-motion");
+}
+
+// Magnetometers often trail the gyroscope by a few rows: the fit finds the
+// lag and explains the turns as well as without one.
+TEST(CheckGyroFit, ADirectionThatTrailsTheRateIsFittedAtItsLag) {
+    const Turning t = Turn(3000, 0.05);
+    for (size_t lag : {0, 3, 8}) {
+        std::vector<check::Direction> late;
+        for (size_t i = 0; i < t.field.size(); ++i) late.push_back(t.field[i < lag ? 0 : i - lag]);
+        const check::GyroFit fit = check::FitGyro(late, t.rate, t.gaps, 10);
+        EXPECT_EQ(fit.lag, static_cast<int>(lag));
+        EXPECT_LT(fit.best.unexplained, 0.01) << lag;
+        EXPECT_NEAR(fit.best.scale, 1.0, 0.01) << lag;
+    }
+}
+
+// A still device whose gyroscope reads a bias: the warning starts at 0.5 deg/s.
+TEST(CheckBias, WarnsFromHalfADegreePerSecond) {
+    for (double degPerSecond : {0.45, 0.55, 1.9}) {
+        const vec bias{0.6 * degPerSecond / 1000, -0.8 * degPerSecond / 1000, 0};  // degrees per ms
+        std::vector<check::Sample> s;
+        for (int i = 0; i < 300; ++i)
+            s.push_back({i + 2, 10, 10, {0, -9.8, 0}, bias, {0.6, 0.8, 0}, {0.6, 0.8, 0}, bias});
+        const check::CheckResult r =
+            check::CheckRecording(300, s, Parse({"--time-unit", "ms", "in.csv"}), 1.0, {0, 0, 0}, {});
+        ASSERT_TRUE(r.estimates.haveGyroBias);
+        bool warned = false;
+        for (const check::Finding& f : r.findings) warned = warned || f.code == "gyro-bias";
+        EXPECT_EQ(warned, degPerSecond > 0.5) << degPerSecond;
     }
 }
 

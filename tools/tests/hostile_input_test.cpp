@@ -195,7 +195,7 @@ TEST(HostileInput, SummaryBesideTheOutput) {
           "\"references\": {\"acc\": [0, 0, 9.8000000000000007]", "\"final_references\": {\"acc\": [0, -9.8",
           "\"vertical\": \"y\"", "\"calibrated_from_row\": 1", "\"score\": {\"rows\": 3"})
         EXPECT_NE(j.find(want), std::string::npos) << want << "\n" << j;
-    EXPECT_NE(r.err.find("scored qSmoothed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("qSmoothed scored"), std::string::npos) << r.err;
 }
 
 struct Counts {
