@@ -202,18 +202,11 @@ struct Counts {
     long rows = -1, accepted = -1;
 };
 
-Counts FromReplay(const std::string& err) {
+// The rows and accepted rows a pattern with those two numbers finds in text.
+Counts Find(const std::string& text, const char* pattern) {
     std::smatch m;
     Counts c;
-    if (std::regex_search(err, m, std::regex(": (\\d+) rows, (\\d+) accepted")))
-        c.rows = std::stol(m[1]), c.accepted = std::stol(m[2]);
-    return c;
-}
-
-Counts FromCheck(const std::string& json) {
-    std::smatch m;
-    Counts c;
-    if (std::regex_search(json, m, std::regex("\"rows\": (\\d+), \"accepted\": (\\d+)")))
+    if (std::regex_search(text, m, std::regex(pattern)))
         c.rows = std::stol(m[1]), c.accepted = std::stol(m[2]);
     return c;
 }
@@ -238,7 +231,8 @@ TEST(HostileInput, CheckCountsEqualTheReplays) {
             const Outcome replay = Shell(s, std::string("{tool} ") + entry + " -o {out} {in}");
             const Outcome check =
                 Shell(s, std::string("{tool} --check --json ") + entry + " -o {out}.check {in}");
-            const Counts a = FromReplay(replay.err), b = FromCheck(Slurp(s.Path("out.csv.check")));
+            const Counts a = Find(replay.err, ": (\\d+) rows, (\\d+) accepted"),
+                         b = Find(Slurp(s.Path("out.csv.check")), "\"rows\": (\\d+), \"accepted\": (\\d+)");
             EXPECT_GT(a.rows, 0) << replay.err;
             EXPECT_EQ(a.rows, b.rows) << input << entry;
             EXPECT_EQ(a.accepted, b.accepted) << input << entry << "\n" << replay.err;
