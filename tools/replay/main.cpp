@@ -26,7 +26,7 @@ namespace {
 
 void PrintRunSummary(const Options& opt, const Replay& replay) {
     const RowCounts& c = replay.counts();
-    char line[200];
+    char line[300];
     std::snprintf(line, sizeof line,
                   ": %ld rows, %ld accepted, %ld rejected (%ld non-positive time gap, %ld refused reading)",
                   c.rows, c.accepted(), c.rejectedGap + c.rejectedReading, c.rejectedGap, c.rejectedReading);
@@ -64,8 +64,7 @@ void CheckGaps(const Options& opt, const GapRounding& g) {
 void PrintScore(const Options& opt, const Layout& layout, const Replay& replay, const Score& s) {
     if (replay.calibrated())
         Say("note: after the calibration the estimate is measured against the calibrated pose, which need "
-            "not be "
-            "the frame of the truth");
+            "not be the frame of the truth");
     if (s.n == 0) {
         Say("no rows with truth to score");
         return;
