@@ -181,11 +181,11 @@ class PlantedMistakes(unittest.TestCase):
             self.assertEqual(res.returncode, 0, res.stderr)
             return float(res.stderr.split("total ")[1].split(" deg")[0])
         wild, _ = self.with_wild_rows(None, "mz", ["1e200"])
-        self.assertAlmostEqual(rms(wild), rms(self.recording()), delta=0.5)
+        self.assertAlmostEqual(rms(wild), rms(self.recording(None)), delta=0.5)
 
     def test_clean_recording_shows_its_gyroscope_bias_and_a_field(self):
         # The generator's bias of (0.6, -0.4, 0.5) deg/s, about 0.9 deg/s: worth a warning.
-        r = self.check(self.recording())
+        r = self.check(self.recording(None))
         codes = [f["code"] for f in r["findings"]]
         self.assertIn("gyro-bias", codes)
         self.assertNotIn("no-field", codes)

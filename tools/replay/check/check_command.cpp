@@ -117,7 +117,10 @@ int RunCheck(const replay::Options& opt) {
     replay::OutputFile out(opt.output, opt.input);
     replay::InputFile in(opt.input);
     const SampleGatherer gathered = GatherSamples(in.stream(), opt, survey);
-    replay::RequireAcceptedRows(gathered.counts());
+    // With no reading the library would take there is nothing to judge, and
+    // the check fails as the replay does. Readings whose every gap is refused
+    // are still judged: the time-order finding names the fix.
+    if (gathered.fedRows() == 0) replay::RequireAcceptedRows(gathered.counts());
     const CheckResult result = Judge(gathered, opt, survey);
     const std::string report =
         opt.json ? JsonReport(result) : TextReport(replay::Printable(opt.input), result);
