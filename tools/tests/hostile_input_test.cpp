@@ -256,7 +256,7 @@ TEST(HostileInput, MemoryStaysBoundedUnderUlimit) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("300000 rows, 300000 accepted"), std::string::npos) << run.err;
     // Short of memory the tool says so and exits with 2, not with an abort:
-    // the check keeps up to a million rows for its estimates.
+    // the check keeps up to half a million rows for its estimates.
     const Outcome starved = Shell(s, "ulimit -v 30000; {tool} --check {in}");
     EXPECT_EQ(starved.status, 2) << starved.err;
     EXPECT_NE(starved.err.find("tolvane-replay: out of memory"), std::string::npos) << starved.err;

@@ -17,7 +17,7 @@ namespace check {
 
 // The estimates are drawn from at most this many rows, the first the library
 // would take; the counts cover every row.
-constexpr size_t kMaxSampledRows = size_t{1} << 20;
+constexpr size_t kMaxSampledRows = size_t{1} << 19;
 
 // The rows the replay would have the library take and the gaps it would
 // pass, in file order, raw (as written) beside fed (units applied); counts
