@@ -107,7 +107,7 @@ namespace Tolvane
     }
 
     /// <summary>
-    /// The eight C-linkage entry points of libTolvane. Units: accelerometer
+    /// The C-linkage entry points of libTolvane. Units: accelerometer
     /// with gravity of magnitude 9.8, magnetometer of magnitude 1, angular
     /// rate in degrees per unit of the time gap, time gap a signed 64-bit
     /// count in the caller's unit (for example microseconds). Quaternions are

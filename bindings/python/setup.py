@@ -1,6 +1,7 @@
 """Builds the package. With TOLVANE_LIBRARY set to the path of a built
-libTolvane.so, that library is installed next to the package, where the
-binding finds it without any setting."""
+libTolvane.so, that library and the libtolvane_estimator.so beside it are
+installed next to the package, where the binding finds them without any
+setting."""
 import os
 import shutil
 
@@ -8,15 +9,21 @@ from setuptools import setup
 from setuptools.command.build_py import build_py
 
 
+ESTIMATOR_LIBRARY = "libtolvane_estimator.so"
+
+
 class BuildWithLibrary(build_py):
     def run(self):
         super().run()
-        bundled = os.path.join(self.build_lib, "tolvane", "libTolvane.so")
         library = os.environ.get("TOLVANE_LIBRARY")
-        if library:
-            shutil.copy(library, bundled)
-        elif os.path.exists(bundled):
-            os.remove(bundled)  # left by an earlier build
+        sources = {"libTolvane.so": library,
+                   ESTIMATOR_LIBRARY: library and os.path.join(os.path.dirname(library), ESTIMATOR_LIBRARY)}
+        for name, source in sources.items():
+            bundled = os.path.join(self.build_lib, "tolvane", name)
+            if source:
+                shutil.copy(source, bundled)
+            elif os.path.exists(bundled):
+                os.remove(bundled)  # left by an earlier build
 
 
 setup(cmdclass={"build_py": BuildWithLibrary})

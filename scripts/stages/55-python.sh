@@ -50,8 +50,9 @@ rm -rf "$src/build" "$src/tolvane.egg-info"
 TOLVANE_LIBRARY=$library "$tmp/venv/bin/pip" install -q --no-build-isolation --no-index --no-cache-dir "$src"
 (cd "$tmp" && "$tmp/venv/bin/python" -c '
 import os, sys, tolvane
-if not tolvane.library_path().startswith(sys.prefix):
-    sys.exit("python: the installed package loaded %s, not its own copy" % tolvane.library_path())')
+for path in (tolvane.library_path(), tolvane.library().estimator_path):
+    if not path.startswith(sys.prefix):
+        sys.exit("python: the installed package loaded %s, not its own copy" % path)')
 run_tests "installed in a virtual environment" "$tmp/venv/bin/python"
 
 # In place.

@@ -7,7 +7,7 @@ import numpy as np
 from .interface import INT64_MAX, set_acc_identity, set_mag_identity
 from .library import library
 from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
-from .reset import reset
+from .session import reset_active
 
 # Rows between two reads of the history ring. The newest record of a row is
 # rewritten only after HISTORY_SIZE further accepted rows, so reading the
@@ -58,7 +58,7 @@ def replay(acc, gyr, mag, gaps, acc_ref=None, mag_ref=None):
     gap_list = _gaps(gaps, rows)
 
     lib = library()
-    reset()
+    reset_active()
     if acc_ref is not None:
         set_acc_identity(acc_ref)
     if mag_ref is not None:
