@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "replay/text.hpp"
+
 namespace check {
 
 namespace {
@@ -16,23 +18,6 @@ std::string num(double v, const char* f = "%.9g") {
 
 std::string triple(vec v, const char* open, const char* close) {
     return open + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + close;
-}
-
-std::string json_string(const std::string& s) {
-    std::string o = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            o += '\\';
-            o += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            o += b;
-        } else {
-            o += static_cast<char>(c);
-        }
-    }
-    return o + "\"";
 }
 
 std::string fit_line(const char* direction, const GyroFit& g, bool chosen) {
@@ -83,14 +68,14 @@ std::string JsonReport(const CheckResult& r) {
     o += "\"gap_median\": " + num(e.gapMedian) + ", \"rate_hz\": " + num(e.rateHz) + ", \"acc_norm\": " + num(e.accNorm) +
          ", \"mag_norm\": " + num(e.magNorm) + ", \"mag_offset\": " + (e.haveMagOffset ? triple(e.magOffset, "[", "]") : "null") +
          ", \"gyro_scale\": " + (e.haveGyro ? num(e.gyroScale) : "null") +
-         ", \"gyro_axes\": " + (e.haveGyro ? json_string(replay::FormatAxes(e.gyroAxes)) : "null") +
+         ", \"gyro_axes\": " + (e.haveGyro ? replay::JsonString(replay::FormatAxes(e.gyroAxes)) : "null") +
          ", \"gyro_bias\": " + (e.haveGyroBias ? triple(e.gyroBias, "[", "]") : "null") +
          ", \"gyro_bias_file\": " + (e.haveGyroBias ? triple(e.gyroBiasFile, "[", "]") : "null") + "},\n \"findings\": [";
     for (size_t i = 0; i < r.findings.size(); ++i) {
         const Finding& f = r.findings[i];
-        o += std::string(i ? ",\n  " : "\n  ") + "{\"code\": " + json_string(f.code) + ", \"severity\": " +
-             json_string(f.severity) + ", \"message\": " + json_string(f.message) + ", \"fix\": " + json_string(f.fix) +
-             (f.alternative.empty() ? "" : ", \"alternative\": " + json_string(f.alternative)) + "}";
+        o += std::string(i ? ",\n  " : "\n  ") + "{\"code\": " + replay::JsonString(f.code) + ", \"severity\": " +
+             replay::JsonString(f.severity) + ", \"message\": " + replay::JsonString(f.message) + ", \"fix\": " + replay::JsonString(f.fix) +
+             (f.alternative.empty() ? "" : ", \"alternative\": " + replay::JsonString(f.alternative)) + "}";
     }
     return o + "]}\n";
 }
