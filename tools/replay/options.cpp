@@ -60,13 +60,17 @@ const char* const kUsage =
     "accepted (1 if the library made a new record of the row, 0 if it refused it).\n";
 
 double ParseTicksPerSecond(const std::string& u, const char* opt) {
-    if (u == "ns") return 1e9;
-    if (u == "us") return 1e6;
-    if (u == "ms") return 1e3;
-    if (u == "s") return 1.0;
+    for (const TimeUnitName& t : kTimeUnits)
+        if (u == t.name) return t.ticksPerSecond;
     double v;
     if (ParseDouble(u, &v) && v > 0 && std::isfinite(v)) return v;
     throw UsageError(std::string(opt) + ": expected ns, us, ms, s or a positive number, got '" + u + "'");
+}
+
+GyroUnit ParseGyroUnit(const std::string& u) {
+    for (const GyroUnitName& g : kGyroUnits)
+        if (u == g.name) return g.unit;
+    throw UsageError("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '" + u + "'");
 }
 
 vec ParseVec(const std::string& s, const char* opt) {
@@ -125,12 +129,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             if (!ParseInt64(s, &o.firstGap)) throw UsageError("--first-gap: expected an integer, got '" + s + "'");
             o.haveFirstGap = true;
         } else if (a == "--gyro-unit") {
-            const std::string s = value(i);
-            if (s == "deg/unit") o.gyro = GyroUnit::kDegPerUnit;
-            else if (s == "deg/s") o.gyro = GyroUnit::kDegPerSecond;
-            else if (s == "rad/s") o.gyro = GyroUnit::kRadPerSecond;
-            else if (s == "rad/unit") o.gyro = GyroUnit::kRadPerUnit;
-            else throw UsageError("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '" + s + "'");
+            o.gyro = ParseGyroUnit(value(i));
         } else if (a == "--gyro-axes") {
             const std::string s = value(i);
             if (!ParseAxes(s, &o.gyroAxes))

@@ -36,12 +36,16 @@ std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recor
     return out;
 }
 
-int RunCheck(const replay::Options& opt) {
+CheckResult CheckFile(const replay::Options& opt) {
     const replay::Recording raw = replay::ReadRecording(opt);
     replay::Recording rec = raw;
     replay::ApplyUnits(rec, opt);
-    const CheckResult result = CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
-                                              replay::MagDivisor(raw, opt));
+    return CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
+                          replay::MagDivisor(raw, opt));
+}
+
+int RunCheck(const replay::Options& opt) {
+    const CheckResult result = CheckFile(opt);
     const std::string report = opt.json ? JsonReport(result) : TextReport(opt.input, result);
     std::fputs(report.c_str(), stdout);
     return result.ok() ? 0 : 3;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/estimates.hpp"
+#include "check/recording_check.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/options.hpp"
 
@@ -14,6 +15,9 @@ namespace check {
 // The rows the replay would feed (finite readings), with the gaps it would
 // pass. raw is the recording as written, rec the same with the units applied.
 std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt);
+
+// Reads opt.input and judges it.
+CheckResult CheckFile(const replay::Options& opt);
 
 // Prints the report on standard output; returns the exit status: 0 when no
 // error was found, 3 otherwise.

@@ -1,0 +1,75 @@
+#include "tolvane_check.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "check/check_command.hpp"
+#include "check/report.hpp"
+#include "replay/csv_reader.hpp"
+#include "replay/options.hpp"
+#include "replay/tool_error.hpp"
+
+namespace {
+
+char* copy_out(const std::string& text) {
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out) std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+std::string number(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+
+std::string units_json() {
+    std::string o = "{\"time_units\": {";
+    for (const replay::TimeUnitName& t : replay::kTimeUnits)
+        o += std::string(o.back() == '{' ? "" : ", ") + "\"" + t.name + "\": " + number(t.ticksPerSecond);
+    o += "}, \"gyro_units\": {";
+    for (const replay::GyroUnitName& g : replay::kGyroUnits)
+        o += std::string(o.back() == '{' ? "" : ", ") + "\"" + g.name +
+             "\": " + number(replay::GyroFactor(g.unit, 1e3, 1e6));
+    return o + "}}";
+}
+
+}  // namespace
+
+extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* status) {
+    // No exception may leave through the C entry: every failure becomes a
+    // status and a message.
+    try {
+        std::vector<const char*> words = {"tolvane-replay", "--check", "--json"};
+        words.insert(words.end(), argv, argv + argc);
+        const replay::Options opt = replay::ParseOptions(static_cast<int>(words.size()), words.data());
+        if (opt.help) {
+            *status = 2;
+            return copy_out("tolvane-replay: the check takes no --help");
+        }
+        const check::CheckResult result = check::CheckFile(opt);
+        *status = result.ok() ? 0 : 3;
+        return copy_out(check::JsonReport(result));
+    } catch (const replay::ToolError& e) {
+        *status = e.status;
+        return copy_out(e.what());
+    } catch (const std::bad_alloc&) {
+        *status = 2;
+        return copy_out("tolvane-replay: out of memory");
+    } catch (const std::exception& e) {
+        *status = 2;
+        return copy_out(std::string("tolvane-replay: ") + e.what());
+    }
+}
+
+extern "C" void tolvane_check_free(char* text) { std::free(text); }
+
+extern "C" const char* tolvane_check_units(void) {
+    static const std::string units = units_json();
+    return units.c_str();
+}

@@ -1,0 +1,34 @@
+/* The recording check of tolvane-replay --check, callable from C and through
+   foreign-function interfaces (the Python package uses it). Nothing here
+   feeds the estimator: the check reads and judges a file only. */
+#ifndef TOLVANE_CHECK_H
+#define TOLVANE_CHECK_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define TOLVANE_CHECK_API __attribute__((visibility("default")))
+
+/* Checks a recording file. argv holds argc words of the tool's command line
+   without the program's name: the options and the input path (--check and
+   --json are implied). *status receives the tool's exit status: 0 when the
+   check found no error, 3 when it found one, 1 or 2 when the file or the
+   options could not be used. The result is the JSON report for 0 and 3, the
+   tool's error message otherwise; free it with tolvane_check_free. It is
+   NULL only when no memory was left even for the message. */
+TOLVANE_CHECK_API char* tolvane_check_json(int argc, const char* const* argv, int* status);
+
+TOLVANE_CHECK_API void tolvane_check_free(char* text);
+
+/* The units the command line takes, as one JSON object: "time_units" maps
+   each name to its ticks per second, "gyro_units" each name to its factor
+   from the file's numbers to degrees per gap unit for timestamps in ms and
+   gaps in us. A constant string. */
+TOLVANE_CHECK_API const char* tolvane_check_units(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
