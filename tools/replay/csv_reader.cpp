@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "gyro_bias.hpp"
 #include "text.hpp"
 #include "tool_error.hpp"
 
@@ -136,16 +137,23 @@ double MagDivisor(const Recording& raw, const Options& opt) {
     return sum / n;
 }
 
-void ApplyUnits(Recording& rec, const Options& opt) {
+void ApplyUnits(Recording& rec, const Options& opt, vec gyroBias) {
     const double gyroFactor = GyroFactor(opt.gyro, opt.fileTicks, opt.gapTicks);
     const double magScale = MagDivisor(rec, opt);
-    const bool axes = !IsIdentity(opt.gyroAxes);
+    const bool bias = gyroBias.x != 0 || gyroBias.y != 0 || gyroBias.z != 0;
+    const bool gyroAxes = !IsIdentity(opt.gyroAxes), accAxes = !IsIdentity(opt.accAxes),
+               magAxes = !IsIdentity(opt.magAxes);
     const bool offset = opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0;
+    // Offsets first, in the file's own columns and units; then axes; then
+    // scale. The check's fixes are written for exactly this order.
     for (Row& r : rec.rows) {
-        if (axes) r.gyr = ApplyAxes(opt.gyroAxes, r.gyr);
+        if (bias) r.gyr = Sub3(r.gyr, gyroBias);
+        if (gyroAxes) r.gyr = ApplyAxes(opt.gyroAxes, r.gyr);
         if (gyroFactor != 1.0) r.gyr = Scale3(r.gyr, gyroFactor);
+        if (accAxes) r.acc = ApplyAxes(opt.accAxes, r.acc);
         if (opt.accScale != 1.0) r.acc = Scale3(r.acc, opt.accScale);
         if (offset) r.mag = Sub3(r.mag, opt.magOffset);
+        if (magAxes) r.mag = ApplyAxes(opt.magAxes, r.mag);
         if (magScale != 1.0) r.mag = Scale3(r.mag, 1.0 / magScale);
         if (opt.magNormalize) {
             const double l = Length3(r.mag);
@@ -153,6 +161,8 @@ void ApplyUnits(Recording& rec, const Options& opt) {
         }
     }
 }
+
+void ApplyUnits(Recording& rec, const Options& opt) { ApplyUnits(rec, opt, ChooseGyroBias(rec, opt).bias); }
 
 Recording ReadRecording(const Options& opt) {
     std::ifstream in(opt.input);

@@ -43,10 +43,14 @@ double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks);
 // or with 'auto' the mean length.
 double MagDivisor(const Recording& raw, const Options& opt);
 
-// In this order: the gyroscope's axes rearranged by --gyro-axes and the rate
-// converted to degrees per gap unit; the accelerometer multiplied by
-// --acc-scale; the magnetometer's --mag-offset subtracted, then divided by
-// MagDivisor and, with --mag-normalize, scaled to length 1.
+// In this order, per sensor: the gyroscope's gyroBias (file units and
+// columns) subtracted, its axes rearranged by --gyro-axes and the rate
+// converted to degrees per gap unit; the accelerometer's axes rearranged by
+// --acc-axes, then multiplied by --acc-scale; the magnetometer's --mag-offset
+// (file units and columns) subtracted, its axes rearranged by --mag-axes,
+// then divided by MagDivisor and, with --mag-normalize, scaled to length 1.
+void ApplyUnits(Recording& rec, const Options& opt, vec gyroBias);
+// The same with the bias that ChooseGyroBias gives.
 void ApplyUnits(Recording& rec, const Options& opt);
 
 // Reads opt.input as written.

@@ -9,6 +9,7 @@
 #include "check/check_command.hpp"
 #include "csv_reader.hpp"
 #include "gaps.hpp"
+#include "gyro_bias.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "run.hpp"
@@ -90,7 +91,10 @@ int Main(int argc, char** argv) {
         return 0;
     }
     if (opt.check) return check::RunCheck(opt);
-    const Recording rec = LoadRecording(opt);
+    Recording rec = ReadRecording(opt);
+    const GyroBias bias = ChooseGyroBias(rec, opt);
+    if (bias.automatic) std::fprintf(stderr, "tolvane-replay: %s\n", DescribeAutoBias(bias).c_str());
+    ApplyUnits(rec, opt, bias.bias);
     CheckGaps(opt, rec);
     FILE* out = stdout;
     if (opt.output != "-") {

@@ -26,12 +26,20 @@ const char* const kUsage =
     "Units:\n"
     "  --gyro-unit U      deg/unit (default, passed as is), deg/s, rad/s or rad/unit;\n"
     "                     converted to degrees per gap unit\n"
+    "  --gyro-bias X,Y,Z  subtract this offset from gx,gy,gz (file units, before\n"
+    "                     anything else); 'auto': their mean over the first still\n"
+    "                     period of at least 1 s (needs the right --time-unit)\n"
     "  --gyro-axes AXES   the rate fed in terms of the file's columns: three signed\n"
     "                     names from x,y,z, each once (y,x,-z: gy, gx, -gz)\n"
+    "  --acc-axes AXES    the same for the accelerometer's columns\n"
     "  --acc-scale S      multiply the accelerometer by S (9.8 for readings in g)\n"
     "  --mag-offset X,Y,Z subtract this hard-iron offset (file units) before scaling\n"
+    "  --mag-axes AXES    the same as --gyro-axes for the magnetometer's columns\n"
     "  --mag-scale S      divide the magnetometer by S ('auto': by its mean length)\n"
     "  --mag-normalize    scale every magnetometer sample to length 1\n"
+    "                     Order, per sensor: gyroscope bias, axes, unit;\n"
+    "                     accelerometer axes, scale; magnetometer offset, axes,\n"
+    "                     scale, normalize. Offsets are in the file's columns.\n"
     "Calibration (at most one of the first three; references are set before row 1):\n"
     "  --identity-at-row N      SetIdentity after feeding data row N (1 = first)\n"
     "  --identity-at-time T     SetIdentity after the first row with timestamp >= T\n"
@@ -73,16 +81,22 @@ GyroUnit ParseGyroUnit(const std::string& u) {
     throw UsageError("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '" + u + "'");
 }
 
-vec ParseVec(const std::string& s, const char* opt) {
-    vec v;
-    double* c[3] = {&v.x, &v.y, &v.z};
+// Three finite numbers X,Y,Z.
+bool TryParseVec(const std::string& s, vec* out) {
+    double* c[3] = {&out->x, &out->y, &out->z};
     size_t pos = 0;
     for (int i = 0; i < 3; ++i) {
         const size_t comma = i < 2 ? s.find(',', pos) : s.size();
         if (comma == std::string::npos || !ParseDouble(s.substr(pos, comma - pos), c[i]) || !std::isfinite(*c[i]))
-            throw UsageError(std::string(opt) + ": expected three numbers X,Y,Z, got '" + s + "'");
+            return false;
         pos = comma + 1;
     }
+    return true;
+}
+
+vec ParseVec(const std::string& s, const char* opt) {
+    vec v;
+    if (!TryParseVec(s, &v)) throw UsageError(std::string(opt) + ": expected three numbers X,Y,Z, got '" + s + "'");
     return v;
 }
 
@@ -109,6 +123,14 @@ Options ParseOptions(int argc, const char* const* argv) {
             throw UsageError(std::string(opt) + ": expected an integer >= " + std::to_string(min) + ", got '" + s + "'");
         return static_cast<long>(v);
     };
+    auto axes = [&](int& i) -> SignedAxes {
+        const std::string opt = argv[i], s = value(i);
+        SignedAxes a;
+        if (!ParseAxes(s, &a))
+            throw UsageError(opt + ": expected three signed names from x, y, z, each used once (e.g. y,x,-z), got '" +
+                             s + "'");
+        return a;
+    };
     int calibrations = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -131,9 +153,16 @@ Options ParseOptions(int argc, const char* const* argv) {
         } else if (a == "--gyro-unit") {
             o.gyro = ParseGyroUnit(value(i));
         } else if (a == "--gyro-axes") {
+            o.gyroAxes = axes(i);
+        } else if (a == "--acc-axes") {
+            o.accAxes = axes(i);
+        } else if (a == "--mag-axes") {
+            o.magAxes = axes(i);
+        } else if (a == "--gyro-bias") {
             const std::string s = value(i);
-            if (!ParseAxes(s, &o.gyroAxes))
-                throw UsageError("--gyro-axes: expected three signed names from x, y, z, each used once (e.g. y,x,-z), got '" + s + "'");
+            o.gyroBiasAuto = s == "auto";
+            if (!o.gyroBiasAuto && !TryParseVec(s, &o.gyroBias))
+                throw UsageError("--gyro-bias: expected three numbers X,Y,Z or 'auto', got '" + s + "'");
         } else if (a == "--acc-scale") {
             const std::string s = value(i);
             if (!ParsePositive(s, &o.accScale))

@@ -42,9 +42,13 @@ struct Options {
     bool haveFirstGap = false;
     int64_t firstGap = 0;
     GyroUnit gyro = GyroUnit::kDegPerUnit;
+    vec gyroBias{0, 0, 0};  // file units and columns, subtracted before anything else
+    bool gyroBiasAuto = false;  // --gyro-bias auto: measured over the first still period
     SignedAxes gyroAxes;  // applied to the file's gyroscope columns
+    SignedAxes accAxes;   // ... accelerometer columns
     double accScale = 1.0;
     vec magOffset{0, 0, 0};  // file units, subtracted before any scaling
+    SignedAxes magAxes;      // applied to the magnetometer columns after the offset
     double magScale = 1.0;
     bool magAuto = false;
     bool magNormalize = false;

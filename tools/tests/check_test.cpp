@@ -72,28 +72,34 @@ TEST(CheckOptions, NewOptionsCheckTheirValues) {
         {{"--gyro-axes", "x,x,z", "in.csv"}, "--gyro-axes: expected three signed names from x, y, z, each used once"},
         {{"--acc-scale", "-1", "in.csv"}, "--acc-scale: expected a positive number, got '-1'"},
         {{"--mag-offset", "1,2", "in.csv"}, "--mag-offset: expected three numbers X,Y,Z, got '1,2'"},
+        {{"--acc-axes", "x,y", "in.csv"}, "--acc-axes: expected three signed names from x, y, z, each used once"},
+        {{"--mag-axes", "-z,-z,x", "in.csv"}, "--mag-axes: expected three signed names"},
+        {{"--gyro-bias", "automatic", "in.csv"}, "--gyro-bias: expected three numbers X,Y,Z or 'auto', got"},
         {{"--json", "in.csv"}, "--json goes with --check"},
     };
     for (const auto& c : cases) tool_parts::ExpectToolError([&] { Parse(c.args); }, 2, c.message);
 }
 
-TEST(CheckOptions, ReadingOrderAxesThenUnitsOffsetThenScale) {
+TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     replay::Recording rec;
     replay::Row r{};
     r.acc = {0.1, -1, 0.2};
     r.gyr = {1, 2, 3};
     r.mag = {50, -20, 10};
     rec.rows = {r, r};
-    const replay::Options o = Parse({"--gyro-axes", "y,x,-z", "--gyro-unit", "deg/s", "--acc-scale", "9.8",
-                                     "--mag-offset", "10,0,-30", "--mag-scale", "40", "in.csv"});
+    const replay::Options o =
+        Parse({"--gyro-bias", "0.5,1,0", "--gyro-axes", "y,x,-z", "--gyro-unit", "deg/s", "--acc-axes", "-y,z,x",
+               "--acc-scale", "9.8", "--mag-offset", "10,0,-30", "--mag-axes", "z,x,y", "--mag-scale", "40", "in.csv"});
     replay::ApplyUnits(rec, o);
     const replay::Row& f = rec.rows[0];
-    EXPECT_DOUBLE_EQ(f.gyr.x, 2e-3);
-    EXPECT_DOUBLE_EQ(f.gyr.y, 1e-3);
+    EXPECT_DOUBLE_EQ(f.gyr.x, 1e-3);   // (2 - 1) per second
+    EXPECT_DOUBLE_EQ(f.gyr.y, 0.5e-3); // (1 - 0.5) per second
     EXPECT_DOUBLE_EQ(f.gyr.z, -3e-3);
-    EXPECT_DOUBLE_EQ(f.acc.y, -9.8);
-    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);   // (50 - 10) / 40
-    EXPECT_DOUBLE_EQ(f.mag.z, 1.0);   // (10 + 30) / 40
+    EXPECT_DOUBLE_EQ(f.acc.x, 9.8);    // -(-1) * 9.8
+    EXPECT_DOUBLE_EQ(f.acc.y, 0.2 * 9.8);
+    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);    // (10 + 30) / 40
+    EXPECT_DOUBLE_EQ(f.mag.y, 1.0);    // (50 - 10) / 40
+    EXPECT_DOUBLE_EQ(f.mag.z, -0.5);   // -20 / 40
     // 'auto' divides by the mean length after the offset.
     replay::Recording raw;
     raw.rows = {r};

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "replay/csv_reader.hpp"
 #include "replay/gaps.hpp"
+#include "replay/gyro_bias.hpp"
 #include "replay/options.hpp"
 #include "tool_parts_support.hpp"
 
@@ -152,6 +154,41 @@ TEST(ReplayGaps, ConvertedToWholeGapUnits) {
     EXPECT_EQ(replay::GapBetween(rec.rows[1], rec.rows[2], ms), 10);  // 10.4 rounded
     EXPECT_EQ(replay::FirstGap(rec, ms), 10);
     EXPECT_EQ(replay::FirstGap(rec, Parse({"--first-gap", "7", "in.csv"})), 7);
+}
+
+// 1.5 s at rest at 100 Hz with a constant gyroscope offset, then turning
+// fast: 'auto' averages the rows whose windows hold still, and only those.
+replay::Recording RestThenTurn() {
+    std::string csv = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
+    for (int i = 0; i < 300; ++i) {
+        const double a = i < 150 ? 0 : 0.3 * (i - 150);
+        const double g = i < 150 ? 0 : 50;
+        char row[200];
+        std::snprintf(row, sizeof row, "%d,%.6f,%.6f,0,%.6f,%.6f,%.6f,%.6f,0.5,%.6f\n", 10 * i, 9.8 * std::sin(a),
+                      -9.8 * std::cos(a), 0.3 + g, -0.2 + g, 0.1 - g, std::cos(a), std::sin(a));
+        csv += row;
+    }
+    return FromText(csv);
+}
+
+TEST(ReplayGyroBias, AutoAveragesTheFirstStillSecondAndNamesItsRows) {
+    const replay::Recording rec = RestThenTurn();
+    const replay::GyroBias b = replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "auto", "in.csv"}));
+    ASSERT_TRUE(b.automatic);
+    EXPECT_NEAR(b.bias.x, 0.3, 1e-12);
+    EXPECT_NEAR(b.bias.y, -0.2, 1e-12);
+    EXPECT_NEAR(b.bias.z, 0.1, 1e-12);
+    EXPECT_EQ(b.firstRow, 26);  // the first row with 25 rows on either side
+    EXPECT_EQ(b.firstLine, 27);
+    EXPECT_LE(b.lastRow, 150);
+    EXPECT_GE(b.seconds, 1.0);
+    EXPECT_NE(replay::DescribeAutoBias(b).find("data rows 26 to"), std::string::npos);
+
+    // The given numbers are taken as they are; 'auto' needs a second of rest
+    // in the named time unit.
+    EXPECT_EQ(replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "1,2,3", "in.csv"})).bias.y, 2);
+    ExpectToolError([&] { replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "auto", "--time-unit", "us", "in.csv"})); },
+                    2, "--gyro-bias auto: no still period of 1 s or more");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "check/recording_check.hpp"
 #include "check/report.hpp"
 #include "replay/gaps.hpp"
+#include "replay/gyro_bias.hpp"
 
 namespace check {
 
@@ -39,6 +40,7 @@ std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recor
 CheckResult CheckFile(const replay::Options& opt) {
     const replay::Recording raw = replay::ReadRecording(opt);
     replay::Recording rec = raw;
+<<<<<<< HEAD
     replay::ApplyUnits(rec, opt);
     return CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
                           replay::MagDivisor(raw, opt));
@@ -46,6 +48,13 @@ CheckResult CheckFile(const replay::Options& opt) {
 
 int RunCheck(const replay::Options& opt) {
     const CheckResult result = CheckFile(opt);
+=======
+    const replay::GyroBias bias = replay::ChooseGyroBias(raw, opt);
+    if (bias.automatic) std::fprintf(stderr, "tolvane-replay --check: %s\n", replay::DescribeAutoBias(bias).c_str());
+    replay::ApplyUnits(rec, opt, bias.bias);
+    const CheckResult result = CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
+                                              replay::MagDivisor(raw, opt));
+>>>>>>> issue-22
     const std::string report = opt.json ? JsonReport(result) : TextReport(opt.input, result);
     std::fputs(report.c_str(), stdout);
     return result.ok() ? 0 : 3;

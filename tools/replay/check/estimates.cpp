@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "replay/still.hpp"
+
 namespace check {
 
 namespace {
@@ -18,40 +20,6 @@ vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 double get(vec v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
-
-// Running sums over rows, for window means and variances in constant time.
-class WindowSums {
-public:
-    explicit WindowSums(const std::vector<vec>& v) : sum_(v.size() + 1), sq_(v.size() + 1) {
-        for (size_t i = 0; i < v.size(); ++i) {
-            sum_[i + 1] = add(sum_[i], v[i]);
-            sq_[i + 1] = sq_[i] + dot(v[i], v[i]);
-        }
-    }
-    vec mean(size_t b, size_t e) const { return scale(sub(sum_[e], sum_[b]), 1.0 / (e - b)); }
-    // Sum of the three components' variances.
-    double variance(size_t b, size_t e) const {
-        const vec m = mean(b, e);
-        return std::max(0.0, (sq_[e] - sq_[b]) / (e - b) - dot(m, m));
-    }
-
-private:
-    std::vector<vec> sum_;
-    std::vector<double> sq_;
-};
-
-// A window [b, e) holds still when the readings scatter little around their
-// mean and the means of its two halves point the same way.
-bool window_still(const WindowSums& s, size_t b, size_t e, double maxScatter, double maxDrift) {
-    const vec m = s.mean(b, e);
-    const double len = norm(m);
-    if (!(len > 0)) return true;  // a sensor that reads nothing does not move
-    if (std::sqrt(s.variance(b, e)) > maxScatter * len) return false;
-    const size_t mid = (b + e) / 2;
-    const vec first = s.mean(b, mid), second = s.mean(mid, e);
-    const double c = dot(first, second) / (norm(first) * norm(second));
-    return std::acos(std::min(1.0, c)) <= maxDrift;
-}
 
 // Solves the n x n system a x = b in place (Gaussian elimination with
 // partial pivoting); false when singular.
@@ -222,20 +190,9 @@ TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
 }
 
 std::vector<bool> FindStillRows(const std::vector<Sample>& rows) {
-    // Windows of 51 rows (a quarter to half a second at usual rates). The
-    // scatter limits are about twice the noise of phone-grade sensors; the
-    // drift limits let through turns of a few degrees per second at most.
-    const size_t kHalf = 25;
-    std::vector<bool> still(rows.size(), false);
-    if (rows.size() < 2 * kHalf + 1) return still;
     std::vector<vec> acc, mag;
     for (const Sample& r : rows) acc.push_back(r.acc), mag.push_back(r.mag);
-    const WindowSums a(acc), m(mag);
-    for (size_t i = kHalf; i + kHalf < rows.size(); ++i) {
-        const size_t b = i - kHalf, e = i + kHalf + 1;
-        still[i] = window_still(a, b, e, 0.02, 0.01) && window_still(m, b, e, 0.05, 0.02);
-    }
-    return still;
+    return replay::FindStillRows(acc, mag);
 }
 
 SphereFit FitSphere(const std::vector<vec>& points) {
