@@ -11,6 +11,7 @@
 #include "check/check_command.hpp"
 #include "check/report.hpp"
 #include "replay/csv_reader.hpp"
+#include "replay/gyro_bias.hpp"
 #include "replay/options.hpp"
 #include "replay/tool_error.hpp"
 
@@ -39,22 +40,19 @@ std::string units_json() {
     return o + "}}";
 }
 
-}  // namespace
-
-extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* status) {
-    // No exception may leave through the C entry: every failure becomes a
-    // status and a message.
+// Runs one request on the tool's options; no exception may leave through a C
+// entry, so every failure becomes a status and a message.
+template <class Request>
+char* answer(int argc, const char* const* argv, int* status, Request request) {
     try {
         std::vector<const char*> words = {"tolvane-replay", "--check", "--json"};
         words.insert(words.end(), argv, argv + argc);
         const replay::Options opt = replay::ParseOptions(static_cast<int>(words.size()), words.data());
         if (opt.help) {
             *status = 2;
-            return copy_out("tolvane-replay: the check takes no --help");
+            return copy_out("tolvane-replay: --help is for the command line");
         }
-        const check::CheckResult result = check::CheckFile(opt);
-        *status = result.ok() ? 0 : 3;
-        return copy_out(check::JsonReport(result));
+        return copy_out(request(opt, status));
     } catch (const replay::ToolError& e) {
         *status = e.status;
         return copy_out(e.what());
@@ -65,6 +63,34 @@ extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* stat
         *status = 2;
         return copy_out(std::string("tolvane-replay: ") + e.what());
     }
+}
+
+std::string bias_json(const replay::GyroBias& b) {
+    std::string o =
+        "{\"bias\": [" + number(b.bias.x) + ", " + number(b.bias.y) + ", " + number(b.bias.z) + "]";
+    if (b.automatic)
+        o += ", \"rows\": [" + std::to_string(b.firstRow) + ", " + std::to_string(b.lastRow) +
+             "], \"lines\": [" + std::to_string(b.firstLine) + ", " + std::to_string(b.lastLine) +
+             "], \"note\": " + check::JsonString(replay::DescribeAutoBias(b));
+    return o + "}";
+}
+
+}  // namespace
+
+extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* status) {
+    return answer(argc, argv, status, [](const replay::Options& opt, int* st) {
+        const check::CheckResult result = check::CheckFile(opt);
+        *st = result.ok() ? 0 : 3;
+        return check::JsonReport(result);
+    });
+}
+
+extern "C" char* tolvane_gyro_bias_json(int argc, const char* const* argv, int* status) {
+    return answer(argc, argv, status, [](const replay::Options& opt, int* st) {
+        const replay::GyroBias bias = replay::ChooseGyroBias(replay::ReadRecording(opt), opt);
+        *st = 0;
+        return bias_json(bias);
+    });
 }
 
 extern "C" void tolvane_check_free(char* text) { std::free(text); }

@@ -19,6 +19,13 @@ extern "C" {
    NULL only when no memory was left even for the message. */
 TOLVANE_CHECK_API char* tolvane_check_json(int argc, const char* const* argv, int* status);
 
+/* The gyroscope bias that --gyro-bias (given among the words, e.g. "auto")
+   makes the replay subtract, as JSON: "bias" (file units, the gx, gy, gz
+   columns, 17 significant digits), and with 'auto' "rows" and "lines" (the
+   first and last averaged) and "note" (the tool's sentence about them).
+   Status and result as for tolvane_check_json, 0 on success. */
+TOLVANE_CHECK_API char* tolvane_gyro_bias_json(int argc, const char* const* argv, int* status);
+
 TOLVANE_CHECK_API void tolvane_check_free(char* text);
 
 /* The units the command line takes, as one JSON object: "time_units" maps

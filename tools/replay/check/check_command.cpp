@@ -37,24 +37,20 @@ std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recor
     return out;
 }
 
-CheckResult CheckFile(const replay::Options& opt) {
+CheckResult CheckFile(const replay::Options& opt, std::string* biasNote) {
     const replay::Recording raw = replay::ReadRecording(opt);
     replay::Recording rec = raw;
-<<<<<<< HEAD
-    replay::ApplyUnits(rec, opt);
+    const replay::GyroBias bias = replay::ChooseGyroBias(raw, opt);
+    if (biasNote) *biasNote = bias.automatic ? replay::DescribeAutoBias(bias) : std::string();
+    replay::ApplyUnits(rec, opt, bias.bias);
     return CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
                           replay::MagDivisor(raw, opt));
 }
 
 int RunCheck(const replay::Options& opt) {
-    const CheckResult result = CheckFile(opt);
-=======
-    const replay::GyroBias bias = replay::ChooseGyroBias(raw, opt);
-    if (bias.automatic) std::fprintf(stderr, "tolvane-replay --check: %s\n", replay::DescribeAutoBias(bias).c_str());
-    replay::ApplyUnits(rec, opt, bias.bias);
-    const CheckResult result = CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
-                                              replay::MagDivisor(raw, opt));
->>>>>>> issue-22
+    std::string biasNote;
+    const CheckResult result = CheckFile(opt, &biasNote);
+    if (!biasNote.empty()) std::fprintf(stderr, "tolvane-replay --check: %s\n", biasNote.c_str());
     const std::string report = opt.json ? JsonReport(result) : TextReport(opt.input, result);
     std::fputs(report.c_str(), stdout);
     return result.ok() ? 0 : 3;

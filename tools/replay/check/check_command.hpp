@@ -3,6 +3,7 @@
 #ifndef TOLVANE_TOOLS_CHECK_CHECK_COMMAND_HPP
 #define TOLVANE_TOOLS_CHECK_CHECK_COMMAND_HPP
 
+#include <string>
 #include <vector>
 
 #include "check/estimates.hpp"
@@ -16,8 +17,9 @@ namespace check {
 // pass. raw is the recording as written, rec the same with the units applied.
 std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt);
 
-// Reads opt.input and judges it.
-CheckResult CheckFile(const replay::Options& opt);
+// Reads opt.input and judges it. With --gyro-bias auto, *biasNote (when
+// given) names the rows the bias was taken from, else it is left empty.
+CheckResult CheckFile(const replay::Options& opt, std::string* biasNote = nullptr);
 
 // Prints the report on standard output; returns the exit status: 0 when no
 // error was found, 3 otherwise.

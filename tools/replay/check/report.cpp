@@ -18,7 +18,9 @@ std::string triple(vec v, const char* open, const char* close) {
     return open + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + close;
 }
 
-std::string json_string(const std::string& s) {
+}  // namespace
+
+std::string JsonString(const std::string& s) {
     std::string o = "\"";
     for (unsigned char c : s) {
         if (c == '"' || c == '\\') {
@@ -34,6 +36,8 @@ std::string json_string(const std::string& s) {
     }
     return o + "\"";
 }
+
+namespace {
 
 std::string fit_line(const char* direction, const GyroFit& g, bool chosen) {
     std::string o = std::string("    fit on ") + direction + (chosen ? " (counts)" : "") + ": turning " +
@@ -80,12 +84,12 @@ std::string JsonReport(const CheckResult& r) {
     o += "\"gap_median\": " + num(e.gapMedian) + ", \"rate_hz\": " + num(e.rateHz) + ", \"acc_norm\": " + num(e.accNorm) +
          ", \"mag_norm\": " + num(e.magNorm) + ", \"mag_offset\": " + (e.haveMagOffset ? triple(e.magOffset, "[", "]") : "null") +
          ", \"gyro_scale\": " + (e.haveGyro ? num(e.gyroScale) : "null") +
-         ", \"gyro_axes\": " + (e.haveGyro ? json_string(replay::FormatAxes(e.gyroAxes)) : "null") +
+         ", \"gyro_axes\": " + (e.haveGyro ? JsonString(replay::FormatAxes(e.gyroAxes)) : "null") +
          ", \"gyro_bias\": " + (e.haveGyroBias ? triple(e.gyroBias, "[", "]") : "null") + "},\n \"findings\": [";
     for (size_t i = 0; i < r.findings.size(); ++i) {
         const Finding& f = r.findings[i];
-        o += std::string(i ? ",\n  " : "\n  ") + "{\"code\": " + json_string(f.code) + ", \"severity\": " +
-             json_string(f.severity) + ", \"message\": " + json_string(f.message) + ", \"fix\": " + json_string(f.fix) + "}";
+        o += std::string(i ? ",\n  " : "\n  ") + "{\"code\": " + JsonString(f.code) + ", \"severity\": " +
+             JsonString(f.severity) + ", \"message\": " + JsonString(f.message) + ", \"fix\": " + JsonString(f.fix) + "}";
     }
     return o + "]}\n";
 }
