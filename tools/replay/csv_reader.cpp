@@ -1,5 +1,6 @@
 #include "csv_reader.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -14,7 +15,8 @@ namespace {
 
 constexpr double kDegPerRad = 57.29577951308232;
 
-bool Finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// A reading the library takes: every component finite and at most 1e30 in size.
+bool Accepted(vec v) { return std::fabs(v.x) <= 1e30 && std::fabs(v.y) <= 1e30 && std::fabs(v.z) <= 1e30; }
 double Length3(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 vec Scale3(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 
@@ -129,12 +131,16 @@ Recording ParseRecording(std::istream& in, const std::string& path) {
 
 double MagDivisor(const Recording& raw, const Options& opt) {
     if (!opt.magAuto) return opt.magScale;
-    double sum = 0;
-    long n = 0;
+    // The median length over the rows the library accepts: one refused
+    // reading (1e200) would make a mean infinite.
+    std::vector<double> lengths;
     for (const Row& r : raw.rows)
-        if (Finite3(r.mag)) sum += Length3(Sub3(r.mag, opt.magOffset)), ++n;
-    if (n == 0 || !(sum > 0)) throw Fatal(opt.input + ": --mag-scale auto: no usable magnetometer samples");
-    return sum / n;
+        if (Accepted(r.acc) && Accepted(r.gyr) && Accepted(r.mag)) lengths.push_back(Length3(Sub3(r.mag, opt.magOffset)));
+    std::sort(lengths.begin(), lengths.end());
+    const size_t n = lengths.size(), middle = n / 2;
+    const double median = n == 0 ? 0.0 : n % 2 ? lengths[middle] : 0.5 * (lengths[middle - 1] + lengths[middle]);
+    if (!(median > 0)) throw Fatal(opt.input + ": --mag-scale auto: no usable magnetometer samples");
+    return median;
 }
 
 void ApplyUnits(Recording& rec, const Options& opt, vec gyroBias) {

@@ -100,10 +100,19 @@ TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     EXPECT_DOUBLE_EQ(f.mag.x, 1.0);    // (10 + 30) / 40
     EXPECT_DOUBLE_EQ(f.mag.y, 1.0);    // (50 - 10) / 40
     EXPECT_DOUBLE_EQ(f.mag.z, -0.5);   // -20 / 40
-    // 'auto' divides by the mean length after the offset.
+    // 'auto' divides by the median length after the offset, over the rows
+    // the library accepts: a refused 1e200 neither counts nor makes it infinite.
     replay::Recording raw;
     raw.rows = {r};
-    EXPECT_DOUBLE_EQ(replay::MagDivisor(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"})), 60.0);
+    const replay::Options autoScale = Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"});
+    EXPECT_DOUBLE_EQ(replay::MagDivisor(raw, autoScale), 60.0);
+    replay::Row refused = r, longer = r, shorter = r;
+    refused.mag.z = 1e200;
+    refused.mag.x = 1e9;
+    longer.mag = {10, 0, 50};   // 80 after the offset
+    shorter.mag = {10, 0, -10};  // 20
+    raw.rows = {r, refused, longer, refused, shorter, longer};
+    EXPECT_EQ(replay::MagDivisor(raw, autoScale), 70.0);  // the middle two of 20, 60, 80, 80
 }
 
 std::vector<check::Sample> WithGaps(std::vector<int64_t> gaps, std::vector<double> steps) {

@@ -1,5 +1,8 @@
 """The library's entry points as Python functions on tuples of floats."""
 import operator
+from collections.abc import Mapping, Set
+
+import numpy as np
 
 from .library import library
 from .records import Quat, Vec, Vecf, quaternion, state, vector
@@ -8,6 +11,9 @@ INT64_MIN, INT64_MAX = -(1 << 63), (1 << 63) - 1
 
 
 def _components(value, count, what):
+    # A mapping or a set has no component order; a masked array would lose its mask.
+    if isinstance(value, (Mapping, Set, str, bytes)) or np.ma.isMaskedArray(value):
+        raise TypeError("%s: expected a sequence of %d numbers, got %s" % (what, count, type(value).__name__))
     components = tuple(value)
     if len(components) != count:
         raise ValueError("%s: expected %d components, got %d" % (what, count, len(components)))
@@ -24,6 +30,8 @@ def _quat(value, what):
 
 def time_gap(value):
     """A time gap as the signed 64-bit count the library takes."""
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError("time gap: expected an integer, got %r" % (value,))
     gap = operator.index(value)
     if not INT64_MIN <= gap <= INT64_MAX:
         raise OverflowError("time gap %d does not fit in 64 bits" % gap)

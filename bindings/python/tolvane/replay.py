@@ -1,10 +1,18 @@
 """Replaying arrays of sensor readings through the library."""
 import ctypes
+import math
+import numbers
+import operator
+import warnings
 from dataclasses import dataclass
 
 import numpy as np
 
-from .interface import INT64_MAX, set_acc_identity, set_mag_identity
+from .interface import (INT64_MAX, set_acc_identity, set_identity, set_identity_according_to_records,
+                        set_mag_identity)
+from .recording import READING_LIMIT, Recording, _warn_of_findings, recording_of, table_of
+from .table import from_readings, refuse_mask
+from .units import converted, gyro_factor, ticks_per_second
 from .library import library
 from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
 from .reset import reset
@@ -26,37 +34,55 @@ class Replay:
 
 
 def _readings(values, name):
-    array = np.array(values, dtype=np.float64, order="C")
+    array = np.array(refuse_mask(values, name), dtype=np.float64, order="C")
     if array.ndim != 2 or array.shape[1] != 3:
         raise ValueError("%s: expected an N x 3 array, got shape %s" % (name, array.shape))
     return array
 
 
 def _gaps(values, rows):
-    array = np.asarray(values)
+    array = np.asarray(refuse_mask(values, "gaps"))
     if array.dtype.kind not in "iu":
         raise TypeError("gaps: expected integers, got %s" % array.dtype)
     if array.shape != (rows,):
         raise ValueError("gaps: expected %d values for %d rows, got shape %s" % (rows, rows, array.shape))
     if array.dtype.kind == "u" and array.size and int(array.max()) > INT64_MAX:
         raise OverflowError("gaps: a value does not fit in a signed 64-bit integer")
-    return array.astype(np.int64).tolist()
+    return array.astype(np.int64)
 
 
-def replay(acc, gyr, mag, gaps, acc_ref=None, mag_ref=None):
-    """Feeds row i of acc, gyr, mag (N x 3) with time gap gaps[i] to the library.
+_CALIBRATIONS = {"identity_at_row": set_identity, "identity_at_time": set_identity,
+                 "identity_from_records": set_identity_according_to_records}
 
-    Starts from the load-time state (see reset) with the given reference
-    vectors, if any, and feeds every row, non-finite ones included: the
-    library refuses those, and accepted says which rows it took.
-    """
-    acc, gyr, mag = _readings(acc, "acc"), _readings(gyr, "gyr"), _readings(mag, "mag")
+
+def _calibration(calibrations, time, rows):
+    """(row after which to calibrate or None, the call), from at most one of
+    the calibration keywords."""
+    given = {k: v for k, v in calibrations.items() if v is not None}
+    if len(given) > 1:
+        raise ValueError("give at most one of identity_at_row, identity_at_time, identity_from_records")
+    if not given:
+        return None, None
+    (keyword, value), = given.items()
+    if keyword == "identity_at_time":
+        if time is None:
+            raise ValueError("identity_at_time: the rows have no timestamps (give time= instead of gaps)")
+        if isinstance(value, bool) or not isinstance(value, numbers.Real) or not math.isfinite(value):
+            raise ValueError("identity_at_time: expected a finite number, got %r" % (value,))
+        after = np.flatnonzero(np.asarray(time) >= value)
+        row = int(after[0]) if after.size else None
+    else:
+        row = operator.index(value) if not isinstance(value, bool) else None
+        if row is None or row < 1:
+            raise ValueError("%s: expected a data row from 1, got %r" % (keyword, value))
+        row = row - 1 if row <= rows else None
+    return row, _CALIBRATIONS[keyword]
+
+
+def _feed(acc, gyr, mag, gap_list, acc_ref, mag_ref, calibrate_after, calibrate):
+    """Every row through the library from its load-time state; the library's
+    outputs per row."""
     rows = len(acc)
-    if len(gyr) != rows or len(mag) != rows:
-        raise ValueError("acc, gyr and mag: expected the same number of rows, got %d, %d and %d"
-                         % (rows, len(gyr), len(mag)))
-    gap_list = _gaps(gaps, rows)
-
     lib = library()
     reset()
     if acc_ref is not None:
@@ -78,13 +104,108 @@ def replay(acc, gyr, mag, gaps, acc_ref=None, mag_ref=None):
     for i in range(rows):
         q_out[i] = update(acc_in[i], gyr_in[i], mag_in[i], gap_list[i])
         newest[i] = state.value
-        if i + 1 - start == _ROWS_PER_READ or i + 1 == rows:
+        if i + 1 - start == _ROWS_PER_READ or i + 1 == rows or i == calibrate_after:
             slots = (newest[start:i + 1] - first_record) // ctypes.sizeof(StateRecord)
             q_smoothed[start:i + 1] = records[slots, QSMOOTHED_WORD:QSMOOTHED_WORD + 4]
             variance[start:i + 1] = records[slots, VARIANCE_WORD]
             start = i + 1
+        if i == calibrate_after:
+            calibrate()  # takes effect from the next row on
 
     # An accepted row always moves the newest-record pointer on by one slot.
     accepted = newest != np.concatenate(([before], newest))[:-1]
     q = np.frombuffer(q_out, dtype=np.float64).reshape(rows, 4).copy()
     return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)
+
+
+def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
+    """Rows given with their gaps: the unit keywords applied, gaps as given."""
+    acc, gyr, mag = _readings(acc, "acc"), _readings(gyr, "gyr"), _readings(mag, "mag")
+    rows = len(acc)
+    if len(gyr) != rows or len(mag) != rows:
+        raise ValueError("acc, gyr and mag: expected the same number of rows, got %d, %d and %d"
+                         % (rows, len(gyr), len(mag)))
+    gaps = _gaps(gaps, rows)
+    for keyword in ("time_unit", "first_gap"):
+        if reading.get(keyword) is not None:
+            raise TypeError("%s goes with time=, not with gaps (name the gaps' unit with gap_unit)" % keyword)
+    gyro_unit = reading.get("gyro_unit") or "deg/unit"
+    gap_unit = reading.get("gap_unit")
+    if gyro_unit in ("deg/s", "rad/s") and gap_unit is None:
+        raise ValueError("gyro_unit=%r with gaps needs their unit: give gap_unit ('s', 'ms', 'us', 'ns' or ticks "
+                         "per second)" % gyro_unit)
+    ticks = 1e3 if gap_unit is None else ticks_per_second(gap_unit, "gap_unit")
+    # As timestamps for the check: the running sum of the gaps, in their unit.
+    with np.errstate(over="ignore"):
+        stamps = np.cumsum(gaps) - gaps[0] if rows else gaps
+    table = from_readings(acc, gyr, mag, stamps)
+    if isinstance(reading.get("gyro_bias"), str):
+        raise ValueError("gyro_bias='auto' goes with timestamps: give time= instead of gaps")
+    units = {k: v for k, v in reading.items() if k not in ("time_unit", "gap_unit", "first_gap", "gyro_unit")
+             and v is not None}
+    usable = (np.abs(table.readings) <= READING_LIMIT).all(axis=1)
+    acc, gyr, mag = converted(table.source, acc, gyr, mag, gyro_factor(gyro_unit, ticks, ticks), usable, **units)
+    if check:
+        keywords = dict(reading, time_unit=gap_unit)
+        _warn_of_findings(None, table, {k: v for k, v in keywords.items() if k != "gap_unit"}, 3)
+    return acc, gyr, mag, gaps
+
+
+def replay(acc, gyr=None, mag=None, gaps=None, acc_ref=None, mag_ref=None, *, time=None,
+           identity_at_row=None, identity_at_time=None, identity_from_records=None, check=True, **reading):
+    """Replays a recording through the library from its load-time state (see
+    reset), as the replay tool does with the same options.
+
+    The rows come as one of:
+      replay(recording)                   a Recording from read_recording
+      replay(source, **reading)           anything read_recording reads, with its keywords
+      replay(acc, gyr, mag, time=t, **reading)  N x 3 readings and N timestamps
+      replay(acc, gyr, mag, gaps)         N x 3 readings and N integer time gaps, fed as given
+    acc, gyr, mag are in the device's frame; gyr in degrees per gap unit
+    unless gyro_unit says otherwise (with gaps, gap_unit names their unit).
+
+    acc_ref, mag_ref: the reference vectors, set before the first row.
+    identity_at_row=N: SetIdentity after data row N (1 = first);
+    identity_at_time=T: after the first row with timestamp >= T;
+    identity_from_records=N: SetIdentityAccordingToRecords after row N.
+    check: warn, in the recording check's words, of an implausible rate or
+    gyroscope scale (a recording from read_recording was checked there).
+
+    Every row is fed, non-finite ones included: the library refuses those, and
+    Replay.accepted says which rows it took.
+    """
+    source, recording_time = acc, time
+    if gyr is None and mag is None and gaps is None and time is None:
+        if isinstance(source, Recording):
+            if reading:
+                raise TypeError("the recording is read already: give %s to read_recording" % ", ".join(reading))
+            recording = source
+        else:
+            table, path = table_of(source)
+            recording = recording_of(table, path, reading, check, stacklevel=2)
+        acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
+        recording_time = recording.time
+    elif gyr is None or mag is None or (gaps is None) == (time is None):
+        raise TypeError("replay: give a recording, or acc, gyr, mag and one of gaps and time")
+    elif time is not None:
+        recording = recording_of(from_readings(source, gyr, mag, time), None, reading, check, stacklevel=2)
+        acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
+        recording_time = recording.time
+    elif reading:
+        acc, gyr, mag, gap_array = _recording_of_gaps(source, gyr, mag, gaps, reading, check)
+    else:
+        acc, gyr, mag = _readings(source, "acc"), _readings(gyr, "gyr"), _readings(mag, "mag")
+        rows = len(acc)
+        if len(gyr) != rows or len(mag) != rows:
+            raise ValueError("acc, gyr and mag: expected the same number of rows, got %d, %d and %d"
+                             % (rows, len(gyr), len(mag)))
+        gap_array = _gaps(gaps, rows)
+        if check:
+            _recording_of_gaps(acc, gyr, mag, gap_array, {}, True)
+
+    acc, gyr, mag = (np.ascontiguousarray(a, dtype=np.float64) for a in (acc, gyr, mag))
+    after, calibrate = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,
+                                     "identity_from_records": identity_from_records}, recording_time, len(acc))
+    if calibrate is not None and after is None:
+        warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=2)
+    return _feed(acc, gyr, mag, gap_array.tolist(), acc_ref, mag_ref, after, calibrate)

@@ -1,74 +1,88 @@
-"""Time gaps from timestamps, in whole gap units as the library takes them."""
-import math
+"""Time gaps from timestamps, in whole gap units as the library takes them.
+
+Integer timestamps are subtracted as integers: large ones, such as nanoseconds
+of a monotonic clock, have more digits than a double holds. A step that does
+not fit in the library's signed 64-bit gap is an error naming its line.
+"""
 import warnings
+from typing import Optional, Tuple
 
 import numpy as np
 
 from .interface import time_gap
-from .recording_error import RecordingError
+from .recording_error import RecordingError, printable
+from .table import INT64_LIMIT, Table
 
 
-def round_half_away(x):
-    """x rounded to an integer, halves away from zero (C's llround)."""
-    magnitude = abs(x)
-    whole = math.floor(magnitude)
-    if magnitude - whole >= 0.5:
-        whole += 1
-    return whole if x >= 0 else -whole
+def round_half_away(x: np.ndarray) -> np.ndarray:
+    """x rounded to integers, halves away from zero (C's llround), as doubles."""
+    magnitude = np.abs(x)
+    whole = np.floor(magnitude)
+    whole += magnitude - whole >= 0.5
+    return np.where(x >= 0, whole, -whole)
 
 
-class Timestamps:
-    """Row timestamps: as doubles, and as integers where the field was one
-    (None otherwise). Integers are subtracted as integers: large ones, such as
-    nanoseconds of a monotonic clock, have more digits than a double holds."""
-
-    def __init__(self, values, integers, gap_factor):
-        self.values, self.integers, self.gap_factor = values, integers, gap_factor
-
-    def _integral(self, a, b):
-        return self.integers[a] is not None and self.integers[b] is not None
-
-    def exact_gap(self, a, b):
-        ticks = float(self.integers[b] - self.integers[a]) if self._integral(a, b) \
-            else self.values[b] - self.values[a]
-        return ticks * self.gap_factor
-
-    def gap(self, a, b):
-        if self._integral(a, b) and self.gap_factor == 1.0:
-            return self.integers[b] - self.integers[a]
-        return round_half_away(self.exact_gap(a, b))
+def _fail(table: Table, a: int, b: int, what: str):
+    raise RecordingError("%s: column %s: the time step from the row before (%s) %s; check time_unit and gap_unit, "
+                         "or the timestamps' order" % (table.where(b), printable(table.stamp_name),
+                                                       table.where(a), what))
 
 
-def check_rounding(path, lines, timestamps, gap_unit_given):
+def pair_gaps(table: Table, a: np.ndarray, b: np.ndarray, gap_factor: float) -> Tuple[np.ndarray, np.ndarray]:
+    """For rows a[k] to b[k]: the gap in gap units before rounding, and the
+    gap handed to the library."""
+    both = table.integral[a] & table.integral[b]
+    with np.errstate(over="ignore"):
+        ia, ib = table.integers[a], table.integers[b]
+        steps = ib - ia
+    wrapped = both & (((ia ^ ib) & (ib ^ steps)) < 0)
+    if wrapped.any():
+        k = int(np.flatnonzero(wrapped)[0])
+        _fail(table, a[k], b[k], "does not fit in a signed 64-bit integer")
+    exact = np.where(both, steps.astype(np.float64), table.stamps[b] - table.stamps[a]) * gap_factor
+    if gap_factor == 1.0:
+        rounded = np.where(both, 0.0, round_half_away(exact))
+    else:
+        rounded = round_half_away(exact)
+    too_large = ~(np.abs(rounded) < float(INT64_LIMIT))
+    if too_large.any():
+        k = int(np.flatnonzero(too_large)[0])
+        _fail(table, a[k], b[k], "is %.6g gap units, beyond the 64-bit time gap" % exact[k])
+    gaps = rounded.astype(np.int64)
+    if gap_factor == 1.0:
+        gaps = np.where(both, steps, gaps)
+    return exact, gaps
+
+
+def check_rounding(table: Table, gap_factor: float, gap_unit_given: bool):
     """Rounding to whole gap units must not change a gap by more than 1 %:
     without a gap unit that is an error, with one a warning."""
-    changed = []
-    for b in range(1, len(lines)):
-        exact = timestamps.exact_gap(b - 1, b)
-        if exact > 0 and abs(timestamps.gap(b - 1, b) - exact) > 0.01 * exact:
-            changed.append(b)
-    if not changed:
+    b = np.arange(1, len(table))
+    exact, gaps = pair_gaps(table, b - 1, b, gap_factor)
+    changed = np.flatnonzero((exact > 0) & (np.abs(gaps.astype(np.float64) - exact) > 0.01 * exact))
+    if not changed.size:
         return
-    first = "first at line %d: %.6g becomes %d" % (lines[changed[0]], timestamps.exact_gap(changed[0] - 1, changed[0]),
-                                                   timestamps.gap(changed[0] - 1, changed[0]))
+    k = changed[0]
+    first = "first at %s: %.6g becomes %d" % ("line %d" % table.lines[k + 1] if table.lines is not None
+                                               else "row %d" % (k + 2), exact[k], gaps[k])
     if not gap_unit_given:
         raise RecordingError("%s: the timestamps have fractions of their unit, and gaps are whole units (%s); name "
-                         "their unit with time_unit and a finer unit for the gaps with gap_unit, e.g. "
-                         "time_unit='s', gap_unit='us'" % (path, first))
+                             "their unit with time_unit and a finer unit for the gaps with gap_unit, e.g. "
+                             "time_unit='s', gap_unit='us'" % (table.source, first))
     warnings.warn("%s: rounding to whole gap units changes %d gaps by more than 1 %% (%s); a finer gap_unit keeps "
-                  "them" % (path, len(changed), first))
+                  "them" % (table.source, len(changed), first), stacklevel=3)
 
 
-def gaps_from_last_kept(timestamps, kept, first_gap):
+def gaps_from_last_kept(table: Table, gap_factor: float, kept: np.ndarray, first_gap: Optional[int]) -> np.ndarray:
     """Each row's gap, measured from the last row before it whose readings the
     library keeps, so that a refused reading does not shorten the next gap."""
-    rows = len(kept)
+    rows = len(table)
     if first_gap is None:
-        first_gap = timestamps.gap(0, 1) if rows > 1 else 1
-    gaps = np.empty(rows, dtype=np.int64)
-    last_kept = None
-    for i in range(rows):
-        gaps[i] = time_gap(first_gap if last_kept is None else timestamps.gap(last_kept, i))
-        if kept[i]:
-            last_kept = i
+        first_gap = int(pair_gaps(table, np.array([0]), np.array([1]), gap_factor)[1][0]) if rows > 1 else 1
+    index = np.arange(rows)
+    last_kept = np.maximum.accumulate(np.where(kept, index, -1))
+    previous = np.concatenate(([-1], last_kept[:-1])) if rows else last_kept
+    gaps = np.full(rows, time_gap(first_gap), dtype=np.int64)
+    later = np.flatnonzero(previous >= 0)
+    gaps[later] = pair_gaps(table, previous[later], later, gap_factor)[1]
     return gaps
