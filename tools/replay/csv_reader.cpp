@@ -131,11 +131,20 @@ Recording ParseRecording(std::istream& in, const std::string& path) {
 
 double MagDivisor(const Recording& raw, const Options& opt) {
     if (!opt.magAuto) return opt.magScale;
-    // The median length over the rows the library accepts: one refused
-    // reading (1e200) would make a mean infinite.
+    // The median length over the rows whose readings, with the other unit
+    // options applied, the library takes: one refused reading (1e200) would
+    // make a mean infinite.
+    Options undivided = opt;
+    undivided.magAuto = false;
+    undivided.magScale = 1.0;
+    Recording fed = raw;
+    ApplyUnits(fed, undivided, vec{0, 0, 0});
     std::vector<double> lengths;
-    for (const Row& r : raw.rows)
-        if (Accepted(r.acc) && Accepted(r.gyr) && Accepted(r.mag)) lengths.push_back(Length3(Sub3(r.mag, opt.magOffset)));
+    for (size_t i = 0; i < raw.rows.size(); ++i) {
+        const Row& r = fed.rows[i];
+        if (Accepted(r.acc) && Accepted(r.gyr) && Accepted(r.mag))
+            lengths.push_back(Length3(Sub3(raw.rows[i].mag, opt.magOffset)));
+    }
     std::sort(lengths.begin(), lengths.end());
     const size_t n = lengths.size(), middle = n / 2;
     const double median = n == 0 ? 0.0 : n % 2 ? lengths[middle] : 0.5 * (lengths[middle - 1] + lengths[middle]);

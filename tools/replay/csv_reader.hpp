@@ -40,7 +40,8 @@ Recording ParseRecording(std::istream& in, const std::string& path);
 double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks);
 
 // The divisor of the magnetometer after its offset is subtracted: --mag-scale,
-// or with 'auto' the median length over the rows the library accepts.
+// or with 'auto' the median length over the rows the library accepts with
+// the other unit options applied.
 double MagDivisor(const Recording& raw, const Options& opt);
 
 // In this order, per sensor: the gyroscope's gyroBias (file units and

@@ -17,11 +17,8 @@ from .options import OPTIONS
 from .recording_error import RecordingError, printable
 from .table import Table, from_frame, from_plain_array
 from .time_gaps import check_rounding, gaps_from_last_kept
-from .units import TICKS_PER_SECOND, converted, gyro_factor, ticks_per_second
+from .units import READING_LIMIT, TICKS_PER_SECOND, converted, gyro_factor, ticks_per_second
 
-# The library refuses a call with a reading component that is not finite or
-# beyond this in magnitude, and keeps nothing of it.
-READING_LIMIT = 1e30
 GUESSED_TIME_UNIT = "ms"
 _NAMED_UNIT = re.compile(r"(?:^|_)(ns|us|ms|s)\Z")
 
@@ -86,10 +83,6 @@ def table_of(source: Any) -> Tuple[Table, Optional[str]]:
     raise TypeError("expected a path, a file, a pandas DataFrame or a numpy array, got %s" % type(source).__name__)
 
 
-def _usable(readings: np.ndarray) -> np.ndarray:
-    return (np.abs(readings) <= READING_LIMIT).all(axis=1)
-
-
 def _warn_of_findings(path: Optional[str], table: Table, keywords: Dict[str, Any], stacklevel: int) -> None:
     try:
         report = check_library.run_check(path, table, keywords)
@@ -121,11 +114,10 @@ def recording_of(table: Table, path: Optional[str], keywords: Dict[str, Any], ch
         bias, note = check_library.automatic_gyro_bias(path, table, keywords)
     bias = (0.0, 0.0, 0.0) if bias is None else bias
     keywords["gyro_bias"] = bias
-    usable = _usable(table.readings)
     units = {k: keywords[k] for k in ("gyro_axes", "acc_axes", "mag_axes", "acc_scale", "mag_offset", "mag_scale",
                                       "mag_normalize") if keywords.get(k) is not None}
     acc, gyr, mag = converted(table.source, table.readings[:, 0:3], table.readings[:, 3:6], table.readings[:, 6:9],
-                              factor, usable, gyro_bias=bias, **units)
+                              factor, gyro_bias=bias, **units)
     acc, gyr, mag = (np.ascontiguousarray(a) for a in (acc, gyr, mag))
 
     gap_factor = gap_ticks / file_ticks

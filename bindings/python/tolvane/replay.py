@@ -10,7 +10,7 @@ import numpy as np
 
 from .interface import (INT64_MAX, set_acc_identity, set_identity, set_identity_according_to_records,
                         set_mag_identity)
-from .recording import READING_LIMIT, Recording, _warn_of_findings, recording_of, table_of
+from .recording import Recording, _warn_of_findings, recording_of, table_of
 from .table import from_readings, refuse_mask
 from .units import converted, gyro_factor, ticks_per_second
 from .library import library
@@ -143,8 +143,7 @@ def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
         raise ValueError("gyro_bias='auto' goes with timestamps: give time= instead of gaps")
     units = {k: v for k, v in reading.items() if k not in ("time_unit", "gap_unit", "first_gap", "gyro_unit")
              and v is not None}
-    usable = (np.abs(table.readings) <= READING_LIMIT).all(axis=1)
-    acc, gyr, mag = converted(table.source, acc, gyr, mag, gyro_factor(gyro_unit, ticks, ticks), usable, **units)
+    acc, gyr, mag = converted(table.source, acc, gyr, mag, gyro_factor(gyro_unit, ticks, ticks), **units)
     if check:
         keywords = dict(reading, time_unit=gap_unit)
         _warn_of_findings(None, table, {k: v for k, v in keywords.items() if k != "gap_unit"}, 3)

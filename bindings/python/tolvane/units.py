@@ -8,6 +8,9 @@ import numpy as np
 from .csv_fields import parse_number
 from .recording_error import RecordingError
 
+# The library refuses a call with a reading component that is not finite or
+# beyond this in magnitude, and keeps nothing of it.
+READING_LIMIT = 1e30
 TICKS_PER_SECOND = {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}
 DEGREES_PER_RADIAN = 57.29577951308232
 GYRO_UNITS = ("deg/unit", "deg/s", "rad/s", "rad/unit")
@@ -56,14 +59,9 @@ def _lengths(v):
     return np.sqrt(v[:, 0] * v[:, 0] + v[:, 1] * v[:, 1] + v[:, 2] * v[:, 2])
 
 
-def _magnetometer_divisor(path, mag, offset, scale, usable):
-    """mag_scale, or with 'auto' the median length of the magnetometer less
-    its offset over the rows the library accepts (a refused reading such as
-    1e200 would make a mean infinite)."""
-    if scale != "auto":
-        if not _positive(scale):
-            raise ValueError("mag_scale: expected a positive number or 'auto', got %r" % (scale,))
-        return scale
+def _median_length(path, mag, offset, usable):
+    """The median length of the magnetometer less its offset over the usable
+    rows (a refused reading such as 1e200 would make a mean infinite)."""
     lengths = np.sort(_lengths(mag[usable] - offset))
     middle = len(lengths) // 2
     median = (lengths[middle] if len(lengths) % 2 else 0.5 * (lengths[middle - 1] + lengths[middle])) \
@@ -80,7 +78,7 @@ def _vector(value, what):
     return array
 
 
-def converted(path, acc, gyr, mag, gyro_factor, usable, gyro_axes="x,y,z", acc_axes="x,y,z", mag_axes="x,y,z",
+def converted(path, acc, gyr, mag, gyro_factor, gyro_axes="x,y,z", acc_axes="x,y,z", mag_axes="x,y,z",
               gyro_bias=(0.0, 0.0, 0.0), acc_scale=1.0, mag_offset=(0.0, 0.0, 0.0), mag_scale=1.0,
               mag_normalize=False):
     """The readings in the library's units, per sensor in this order: the
@@ -88,15 +86,23 @@ def converted(path, acc, gyr, mag, gyro_factor, usable, gyro_axes="x,y,z", acc_a
     its rate in degrees per gap unit; the accelerometer's axes rearranged,
     then multiplied by acc_scale; the magnetometer less mag_offset (file units
     and columns), its axes rearranged, divided by mag_scale (by its median
-    length over the usable rows with 'auto') and, with mag_normalize, scaled
-    to length 1."""
+    length over the rows the library accepts with the other options applied,
+    with 'auto') and, with mag_normalize, scaled to length 1."""
     axes = [signed_axes(text, what) for text, what in
             ((gyro_axes, "gyro_axes"), (acc_axes, "acc_axes"), (mag_axes, "mag_axes"))]
     if not _positive(acc_scale):
         raise ValueError("acc_scale: expected a positive number, got %r" % (acc_scale,))
     bias = _vector(gyro_bias, "gyro_bias")
     offset = _vector(mag_offset, "mag_offset")
-    divisor = _magnetometer_divisor(path, mag, offset, mag_scale, usable)
+    if mag_scale == "auto":
+        undivided = converted(path, acc, gyr, mag, gyro_factor, gyro_axes, acc_axes, mag_axes, (0.0, 0.0, 0.0),
+                              acc_scale, mag_offset, 1.0, mag_normalize)
+        usable = (np.abs(np.hstack(undivided)) <= READING_LIMIT).all(axis=1)
+        divisor = _median_length(path, mag, offset, usable)
+    elif _positive(mag_scale):
+        divisor = mag_scale
+    else:
+        raise ValueError("mag_scale: expected a positive number or 'auto', got %r" % (mag_scale,))
 
     def rearranged(v, signed):
         return v if signed == [(0, 1), (1, 1), (2, 1)] else np.stack([sign * v[:, k] for k, sign in signed], axis=1)
