@@ -23,7 +23,7 @@ def replay_tool():
 
 
 def run_replay_tool(options, csv_path):
-    """The replay tool's output columns as arrays."""
+    """The replay tool's output columns as arrays (angles printed to 6 decimals)."""
     result = subprocess.run([replay_tool(), "-q", *options, csv_path], capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
     rows = list(csv.DictReader(result.stdout.splitlines()))
@@ -33,6 +33,7 @@ def run_replay_tool(options, csv_path):
         "q_smoothed": column("sqx", "sqy", "sqz", "sqw"),
         "variance": column("variance")[:, 0],
         "accepted": column("accepted")[:, 0] != 0,
+        "angles": column("pitch", "yaw", "roll"),
     }
 
 
@@ -54,10 +55,16 @@ def assert_replays_like_tool(options, csv_path, **extra):
     recording, ours = replay_like_tool(options, csv_path, **extra)
     tool = run_replay_tool(options, csv_path)
     # The tool prints doubles with 17 significant digits, which read back to the same bits.
-    for name in ("q", "q_smoothed", "variance"):
-        np.testing.assert_array_equal(getattr(ours, name).view(np.uint64), tool[name].view(np.uint64), err_msg=name)
-    np.testing.assert_array_equal(ours.accepted, tool["accepted"])
+    assert_same_replay(ours, tool)
     return recording, ours
+
+
+def assert_same_replay(ours, other):
+    """Every output of two replays bit for bit; other may be the tool's columns."""
+    get = (lambda name: other[name]) if isinstance(other, dict) else (lambda name: getattr(other, name))
+    for name in ("q", "q_smoothed", "variance"):
+        np.testing.assert_array_equal(getattr(ours, name).view(np.uint64), get(name).view(np.uint64), err_msg=name)
+    np.testing.assert_array_equal(ours.accepted, get("accepted"))
 
 
 def bundled_options():
