@@ -105,11 +105,14 @@ def _call(entry: str, words: Sequence[str]) -> Tuple[int, str]:
         dll.tolvane_check_free(text)
 
 
-def _raise_for(status: int, message: str):
-    message = printable(message.replace("tolvane-replay: ", "", 1).split("\n(see tolvane-replay --help)")[0])
-    if status == 2 and "cannot open" not in message:
-        raise ValueError(message)
-    raise RecordingError(message)
+_USAGE_ENDING = "\n(see tolvane-replay --help)"
+
+
+def _raise_for(message: str):
+    """The tool's failure as ValueError (an option) or RecordingError (the file)."""
+    usage = message.endswith(_USAGE_ENDING)
+    message = printable(message.replace("tolvane-replay: ", "", 1).replace(_USAGE_ENDING, ""))
+    raise (ValueError if usage else RecordingError)(message)
 
 
 def tool_units() -> Dict[str, Dict[str, float]]:
@@ -153,7 +156,7 @@ def run_check(path: Optional[str], table: Optional[Table], keywords: Dict[str, A
     with keywords of read_recording and replay."""
     status, text = _on_file(path, table, command_line(keywords), "tolvane_check_json")
     if status not in _JUDGED:
-        _raise_for(status, text)
+        _raise_for(text)
     report = json.loads(text)
     findings = tuple(Finding(f["code"], f["severity"], f["message"], f["fix"], keywords_of(f["fix"]))
                      for f in report["findings"])
@@ -166,7 +169,7 @@ def automatic_gyro_bias(path: Optional[str], table: Optional[Table], keywords: D
     note naming the rows it used)."""
     status, text = _on_file(path, table, command_line(dict(keywords, gyro_bias="auto")), "tolvane_gyro_bias_json")
     if status != 0:
-        _raise_for(status, text)
+        _raise_for(text)
     found = json.loads(text)
     return tuple(found["bias"]), found.get("note", "")
 
