@@ -49,6 +49,11 @@ def test_columns_by_name_truth_in_any_order_and_skipped_lines(tmp_path):
     ["--gyro-unit", "rad/s", "--mag-scale", "2.5", "--mag-normalize", "--first-gap", "-3"],
     ["--gyro-axes", "y,-x,+z", "--acc-scale", "1.5", "--mag-offset", "0.01,-0.02,0.03", "--mag-scale", "auto"],
     ["--gyro-axes", "-z,x,y", "--mag-offset", "0.2,0,0", "--mag-normalize"],
+    ["--acc-axes", "y,-x,z", "--mag-axes", "-z,y,x", "--mag-offset", "0.2,-0.1,0", "--gyro-bias", "1e-4,-2e-4,5e-5"],
+    ["--gyro-bias", "auto", "--gyro-axes", "y,x,-z", "--time-unit", "ms"],
+    ["--acc-ref", "0,-9.8,0", "--identity-at-row", "700"],
+    ["--identity-at-time", "12345.5", "--mag-ref", "0,0,1"],
+    ["--identity-from-records", "3000"],
 ])
 def test_units_and_gaps_as_the_replay_tool_takes_them(options):
     assert_replays_like_tool(options, BUNDLED_RECORDING)

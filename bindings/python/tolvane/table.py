@@ -33,7 +33,11 @@ class Table:
         """'file:LINE' or 'source row N' (from 1) for messages."""
         if self.lines is not None:
             return "%s:%d" % (self.source, self.lines[row])
-        return "%s row %d" % (self.source, row + 1)
+        return "%s %s" % (self.source, self.place(row))
+
+    def place(self, row: int) -> str:
+        """'line N' of a file, or 'row N' (from 1) of arrays."""
+        return "line %d" % self.lines[row] if self.lines is not None else "row %d" % (row + 1)
 
 
 def refuse_mask(values: Any, what: str) -> Any:

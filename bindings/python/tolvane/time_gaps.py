@@ -25,7 +25,7 @@ def round_half_away(x: np.ndarray) -> np.ndarray:
 def _fail(table: Table, a: int, b: int, what: str):
     raise RecordingError("%s: column %s: the time step from the row before (%s) %s; check time_unit and gap_unit, "
                          "or the timestamps' order" % (table.where(b), printable(table.stamp_name),
-                                                       table.where(a), what))
+                                                       table.place(a), what))
 
 
 def pair_gaps(table: Table, a: np.ndarray, b: np.ndarray, gap_factor: float) -> Tuple[np.ndarray, np.ndarray]:
@@ -63,8 +63,7 @@ def check_rounding(table: Table, gap_factor: float, gap_unit_given: bool):
     if not changed.size:
         return
     k = changed[0]
-    first = "first at %s: %.6g becomes %d" % ("line %d" % table.lines[k + 1] if table.lines is not None
-                                               else "row %d" % (k + 2), exact[k], gaps[k])
+    first = "first at %s: %.6g becomes %d" % (table.place(k + 1), exact[k], gaps[k])
     if not gap_unit_given:
         raise RecordingError("%s: the timestamps have fractions of their unit, and gaps are whole units (%s); name "
                              "their unit with time_unit and a finer unit for the gaps with gap_unit, e.g. "
