@@ -129,7 +129,7 @@ def write_csv(table: Table, f) -> None:
     f.write(",".join(names) + "\n")
     for start in range(0, len(table), 1 << 16):
         part = slice(start, start + (1 << 16))
-        columns = [table.readings[part]]
+        columns = [table.acc[part], table.gyr[part], table.mag[part]]
         if table.truth is not None:
             columns.append(table.truth[part])
         if table.moving is not None:

@@ -4,8 +4,9 @@ A header line names the columns. The first column is the timestamp whatever
 its name; ax,ay,az,gx,gy,gz,mx,my,mz are found by name; qx,qy,qz,qw (any
 order) are the true orientation when present; a 'moving' column marks the rows
 to score. Other columns are ignored; empty lines and lines starting with '#'
-are skipped. Rows are gathered in blocks of numpy arrays, so memory grows by
-about 130 bytes a row and not by Python objects per value.
+are skipped. Rows go into numpy arrays sized by the file's line count, block
+by block, so memory grows by about 130 bytes a row and not by Python objects
+per value.
 """
 import math
 import os
@@ -60,29 +61,57 @@ class _Columns:
 
 
 class _Block:
-    """Up to _BLOCK_ROWS rows as Python lists, turned into arrays when full."""
+    """Up to _BLOCK_ROWS rows as Python lists, before they join the arrays."""
 
     def __init__(self):
         self.lines, self.stamps, self.integers, self.integral = [], [], [], []
         self.readings, self.truth, self.moving = [], [], []
 
-    def arrays(self, columns: _Columns):
-        rows = len(self.lines)
-        return (np.array(self.lines, dtype=np.int64), np.array(self.stamps, dtype=np.float64),
-                np.array(self.integers, dtype=np.int64), np.array(self.integral, dtype=bool),
-                np.array(self.readings, dtype=np.float64).reshape(rows, 9),
-                np.array(self.truth, dtype=np.float64).reshape(rows, 4) if columns.truth else None,
-                np.array(self.moving, dtype=bool) if columns.moving is not None else None)
+
+class _Rows:
+    """The rows read, in arrays allocated for the expected count (a file's
+    line count) and doubled when that falls short."""
+
+    def __init__(self, capacity: int, columns: _Columns):
+        self.count = 0
+        self.fields = {"lines": (np.int64, ()), "stamps": (np.float64, ()), "integers": (np.int64, ()),
+                       "integral": (bool, ()), "acc": (np.float64, (3,)), "gyr": (np.float64, (3,)),
+                       "mag": (np.float64, (3,))}
+        if columns.truth:
+            self.fields["truth"] = (np.float64, (4,))
+        if columns.moving is not None:
+            self.fields["moving"] = (bool, ())
+        self.arrays = {name: np.empty((capacity, *shape), dtype=kind) for name, (kind, shape) in self.fields.items()}
+
+    def add(self, block: _Block):
+        rows = len(block.lines)
+        end = self.count + rows
+        if end > len(self.arrays["lines"]):
+            for name, array in self.arrays.items():
+                grown = np.empty((max(end, 2 * len(array)), *array.shape[1:]), dtype=array.dtype)
+                grown[:self.count] = array[:self.count]
+                self.arrays[name] = grown
+        at = slice(self.count, end)
+        readings = np.array(block.readings, dtype=np.float64).reshape(rows, 9)
+        for name, values in (("lines", block.lines), ("stamps", block.stamps), ("integers", block.integers),
+                             ("integral", block.integral), ("acc", readings[:, 0:3]), ("gyr", readings[:, 3:6]),
+                             ("mag", readings[:, 6:9]), ("truth", block.truth), ("moving", block.moving)):
+            if name in self.arrays:
+                self.arrays[name][at] = np.array(values, dtype=self.fields[name][0]).reshape(rows, *self.fields[name][1])
+        self.count = end
+
+    def get(self, name: str) -> Optional[np.ndarray]:
+        return self.arrays[name][:self.count] if name in self.arrays else None
 
 
-def _parse(path: str, raw_lines: Iterator[Any]) -> Table:
+def _parse(path: str, raw_lines: Iterator[Any], expected_rows: int) -> Table:
     content = _lines(raw_lines)
     header = next(content, None)
     if header is None:
         raise RecordingError("%s: no header line" % path)
     columns = _Columns(path, header[0], fields_of(header[1]))
     width = len(columns.names)
-    blocks, block = [], _Block()
+    table, block = _Rows(expected_rows, columns), _Block()
     for number, text in content:
         fields = fields_of(text)
 
@@ -114,13 +143,20 @@ def _parse(path: str, raw_lines: Iterator[Any]) -> Table:
         if columns.moving is not None:
             block.moving.append(number_at(columns.moving) != 0.0)
         if len(block.lines) == _BLOCK_ROWS:
-            blocks.append(block.arrays(columns))
+            table.add(block)
             block = _Block()
-    blocks.append(block.arrays(columns))
-    joined = [None if parts[0] is None else np.concatenate(parts) for parts in zip(*blocks)]
-    lines, stamps, integers, integral, readings, truth, moving = joined
-    return Table(source=path, stamp_name=columns.names[0], stamps=stamps, integers=integers, integral=integral,
-                 readings=readings, truth=truth, moving=moving, lines=lines)
+    table.add(block)
+    return Table(source=path, stamp_name=columns.names[0], stamps=table.get("stamps"), integers=table.get("integers"),
+                 integral=table.get("integral"), acc=table.get("acc"), gyr=table.get("gyr"), mag=table.get("mag"),
+                 truth=table.get("truth"), moving=table.get("moving"), lines=table.get("lines"))
+
+
+def _line_count(f) -> int:
+    count = 0
+    for chunk in iter(lambda: f.read(1 << 24), b""):
+        count += chunk.count(b"\n")
+    f.seek(0)
+    return count + 1
 
 
 def is_file_source(source: Any) -> bool:
@@ -131,9 +167,9 @@ def read_table(source: Any) -> Table:
     """A path (str or os.PathLike) or an open file, text or binary."""
     if isinstance(source, (str, os.PathLike)):
         with open(source, "rb") as f:
-            return _parse(printable(os.fsdecode(source)), f)
+            return _parse(printable(os.fsdecode(source)), f, _line_count(f))
     name = getattr(source, "name", None)
-    return _parse(printable(name if isinstance(name, str) else "<file>"), source)
+    return _parse(printable(name if isinstance(name, str) else "<file>"), source, _BLOCK_ROWS)
 
 
 def source_path(source: Any) -> Optional[str]:

@@ -17,7 +17,7 @@ from .options import OPTIONS
 from .recording_error import RecordingError, printable
 from .table import Table, from_frame, from_plain_array
 from .time_gaps import check_rounding, gaps_from_last_kept
-from .units import READING_LIMIT, TICKS_PER_SECOND, converted, gyro_factor, ticks_per_second
+from .units import TICKS_PER_SECOND, converted, gyro_factor, kept_rows, ticks_per_second
 
 GUESSED_TIME_UNIT = "ms"
 _NAMED_UNIT = re.compile(r"(?:^|_)(ns|us|ms|s)\Z")
@@ -116,13 +116,12 @@ def recording_of(table: Table, path: Optional[str], keywords: Dict[str, Any], ch
     keywords["gyro_bias"] = bias
     units = {k: keywords[k] for k in ("gyro_axes", "acc_axes", "mag_axes", "acc_scale", "mag_offset", "mag_scale",
                                       "mag_normalize") if keywords.get(k) is not None}
-    acc, gyr, mag = converted(table.source, table.readings[:, 0:3], table.readings[:, 3:6], table.readings[:, 6:9],
-                              factor, gyro_bias=bias, **units)
+    acc, gyr, mag = converted(table.source, table.acc, table.gyr, table.mag, factor, gyro_bias=bias, **units)
     acc, gyr, mag = (np.ascontiguousarray(a) for a in (acc, gyr, mag))
 
     gap_factor = gap_ticks / file_ticks
     check_rounding(table, gap_factor, gap_unit is not None)
-    kept = (np.abs(np.hstack((acc, gyr, mag))) <= READING_LIMIT).all(axis=1)
+    kept = kept_rows(acc, gyr, mag)
     gaps = gaps_from_last_kept(table, gap_factor, kept, first_gap)
     if check:
         _warn_of_findings(path, table, keywords, stacklevel + 1)

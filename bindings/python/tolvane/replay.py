@@ -79,7 +79,7 @@ def _calibration(calibrations, time, rows):
     return row, _CALIBRATIONS[keyword]
 
 
-def _feed(acc, gyr, mag, gap_list, acc_ref, mag_ref, calibrate_after, calibrate):
+def _feed(acc, gyr, mag, gaps, acc_ref, mag_ref, calibrate_after, calibrate):
     """Every row through the library from its load-time state; the library's
     outputs per row."""
     rows = len(acc)
@@ -91,7 +91,8 @@ def _feed(acc, gyr, mag, gap_list, acc_ref, mag_ref, calibrate_after, calibrate)
         set_mag_identity(mag_ref)
 
     acc_in, gyr_in, mag_in = ((Vec * rows).from_buffer(a) for a in (acc, gyr, mag))
-    q_out = (Quat * rows)()
+    q = np.empty((rows, 4))
+    q_out = (Quat * rows).from_buffer(q)
     newest = np.empty(rows, dtype=np.int64)  # address of the newest record after each row
     records = np.frombuffer(lib.States, dtype=np.float64).reshape(HISTORY_SIZE, STATE_WORDS)
     first_record = ctypes.addressof(lib.States)
@@ -101,8 +102,11 @@ def _feed(acc, gyr, mag, gap_list, acc_ref, mag_ref, calibrate_after, calibrate)
     update, state = lib.Update, lib.state
     before = state.value
     start = 0
+    gap_list, gap_base = [], 0
     for i in range(rows):
-        q_out[i] = update(acc_in[i], gyr_in[i], mag_in[i], gap_list[i])
+        if i == gap_base + len(gap_list):  # the gaps as Python integers, some at a time
+            gap_list, gap_base = gaps[i:i + _ROWS_PER_READ].tolist(), i
+        q_out[i] = update(acc_in[i], gyr_in[i], mag_in[i], gap_list[i - gap_base])
         newest[i] = state.value
         if i + 1 - start == _ROWS_PER_READ or i + 1 == rows or i == calibrate_after:
             slots = (newest[start:i + 1] - first_record) // ctypes.sizeof(StateRecord)
@@ -114,7 +118,6 @@ def _feed(acc, gyr, mag, gap_list, acc_ref, mag_ref, calibrate_after, calibrate)
 
     # An accepted row always moves the newest-record pointer on by one slot.
     accepted = newest != np.concatenate(([before], newest))[:-1]
-    q = np.frombuffer(q_out, dtype=np.float64).reshape(rows, 4).copy()
     return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)
 
 
@@ -207,4 +210,4 @@ def replay(acc, gyr=None, mag=None, gaps=None, acc_ref=None, mag_ref=None, *, ti
                                      "identity_from_records": identity_from_records}, recording_time, len(acc))
     if calibrate is not None and after is None:
         warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=2)
-    return _feed(acc, gyr, mag, gap_array.tolist(), acc_ref, mag_ref, after, calibrate)
+    return _feed(acc, gyr, mag, gap_array, acc_ref, mag_ref, after, calibrate)

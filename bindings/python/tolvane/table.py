@@ -20,7 +20,9 @@ class Table:
     stamps: np.ndarray            # N timestamps as doubles
     integers: np.ndarray          # N int64: the timestamp where it is an integer
     integral: np.ndarray          # N bool
-    readings: np.ndarray          # N x 9: ax, ay, az, gx, gy, gz, mx, my, mz as written
+    acc: np.ndarray               # N x 3 of each sensor as written, C-contiguous
+    gyr: np.ndarray
+    mag: np.ndarray
     truth: Optional[np.ndarray]   # N x 4 (x, y, z, w), or None
     moving: Optional[np.ndarray]  # N bool, or None without a 'moving' column
     lines: Optional[np.ndarray]   # each row's line in the file; None for arrays
@@ -108,7 +110,8 @@ def from_columns(source: str, names: Sequence[str], column: Callable[[str], Any]
     if "moving" in names[1:]:
         moving = numbers_of(column("moving"), source + ": column moving") != 0.0
     return Table(source=source, stamp_name=names[0], stamps=stamps, integers=integers, integral=integral,
-                 readings=block(SENSOR_COLUMNS), truth=block(TRUTH_COLUMNS) if truth_names else None,
+                 acc=block(SENSOR_COLUMNS[0:3]), gyr=block(SENSOR_COLUMNS[3:6]), mag=block(SENSOR_COLUMNS[6:9]),
+                 truth=block(TRUTH_COLUMNS) if truth_names else None,
                  moving=moving, lines=None, implied_time_unit=implied)
 
 
@@ -146,4 +149,6 @@ def from_readings(acc: Any, gyr: Any, mag: Any, time: Any) -> Table:
     if stamps.shape != (rows,):
         raise ValueError("time: expected %d values for %d rows, got shape %s" % (rows, rows, stamps.shape))
     return Table(source="arrays", stamp_name=name, stamps=stamps, integers=integers, integral=integral,
-                 readings=np.hstack(blocks), truth=None, moving=None, lines=None, implied_time_unit=implied)
+                 acc=np.ascontiguousarray(blocks[0]), gyr=np.ascontiguousarray(blocks[1]),
+                 mag=np.ascontiguousarray(blocks[2]), truth=None, moving=None, lines=None,
+                 implied_time_unit=implied)

@@ -59,6 +59,14 @@ def _lengths(v):
     return np.sqrt(v[:, 0] * v[:, 0] + v[:, 1] * v[:, 1] + v[:, 2] * v[:, 2])
 
 
+def kept_rows(acc, gyr, mag):
+    """The rows whose readings the library keeps."""
+    kept = np.ones(len(acc), dtype=bool)
+    for v in (acc, gyr, mag):
+        kept &= (np.abs(v) <= READING_LIMIT).all(axis=1)
+    return kept
+
+
 def _median_length(path, mag, offset, usable):
     """The median length of the magnetometer less its offset over the usable
     rows (a refused reading such as 1e200 would make a mean infinite)."""
@@ -97,7 +105,7 @@ def converted(path, acc, gyr, mag, gyro_factor, gyro_axes="x,y,z", acc_axes="x,y
     if mag_scale == "auto":
         undivided = converted(path, acc, gyr, mag, gyro_factor, gyro_axes, acc_axes, mag_axes, (0.0, 0.0, 0.0),
                               acc_scale, mag_offset, 1.0, mag_normalize)
-        usable = (np.abs(np.hstack(undivided)) <= READING_LIMIT).all(axis=1)
+        usable = kept_rows(*undivided)
         divisor = _median_length(path, mag, offset, usable)
     elif _positive(mag_scale):
         divisor = mag_scale
