@@ -34,7 +34,7 @@ class Replay:
 
 
 def _readings(values, name):
-    array = np.array(refuse_mask(values, name), dtype=np.float64, order="C")
+    array = np.ascontiguousarray(refuse_mask(values, name), dtype=np.float64)
     if array.ndim != 2 or array.shape[1] != 3:
         raise ValueError("%s: expected an N x 3 array, got shape %s" % (name, array.shape))
     return array
@@ -90,9 +90,12 @@ def _feed(acc, gyr, mag, gaps, acc_ref, mag_ref, calibrate_after, calibrate):
     if mag_ref is not None:
         set_mag_identity(mag_ref)
 
-    acc_in, gyr_in, mag_in = ((Vec * rows).from_buffer(a) for a in (acc, gyr, mag))
+    # Read in place (the arrays stay referenced here): no copy, read-only arrays too.
+    acc_in, gyr_in, mag_in = ((Vec * rows).from_address(a.ctypes.data) for a in (acc, gyr, mag))
     q = np.empty((rows, 4))
-    q_out = (Quat * rows).from_buffer(q)
+    # Each result is copied into q by address: assigning a structure into a
+    # ctypes array would keep a Python object per row alive.
+    q_at, q_size, move = q.ctypes.data, ctypes.sizeof(Quat), ctypes.memmove
     newest = np.empty(rows, dtype=np.int64)  # address of the newest record after each row
     records = np.frombuffer(lib.States, dtype=np.float64).reshape(HISTORY_SIZE, STATE_WORDS)
     first_record = ctypes.addressof(lib.States)
@@ -106,7 +109,8 @@ def _feed(acc, gyr, mag, gaps, acc_ref, mag_ref, calibrate_after, calibrate):
     for i in range(rows):
         if i == gap_base + len(gap_list):  # the gaps as Python integers, some at a time
             gap_list, gap_base = gaps[i:i + _ROWS_PER_READ].tolist(), i
-        q_out[i] = update(acc_in[i], gyr_in[i], mag_in[i], gap_list[i - gap_base])
+        returned = update(acc_in[i], gyr_in[i], mag_in[i], gap_list[i - gap_base])  # alive until copied
+        move(q_at + i * q_size, ctypes.addressof(returned), q_size)
         newest[i] = state.value
         if i + 1 - start == _ROWS_PER_READ or i + 1 == rows or i == calibrate_after:
             slots = (newest[start:i + 1] - first_record) // ctypes.sizeof(StateRecord)

@@ -28,9 +28,17 @@ def _fail(table: Table, a: int, b: int, what: str):
                                                        table.place(a), what))
 
 
+# Pairs of rows handled at once: the temporaries stay small for any length.
+_PAIRS_AT_ONCE = 1 << 18
+
+
 def pair_gaps(table: Table, a: np.ndarray, b: np.ndarray, gap_factor: float) -> Tuple[np.ndarray, np.ndarray]:
     """For rows a[k] to b[k]: the gap in gap units before rounding, and the
     gap handed to the library."""
+    if len(a) > _PAIRS_AT_ONCE:
+        parts = [pair_gaps(table, a[k:k + _PAIRS_AT_ONCE], b[k:k + _PAIRS_AT_ONCE], gap_factor)
+                 for k in range(0, len(a), _PAIRS_AT_ONCE)]
+        return np.concatenate([p[0] for p in parts]), np.concatenate([p[1] for p in parts])
     both = table.integral[a] & table.integral[b]
     with np.errstate(over="ignore"):
         ia, ib = table.integers[a], table.integers[b]
