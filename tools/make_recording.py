@@ -58,6 +58,9 @@ PLANTS = {
     "mag-offset": lambda t, a, g, m: (t, a, g, [m[0] + 0.3, m[1] - 0.2, m[2] + 0.25]),  # hard iron
     "gyro-rad": lambda t, a, g, m: (t, a, [math.radians(v * 1000.0) for v in g], m),  # rad/s
     "gyro-per-second": lambda t, a, g, m: (t * 1000, a, [v * 1000.0 for v in g], m),  # t in us, deg/s
+    "gyro-rad-ns": lambda t, a, g, m: (t * 1000000, a, [math.radians(v * 1000.0) for v in g], m),  # t in ns, rad/s
+    "time-s": lambda t, a, g, m: ("%.3f" % (t / 1000.0), a, [math.radians(v * 1000.0) for v in g], m),  # t in s, rad/s
+    "acc-mag-swap": lambda t, a, g, m: (t, [a[1], a[0], a[2]], g, [m[1], m[0], m[2]]),  # x and y exchanged, gyroscope right
     "gyro-swap": lambda t, a, g, m: (t, a, [g[1], g[0], g[2]], m),          # x and y exchanged
     "gyro-bias": lambda t, a, g, m: (t, a, [g[0] + 0.004, g[1] - 0.003, g[2]], m),  # 5 deg/s
     "time-order": lambda t, a, g, m: (t - 10 if t == 30000 else t, a, g, m),  # a repeated timestamp

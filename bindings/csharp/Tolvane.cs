@@ -1,6 +1,7 @@
 // Tolvane: nine-axis orientation estimation, C# binding for Unity and .NET.
 //
-// Drop this file into a project next to libTolvane.so (in Unity:
+// Drop this file into a project next to libTolvane.so (in Unity the package
+// com.tolvane.orientation carries both; by hand, the library goes to
 // Assets/Plugins/Android/libs/arm64-v8a/libTolvane.so). Under Unity the
 // single-precision vector and quaternion types are UnityEngine.Vector3 and
 // UnityEngine.Quaternion, which have the same layout as the library's vecf

@@ -28,6 +28,11 @@ file "$tmp/plot.png" 2>/dev/null | grep -q PNG || head -c 8 "$tmp/plot.png" | gr
 # the BROAD trials (when a copy of shared/ sits beside the repository) the
 # undisturbed ones come out clean with the gyroscope as recorded.
 "$py" "$TOLVANE_ROOT/tools/tests/check_planted_test.py" "$TOLVANE_ROOT/build/tools/tolvane-replay"
+# The README's table of turns without a gyroscope is what the script measures.
+"$py" "$TOLVANE_ROOT/tools/measure_no_gyro_turn.py" "$TOLVANE_ROOT/build/tools/tolvane-replay" | tail -n +3 |
+    while IFS= read -r row; do
+        grep -qF -- "$row" "$TOLVANE_ROOT/README.md" || { echo "README lacks the measured row: $row" >&2; exit 1; }
+    done
 broad=$TOLVANE_ROOT/../shared/data/broad
 if [ -d "$broad" ]; then
     "$py" "$TOLVANE_ROOT/scripts/broad_check.py" "$broad"

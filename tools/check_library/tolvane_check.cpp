@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "check/check_command.hpp"
+#include "check/check_file.hpp"
 #include "check/report.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/gyro_bias.hpp"
@@ -79,7 +79,7 @@ std::string bias_json(const replay::GyroBias& b) {
 
 extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* status) {
     return answer(argc, argv, status, [](const replay::Options& opt, int* st) {
-        const check::CheckResult result = check::CheckFile(opt);
+        const check::CheckResult result = check::CheckFile(opt, nullptr, nullptr);
         *st = result.ok() ? 0 : 3;
         return check::JsonReport(result);
     });

@@ -1,6 +1,8 @@
 /* The recording check of tolvane-replay --check, callable from C and through
    foreign-function interfaces (the Python package uses it). Nothing here
-   feeds the estimator: the check reads and judges a file only. */
+   feeds the estimator: the check reads and judges a file only, and so where
+   the command line decides between two fixes of a mirrored frame by trial
+   replays against the truth, this check gives both. */
 #ifndef TOLVANE_CHECK_H
 #define TOLVANE_CHECK_H
 

@@ -73,6 +73,22 @@ SignedAxes ComposeAxes(const SignedAxes& first, const SignedAxes& second) {
     return c;
 }
 
+SignedAxes InverseAxes(const SignedAxes& a) {
+    // a puts sign[i] * v[from[i]] at i, so the inverse puts it back at from[i].
+    SignedAxes inv;
+    for (int i = 0; i < 3; ++i) {
+        inv.from[a.from[i]] = i;
+        inv.sign[a.from[i]] = a.sign[i];
+    }
+    return inv;
+}
+
+SignedAxes NegatedAxes(const SignedAxes& a) {
+    SignedAxes n = a;
+    for (int& s : n.sign) s = -s;
+    return n;
+}
+
 const SignedAxes* AllSignedAxes() {
     static const std::vector<SignedAxes> all = [] {
         std::vector<SignedAxes> v;

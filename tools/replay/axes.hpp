@@ -22,6 +22,10 @@ int Determinant(const SignedAxes& a);  // +1 or -1; -1 for a mirrored frame
 vec ApplyAxes(const SignedAxes& a, vec v);
 // The permutation that applies first, then second.
 SignedAxes ComposeAxes(const SignedAxes& first, const SignedAxes& second);
+// The permutation that undoes a.
+SignedAxes InverseAxes(const SignedAxes& a);
+// a followed by a change of every sign.
+SignedAxes NegatedAxes(const SignedAxes& a);
 // All 48 signed permutations, the identity first.
 const SignedAxes* AllSignedAxes();
 

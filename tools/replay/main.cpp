@@ -78,10 +78,10 @@ void PrintScore(const Options& opt, const Recording& rec, const RunResult& run, 
         return;
     }
     std::fprintf(stderr,
-                 "tolvane-replay: RMS error over %ld %srows (%ld without truth skipped; vertical %c, truth lag %ld):"
-                 " total %.3f deg, heading %.3f deg, inclination %.3f deg\n",
-                 s.n, rec.movingColumn ? "moving " : "", s.noTruth, "xyz"[s.vertical], opt.truthLag, s.total, s.heading,
-                 s.inclination);
+                 "tolvane-replay: RMS error over %ld %srows (%s scored; %ld without truth skipped; vertical %c, truth "
+                 "lag %ld): total %.3f deg, heading %.3f deg, inclination %.3f deg\n",
+                 s.n, rec.movingColumn ? "moving " : "", opt.scoreSmoothed ? "qSmoothed" : "returned q", s.noTruth,
+                 "xyz"[s.vertical], opt.truthLag, s.total, s.heading, s.inclination);
 }
 
 int Main(int argc, char** argv) {

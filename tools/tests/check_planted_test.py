@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """tolvane-replay --check on recordings made by tools/make_recording.py with
 one planted mistake each: the mistake is found with the right estimate, and
-the suggested fix, applied, makes that finding go away.
+the options the check prints, applied, restore the clean recording's error
+against its truth.
 
 usage: tools/tests/check_planted_test.py PATH/TO/tolvane-replay
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -14,82 +16,146 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 REPLAY = None
+# The truth's frame, so that replays are scored against it.
+REFERENCES = ["--acc-ref", "0,-9.8,0", "--mag-ref", "0.043578,-0.866025,0.498097"]
+RESTORED_WITHIN_DEG = 0.1
 
 
 def near(a, b, tol):
     return a is not None and abs(a - b) <= tol
 
 
-# plant -> (code, severity, test of the estimates). None: the clean recording.
-CASES = {
-    "acc-g": ("acc-scale", "error", lambda e: near(e["acc_norm"], 1.0, 0.02)),
-    "mag-ut": ("mag-scale", "error", lambda e: near(e["mag_norm"], 48.0, 1.5)),
-    "mag-offset": ("mag-offset", "error",
-                   lambda e: all(near(c, w, 0.06) for c, w in zip(e["mag_offset"], (0.3, -0.2, 0.25)))),
-    "gyro-rad": ("gyro-scale", "error", lambda e: near(e["gyro_scale"], 0.0572958, 0.003)),
-    "gyro-per-second": ("gyro-scale", "error", lambda e: near(e["gyro_scale"], 1e-6, 5e-8)),
-    "gyro-swap": ("gyro-axes", "error", lambda e: e["gyro_axes"] == "y,x,z"),
-    "gyro-bias": ("gyro-bias", "warning",
-                  lambda e: all(near(c, w, 3e-4) for c, w in zip(e["gyro_bias"], (0.0046, -0.0034, 0.0005)))),
-    "time-order": ("time-order", "error", lambda e: True),
-    "time-gaps": ("time-gaps", "warning", lambda e: e["gap_median"] == 10),
-    "mag-disturbance": ("mag-disturbance", "warning", lambda e: True),
-    "still": ("little-motion", "info", lambda e: e["gyro_scale"] is None and e["gyro_axes"] is None),
-}
+def near3(v, want, tol):
+    return v is not None and all(near(c, w, tol) for c, w in zip(v, want))
+
+
+# plant, the options a user checks it with, the finding looked for (code,
+# severity), every error code allowed, a test of the estimates, and whether
+# the printed options restore the clean error (False: the fix is not an
+# option, or nothing fixes it). None: the clean recording.
+CASES = [
+    ("acc-g", [], "acc-scale", "error", {"acc-scale"}, lambda e: near(e["acc_norm"], 1.0, 0.02), True),
+    ("mag-ut", [], "mag-scale", "error", {"mag-scale"}, lambda e: near(e["mag_norm"], 48.0, 1.5), True),
+    ("mag-offset", [], "mag-offset", "error", {"mag-offset"},
+     lambda e: near3(e["mag_offset"], (0.3, -0.2, 0.25), 0.06), True),
+    ("gyro-rad", [], "gyro-scale", "error", {"gyro-scale"}, lambda e: near(e["gyro_scale"], 0.0572958, 0.003), True),
+    # Timestamps in ms read as seconds: the rate says so, not a multiplier.
+    ("gyro-rad", ["--time-unit", "s", "--gap-unit", "us", "--gyro-unit", "rad/s"], "rate", "error", {"rate"},
+     lambda e: near(e["rate_hz"], 0.1, 1e-3), True),
+    # Timestamps in s read as ms: no false bias, no gyroscope unit.
+    ("time-s", ["--time-unit", "ms", "--gap-unit", "us", "--gyro-unit", "rad/s"], "rate", "error", {"rate"},
+     lambda e: near(e["rate_hz"], 1e5, 1), True),
+    # ... also when their gaps round to nothing: the turns are measured over
+    # the gaps of the plausible rate.
+    ("time-s", ["--time-unit", "ms"], "rate", "error", {"rate", "time-order", "gyro-scale"},
+     lambda e: near(e["gyro_scale"], 57.2958, 3), True),
+    ("gyro-per-second", [], "gyro-scale", "error", {"rate", "gyro-scale"},
+     lambda e: near(e["gyro_scale"], 1e-6, 5e-8), True),
+    ("gyro-rad-ns", [], "gyro-scale", "error", {"rate", "gyro-scale"},
+     lambda e: near(e["gyro_scale"], 5.72958e-8, 3e-9), True),
+    ("gyro-swap", [], "gyro-axes", "error", {"gyro-axes"}, lambda e: e["gyro_axes"] == "y,x,z", True),
+    # The other two sensors mirrored: replaying both fixes against the truth
+    # picks theirs.
+    ("acc-mag-swap", [], "gyro-axes", "error", {"gyro-axes"}, lambda e: e["gyro_axes"] == "-y,-x,-z", True),
+    # The bias in the file's units, which --gap-unit us makes differ from the fed ones.
+    ("gyro-bias", ["--gap-unit", "us"], "gyro-bias", "warning", set(),
+     lambda e: near3(e["gyro_bias_file"], (0.0046, -0.0034, 0.0005), 3e-4), True),
+    ("time-order", [], "time-order", "error", {"time-order"}, lambda e: True, False),
+    ("time-gaps", [], "time-gaps", "warning", set(), lambda e: e["gap_median"] == 10, False),
+    ("mag-disturbance", [], "mag-disturbance", "warning", set(), lambda e: True, False),
+    ("still", [], "little-motion", "info", set(), lambda e: e["gyro_scale"] is None and e["gyro_axes"] is None, False),
+]
+
+
+def printed_options(report):
+    """The options of every finding's fix, in order."""
+    out = []
+    for f in report["findings"]:
+        if f["fix"].startswith("--"):
+            out += f["fix"].split()
+    return out
 
 
 class PlantedMistakes(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
+        clean = cls.recording(None)
+        cls.clean_report = cls.check(clean, REFERENCES)
+        cls.clean_error = cls.replay_error(clean, REFERENCES + printed_options(cls.clean_report))
 
     @classmethod
     def tearDownClass(cls):
         cls.tmp.cleanup()
 
-    def recording(self, plant=None):
-        path = os.path.join(self.tmp.name, (plant or "clean") + ".csv")
+    @classmethod
+    def recording(cls, plant):
+        path = os.path.join(cls.tmp.name, (plant or "clean") + ".csv")
         if not os.path.exists(path):
             subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_recording.py")]
                            + (["--plant", plant] if plant else []) + [path], check=True)
         return path
 
-    def check(self, path, options=()):
+    @staticmethod
+    def check(path, options=()):
         res = subprocess.run([REPLAY, "--check", "--json", *options, path], capture_output=True, text=True)
-        self.assertIn(res.returncode, (0, 3), res.stderr)
+        assert res.returncode in (0, 3), res.stderr
         report = json.loads(res.stdout)
-        self.assertEqual(res.returncode, 0 if report["ok"] else 3)
-        self.assertEqual(report["ok"], not any(f["severity"] == "error" for f in report["findings"]))
+        assert res.returncode == (0 if report["ok"] else 3)
+        assert report["ok"] == (not any(f["severity"] == "error" for f in report["findings"]))
         return report
 
+    @staticmethod
+    def replay_error(path, options):
+        res = subprocess.run([REPLAY, "-q", "-o", os.devnull, *options, path], capture_output=True, text=True)
+        assert res.returncode == 0, res.stderr
+        return float(re.search(r"total ([0-9.]+) deg", res.stderr).group(1))
+
     def test_clean_recording_has_no_error_and_the_right_gyroscope(self):
-        r = self.check(self.recording())
+        r = self.clean_report
         self.assertTrue(r["ok"], r["findings"])
         self.assertTrue(near(r["estimates"]["gyro_scale"], 1.0, 0.05), r["estimates"])
         self.assertEqual(r["estimates"]["gyro_axes"], "x,y,z")
         self.assertTrue(near(r["estimates"]["acc_norm"], 9.8, 0.1))
 
-    def test_each_planted_mistake_is_found_and_its_fix_removes_it(self):
-        for plant, (code, severity, estimates_ok) in CASES.items():
-            with self.subTest(plant=plant):
+    def test_each_planted_mistake_is_found_and_the_printed_options_restore_the_clean_error(self):
+        for plant, options, code, severity, errors_allowed, estimates_ok, restores in CASES:
+            with self.subTest(plant=plant, options=options):
                 path = self.recording(plant)
-                r = self.check(path)
+                r = self.check(path, REFERENCES + options)
                 found = [f for f in r["findings"] if f["code"] == code]
                 self.assertEqual(len(found), 1, r["findings"])
                 self.assertEqual(found[0]["severity"], severity)
                 self.assertTrue(estimates_ok(r["estimates"]), r["estimates"])
-                # Nothing else is called an error.
                 errors = {f["code"] for f in r["findings"] if f["severity"] == "error"}
-                self.assertLessEqual(errors, {code}, r["findings"])
-                if found[0]["fix"].startswith("--"):
-                    again = self.check(path, found[0]["fix"].split())
-                    self.assertNotIn(code, [f["code"] for f in again["findings"]], again["findings"])
-                    self.assertTrue(again["ok"], again["findings"])
+                self.assertLessEqual(errors, errors_allowed, r["findings"])
+                if not restores:
+                    continue
+                fixed = REFERENCES + options + printed_options(r)
+                again = self.check(path, fixed)
+                self.assertTrue(again["ok"], (fixed, again["findings"]))
+                self.assertNotIn(code, [f["code"] for f in again["findings"]], again["findings"])
+                error = self.replay_error(path, fixed)
+                # No worse than clean: the hard-iron fit also takes out the
+                # clean recording's own apparent offset (4 % of the field,
+                # from its magnet at 22-30 s), which makes that one better.
+                self.assertLessEqual(error, self.clean_error + RESTORED_WITHIN_DEG, (fixed, error, self.clean_error))
+                if code != "mag-offset":
+                    self.assertLessEqual(abs(error - self.clean_error), RESTORED_WITHIN_DEG,
+                                         (fixed, error, self.clean_error))
 
-    def test_mirrored_axes_are_named(self):
+    def test_mirrored_gyroscope_is_named(self):
         r = self.check(self.recording("gyro-swap"))
         (f,) = [f for f in r["findings"] if f["code"] == "gyro-axes"]
         self.assertIn("mirrored", f["message"])
+        self.assertNotIn("alternative", f)  # only the gyroscope's axes undo a mirrored gyroscope
+
+    def test_mirrored_other_sensors_without_fitting_references_get_both_fixes(self):
+        r = self.check(self.recording("acc-mag-swap"))
+        (f,) = [f for f in r["findings"] if f["code"] == "gyro-axes"]
+        self.assertEqual(f["fix"], "--gyro-axes -y,-x,-z")
+        self.assertEqual(f["alternative"], "--acc-axes y,x,z --mag-axes y,x,z")
+        self.assertIn("right-handed", f["message"])
 
     def test_fixes_amend_the_options_given(self):
         # Wrong options on the clean recording ask for their own undoing.
@@ -98,9 +164,10 @@ class PlantedMistakes(unittest.TestCase):
             (["--gyro-unit", "deg/s"], "gyro-scale", "--gyro-unit deg/unit"),
             (["--acc-scale", "2"], "acc-scale", "--acc-scale 1.0001"),
             (["--mag-scale", "0.5"], "mag-scale", "--mag-scale 0.99862"),
+            (["--gyro-bias", "0.001,0,0"], "gyro-bias", "--gyro-bias 0.000622019,-0.000404917,0.000498195"),
         ]:
             with self.subTest(options=options):
-                r = self.check(self.recording(), options)
+                r = self.check(self.recording(None), options)
                 (f,) = [f for f in r["findings"] if f["code"] == code]
                 self.assertEqual(f["fix"], fix)
 

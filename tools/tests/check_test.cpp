@@ -54,6 +54,8 @@ TEST(CheckAxes, AllFortyEightComposeAsApplyingInTurn) {
     EXPECT_TRUE(replay::IsIdentity(all[0]));
     const vec v{1, 2, 3};
     for (int i = 0; i < 48; ++i) {
+        EXPECT_TRUE(replay::IsIdentity(replay::ComposeAxes(all[i], replay::InverseAxes(all[i]))))
+            << replay::FormatAxes(all[i]);
         for (int j = i + 1; j < 48; ++j) EXPECT_NE(replay::FormatAxes(all[i]), replay::FormatAxes(all[j]));
         for (int j = 0; j < 48; j += 7) {
             const vec once = replay::ApplyAxes(replay::ComposeAxes(all[i], all[j]), v);
@@ -239,13 +241,33 @@ TEST(CheckGyroFit, SensorsThatDisagreeDecideNothing) {
         for (size_t i = 0; i < t.rate.size(); ++i) {
             const vec g = t.gravity[i].u;
             s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], t.field[i].u,
-                         t.field[i].u});
+                         t.field[i].u, t.rate[i]});
         }
-        const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0);
+        const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
         EXPECT_TRUE(r.ok());
         EXPECT_EQ(r.estimates.haveGyro, fieldTurn == 1.0);
         EXPECT_EQ(r.estimates.gyroSensorsDisagree, fieldTurn != 1.0);
     }
+}
+
+// The accelerometer and the magnetometer read in a frame mirrored against the
+// gyroscope's (x and y exchanged): the gyroscope's axes or the other two
+// sensors' axes fix it, and without truth the check offers both.
+TEST(CheckGyroFit, MirroredOtherSensorsGetBothFixes) {
+    const Turning t = Turn(3000, 0.05);
+    const SignedAxes swap = Axes("y,x,z");
+    std::vector<check::Sample> s;
+    for (size_t i = 0; i < t.rate.size(); ++i) {
+        const vec g = replay::ApplyAxes(swap, t.gravity[i].u), f = replay::ApplyAxes(swap, t.field[i].u);
+        s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], f, f, t.rate[i]});
+    }
+    const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+    ASSERT_EQ(r.findings.size(), 1u);
+    const check::Finding& f = r.findings[0];
+    EXPECT_EQ(f.code, "gyro-axes");
+    EXPECT_EQ(f.fix, "--gyro-axes -y,-x,-z");
+    EXPECT_EQ(f.alternative, "--acc-axes y,x,z --mag-axes y,x,z");
+    EXPECT_NE(f.message.find("right-handed"), std::string::npos);
 }
 
 }  // namespace

@@ -110,12 +110,14 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
                                                  "variance", "pitch", "yaw", "roll", "accepted"}));
     SetAccIdentity({0.1, -9.8, 0.2});
     SetMagIdentity({0.05, -0.8, 0.6});
-    double sum[3] = {0, 0, 0};
+    double sum[3] = {0, 0, 0}, smoothedSum = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const quat q = Update(s[i].acc, s[i].gyr, s[i].mag, 10);  // first gap: the second row's
         const replay::AngleError e = replay::ErrorAngles(q, truth, 1);
         sum[0] += e.total * e.total, sum[1] += e.heading * e.heading, sum[2] += e.inclination * e.inclination;
         const State st = GetLastState();
+        const double es = replay::ErrorAngles(st.qSmoothed, truth, 1).total;
+        smoothedSum += es * es;
         const auto& f = rows[i + 1];
         ASSERT_EQ(f.size(), 14u);
         EXPECT_EQ(f[0], std::to_string(s[i].t));
@@ -133,10 +135,17 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
     // column), about the vertical nearest to the accelerometer reference.
     char want[200];
     std::snprintf(want, sizeof want,
-                  "RMS error over 40 rows (0 without truth skipped; vertical y, truth lag 0): total %.3f deg, "
+                  "RMS error over 40 rows (returned q scored; 0 without truth skipped; vertical y, truth lag 0): "
+                  "total %.3f deg, "
                   "heading %.3f deg, inclination %.3f deg",
                   std::sqrt(sum[0] / 40), std::sqrt(sum[1] / 40), std::sqrt(sum[2] / 40));
     EXPECT_NE(run.err.find(want), std::string::npos) << run.err << "\nwanted: " << want;
+
+    // --score smoothed scores qSmoothed and says so.
+    const Result smoothed = Replay(csv, "--acc-ref 0.1,-9.8,0.2 --mag-ref 0.05,-0.8,0.6 --score smoothed");
+    std::snprintf(want, sizeof want, "(qSmoothed scored; 0 without truth skipped; vertical y, truth lag 0): total %.3f deg",
+                  std::sqrt(smoothedSum / 40));
+    EXPECT_NE(smoothed.err.find(want), std::string::npos) << smoothed.err << "\nwanted: " << want;
 }
 
 // Seconds with decimals, gyroscope in rad/s, magnetometer in microtesla:

@@ -1,55 +1,39 @@
 #include "check_command.hpp"
 
-#include <cmath>
 #include <cstdio>
+#include <limits>
 
-#include "check/recording_check.hpp"
+#include "check/check_file.hpp"
 #include "check/report.hpp"
-#include "replay/gaps.hpp"
-#include "replay/gyro_bias.hpp"
+#include "replay/run.hpp"
+#include "replay/scoring.hpp"
+#include "tests/harness/library_state.h"
 
 namespace check {
 
 namespace {
 
-bool finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+TrialReplay TrialsOn(const replay::Recording& raw) {
+    return [&raw](const replay::Options& o) { return TrialReplayError(raw, o); };
+}
 
 }  // namespace
 
-std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt) {
-    std::vector<Sample> out;
-    const replay::Row* last = nullptr;
-    for (size_t i = 0; i < rec.rows.size(); ++i) {
-        const replay::Row& r = rec.rows[i];
-        if (!finite3(r.acc) || !finite3(r.gyr) || !finite3(r.mag)) continue;
-        Sample s;
-        s.line = r.line;
-        s.timeStep = last ? r.td - last->td : 0.0;
-        s.gap = last ? replay::GapBetween(*last, r, opt) : replay::FirstGap(rec, opt);
-        s.acc = r.acc;
-        s.gyr = r.gyr;
-        s.mag = r.mag;
-        const vec m = raw.rows[i].mag;
-        s.magFile = {m.x - opt.magOffset.x, m.y - opt.magOffset.y, m.z - opt.magOffset.z};
-        out.push_back(s);
-        last = &r;
-    }
-    return out;
-}
-
-CheckResult CheckFile(const replay::Options& opt, std::string* biasNote) {
-    const replay::Recording raw = replay::ReadRecording(opt);
+double TrialReplayError(const replay::Recording& raw, const replay::Options& opt) {
+    // The check itself feeds nothing; each trial starts from and leaves the
+    // library as loaded.
+    ResetLibrary();
     replay::Recording rec = raw;
-    const replay::GyroBias bias = replay::ChooseGyroBias(raw, opt);
-    if (biasNote) *biasNote = bias.automatic ? replay::DescribeAutoBias(bias) : std::string();
-    replay::ApplyUnits(rec, opt, bias.bias);
-    return CheckRecording(static_cast<long>(rec.rows.size()), FedSamples(raw, rec, opt), opt,
-                          replay::MagDivisor(raw, opt));
+    replay::ApplyUnits(rec, opt);
+    const replay::RunResult run = replay::Run(rec, opt);
+    const replay::Score s = replay::ScoreRun(rec, run, opt, GetAccIdentity());
+    ResetLibrary();
+    return s.n > 0 ? s.total : std::numeric_limits<double>::quiet_NaN();
 }
 
 int RunCheck(const replay::Options& opt) {
     std::string biasNote;
-    const CheckResult result = CheckFile(opt, &biasNote);
+    const CheckResult result = CheckFile(opt, &biasNote, TrialsOn);
     if (!biasNote.empty()) std::fprintf(stderr, "tolvane-replay --check: %s\n", biasNote.c_str());
     const std::string report = opt.json ? JsonReport(result) : TextReport(opt.input, result);
     std::fputs(report.c_str(), stdout);

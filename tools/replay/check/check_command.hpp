@@ -1,25 +1,17 @@
 // tolvane-replay --check: reads the recording as a replay would, judges it
+// (deciding between mirrored-frame fixes by trial replays where it has truth)
 // and prints the report.
 #ifndef TOLVANE_TOOLS_CHECK_CHECK_COMMAND_HPP
 #define TOLVANE_TOOLS_CHECK_CHECK_COMMAND_HPP
 
-#include <string>
-#include <vector>
-
-#include "check/estimates.hpp"
-#include "check/recording_check.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/options.hpp"
 
 namespace check {
 
-// The rows the replay would feed (finite readings), with the gaps it would
-// pass. raw is the recording as written, rec the same with the units applied.
-std::vector<Sample> FedSamples(const replay::Recording& raw, const replay::Recording& rec, const replay::Options& opt);
-
-// Reads opt.input and judges it. With --gyro-bias auto, *biasNote (when
-// given) names the rows the bias was taken from, else it is left empty.
-CheckResult CheckFile(const replay::Options& opt, std::string* biasNote = nullptr);
+// The RMS error against the truth of a replay of raw with opt, NaN when no
+// row has truth. The library's state is reset before and after.
+double TrialReplayError(const replay::Recording& raw, const replay::Options& opt);
 
 // Prints the report on standard output; returns the exit status: 0 when no
 // error was found, 3 otherwise.

@@ -166,8 +166,12 @@ double Median(std::vector<double> v) {
 
 TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
     TimeEstimate t;
-    std::vector<double> gaps;
+    std::vector<double> gaps, steps;
     for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].timeStep > 0) {
+            steps.push_back(rows[i].timeStep);
+            t.stepsWhole = t.stepsWhole && rows[i].timeStep == std::floor(rows[i].timeStep);
+        }
         if (rows[i].gap > 0) {
             gaps.push_back(static_cast<double>(rows[i].gap));
         } else {
@@ -175,6 +179,7 @@ TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
             if (rows[i].timeStep > 0) ++t.roundedToZero;
         }
     }
+    if (!steps.empty()) t.stepMedian = Median(steps);
     if (gaps.empty()) return t;
     t.gapMedian = Median(gaps);
     double sum = 0, sq = 0;

@@ -19,6 +19,7 @@ struct Sample {
     int64_t gap;       // time gap handed to the library, in gap units
     vec acc, gyr, mag; // every option applied
     vec magFile;       // magnetometer in file units, a given offset already subtracted
+    vec gyrFile;       // gyroscope in file units and columns, a given bias already subtracted
 };
 
 struct TimeEstimate {
@@ -29,6 +30,8 @@ struct TimeEstimate {
     long longGaps = 0;     // positive gaps of 1.9 times the median or more
     int firstLongGapLine = 0;
     double gapSpread = 0;  // standard deviation of the positive gaps over their median
+    double stepMedian = 0;  // of the positive timestamp steps, in file units
+    bool stepsWhole = true;  // every positive step is a whole number of file units
 };
 TimeEstimate EstimateTime(const std::vector<Sample>& rows);
 

@@ -1,9 +1,9 @@
 #include "recording_check.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
+#include "check/wording.hpp"
 #include "replay/csv_reader.hpp"
 
 namespace check {
@@ -12,14 +12,15 @@ namespace {
 
 using replay::GyroUnit;
 
-// The options the rows were read with, and the magnetometer divisor in effect.
+// The options the rows were read with, the magnetometer divisor and the
+// gyroscope offset in effect.
 struct Settings {
     const replay::Options& opt;
     double magDivisor;
+    vec gyroBias;
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kGravity = 9.8;
 
 // Thresholds of the findings.
@@ -29,6 +30,12 @@ constexpr double kMagOffsetShare = 0.10;   // of the field's magnitude
 constexpr double kMagSpreadShare = 0.10;   // RMS spread of the magnitude around the fit
 constexpr double kGyroScaleTolerance = 0.10;
 constexpr double kGapSpread = 0.25;        // standard deviation over the median
+// Sample rates of inertial sensors in use: a rate outside these is a time
+// unit misread.
+constexpr double kMinPlausibleHz = 1.0;
+constexpr double kMaxPlausibleHz = 1e4;
+// Gaps of at least this many gap units round by 0.05 % at most.
+constexpr double kFineGap = 1000;
 // A gyroscope bias is integrated wherever the references barely pull, above
 // all at rest, where the variance is tiny: about 0.4 deg/s left in turned a
 // still estimate by 4 to 31 degrees over ten minutes (more with more sensor
@@ -45,200 +52,101 @@ constexpr double kMinObservedTurn = 3.0;
 constexpr double kMaxUnexplained = 0.5;
 constexpr double kMinAxesMargin = 2.0;
 constexpr long kMinStillRows = 50;
+constexpr double kDecisiveTrialShare = 0.5;
 
 double norm(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 
-std::string fmt(const char* f, double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, f, v);
-    return b;
-}
-std::string num(double v) { return fmt("%.6g", v); }
-std::string triple(vec v) { return num(v.x) + "," + num(v.y) + "," + num(v.z); }
-
-const char* unit_name(GyroUnit u) {
-    switch (u) {
-        case GyroUnit::kDegPerUnit: return "deg/unit";
-        case GyroUnit::kDegPerSecond: return "deg/s";
-        case GyroUnit::kRadPerSecond: return "rad/s";
-        case GyroUnit::kRadPerUnit: return "rad/unit";
-    }
-    return "";
+void add_finding(CheckResult* r, const char* code, const char* severity, Text t) {
+    r->findings.push_back({code, severity, std::move(t.message), std::move(t.fix), std::move(t.alternative)});
 }
 
-std::string time_unit_name(double ticks) {
-    if (ticks == 1e9) return "ns";
-    if (ticks == 1e6) return "us";
-    if (ticks == 1e3) return "ms";
-    if (ticks == 1) return "s";
-    return num(ticks);
+// The turn a file's gyroscope number makes over one timestamp tick, in
+// degrees, under a gyroscope unit and a time unit (ticks per second). The gap
+// unit cancels: it scales the rate and the gap inversely.
+double turn_per_tick(GyroUnit u, double timeTicks) { return replay::GyroFactor(u, timeTicks, 1.0) / timeTicks; }
+
+double rate_hz(const TimeEstimate& t, double timeTicks) {
+    return t.stepMedian > 0 ? timeTicks / t.stepMedian : kNaN;
 }
 
-// What a gyroscope scale factor most likely stands for: a power of 57.2958
-// (radians against degrees) times a power of 1000 (one time unit against
-// another), within the tolerance.
-std::string scale_cause(double s) {
-    const char* rad[3] = {"degrees read as radians", "", "radians read as degrees"};
-    const char* time[7] = {"a rate per nanosecond read as per second",
-                           "a rate per microsecond read as per second (or per nanosecond as per millisecond)",
-                           "a rate per millisecond read as per second (or per microsecond as per millisecond)", "",
-                           "a rate per second read as per millisecond (or per millisecond as per microsecond)",
-                           "a rate per second read as per microsecond", "a rate per second read as per nanosecond"};
-    for (int a = -1; a <= 1; ++a)
-        for (int b = -3; b <= 3; ++b) {
-            const double f = std::pow(kDegreesPerRadian, a) * std::pow(1e3, -b);
-            if (std::fabs(s / f - 1) > kGyroScaleTolerance) continue;
-            if (a == 0 && b == 0) return "";
-            std::string c = rad[a + 1];
-            if (b != 0) c += std::string(c.empty() ? "" : " and ") + time[b + 3];
-            return "likely " + c + " (x" + num(f) + ")";
+bool plausible(double hz) { return hz >= kMinPlausibleHz && hz <= kMaxPlausibleHz; }
+
+// The time and gyroscope units the check settles on, as a change of the
+// options: the explanation of the rate and of the turns that the data
+// supports best.
+struct UnitChoice {
+    bool timeSettled = false;  // the sample rate is plausible with timeTicks
+    double timeTicks = 0;
+    GyroUnit gyroUnit = GyroUnit::kDegPerUnit;
+    bool gyroMatched = false;  // the turns agree with these units
+    UnitChange change;
+};
+
+// The gap unit to add to a time unit change: none while the gaps stay whole
+// numbers of at least kFineGap units or the unchanged numbers of the file.
+void add_gap_unit(const TimeEstimate& t, const replay::Options& opt, UnitChange* c) {
+    const double timeTicks = c->time ? c->timeTicks : opt.fileTicks;
+    const double gapTicks = opt.haveGapUnit ? opt.gapTicks : timeTicks;
+    const double gap = t.stepMedian * gapTicks / timeTicks;
+    if (gap >= kFineGap || (t.stepsWhole && gapTicks == timeTicks) || !(t.stepMedian > 0)) return;
+    for (double g : {1e3, 1e6, 1e9})
+        if (t.stepMedian * g / timeTicks >= kFineGap) {
+            c->gap = true;
+            c->gapTicks = g;
+            return;
         }
-    return "cause unknown";
 }
 
-// The replay options that turn the current gyroscope factor into one s times
-// larger, or an empty string when no unit choice does: a --gyro-unit, or,
-// while the gap unit follows the timestamps, a per-second unit together with
-// the timestamps' true unit (the gaps stay the same numbers).
-std::string gyro_unit_fix(double s, const Settings& set) {
-    const replay::Options& o = set.opt;
-    const double want = replay::GyroFactor(o.gyro, o.fileTicks, o.gapTicks) * s;
-    auto matches = [&](double factor) { return std::fabs(factor / want - 1) <= kGyroScaleTolerance / 2; };
+// The time unit the sample rate alone points to: the one in effect if its
+// rate is plausible, else the plausible one nearest to 100 Hz.
+double time_unit_by_rate(const TimeEstimate& t, const replay::Options& opt) {
+    double best = opt.fileTicks;
+    auto distance = [&t](double T) { return std::fabs(std::log10(rate_hz(t, T) / 100)); };
+    if (!plausible(rate_hz(t, best)))
+        for (double T : {1.0, 1e3, 1e6, 1e9})
+            if (plausible(rate_hz(t, T)) && (!plausible(rate_hz(t, best)) || distance(T) < distance(best))) best = T;
+    return best;
+}
+
+// Candidates, best first: a plausible sample rate, then the fewest changed
+// options. Without a gyroscope fit (or when no unit explains its scale) the
+// rate alone picks the time unit.
+UnitChoice choose_units(const Estimates& e, const TimeEstimate& t, const replay::Options& opt) {
+    const double times[5] = {opt.fileTicks, 1.0, 1e3, 1e6, 1e9};
     const GyroUnit units[4] = {GyroUnit::kDegPerUnit, GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond,
                                GyroUnit::kRadPerUnit};
-    for (GyroUnit u : units)
-        if (matches(replay::GyroFactor(u, o.fileTicks, o.gapTicks))) return std::string("--gyro-unit ") + unit_name(u);
-    if (o.haveGapUnit) return "";
-    for (GyroUnit u : {GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond})
-        for (double ticks : {1e9, 1e6, 1e3, 1.0})
-            if (matches(replay::GyroFactor(u, ticks, ticks)))
-                return "--time-unit " + time_unit_name(ticks) + " --gyro-unit " + unit_name(u);
-    return "";
-}
-
-std::string axes_description(const replay::SignedAxes& p) {
-    std::string d;
-    bool swapped = false, negated = false;
-    for (int i = 0; i < 3; ++i) swapped = swapped || p.from[i] != i, negated = negated || p.sign[i] < 0;
-    if (swapped) d = "axes swapped";
-    if (negated) {
-        std::string axes;
-        for (int i = 0; i < 3; ++i)
-            if (p.sign[i] < 0) axes += std::string(axes.empty() ? "" : ", ") + static_cast<char>('x' + p.from[i]);
-        d += std::string(d.empty() ? "" : " and ") + "fed " + axes + " negated";
+    UnitChoice best;
+    int bestKey = 1 << 30;
+    if (e.haveGyro) {
+        const double want = e.gyroScale * turn_per_tick(opt.gyro, opt.fileTicks);
+        for (double T : times)
+            for (GyroUnit u : units) {
+                if (std::fabs(turn_per_tick(u, T) / want - 1) > kGyroScaleTolerance / 2) continue;
+                const int changes = (T != opt.fileTicks) + (u != opt.gyro);
+                const int key = (plausible(rate_hz(t, T)) ? 0 : 10) + changes;
+                if (key >= bestKey) continue;
+                bestKey = key;
+                best.timeTicks = T;
+                best.gyroUnit = u;
+                best.gyroMatched = true;
+            }
     }
-    if (replay::Determinant(p) < 0)
-        d += "; the gyroscope's frame is mirrored against the accelerometer's and magnetometer's";
-    return d;
-}
-
-void add_finding(CheckResult* r, const char* code, const char* severity, std::string message, std::string fix) {
-    r->findings.push_back({code, severity, std::move(message), std::move(fix)});
-}
-
-void judge_time(const TimeEstimate& t, const Settings& set, CheckResult* r) {
-    if (t.nonPositive > 0) {
-        std::string msg = "rows that do not advance the time: " + std::to_string(t.nonPositive) + " (first at line " +
-                          std::to_string(t.firstNonPositiveLine) + "); the library refuses a time gap of 0 or less";
-        std::string fix = "sort the rows by time and drop repeated timestamps";
-        if (t.roundedToZero == t.nonPositive) {
-            msg = "time gaps that round to 0 whole gap units: " + std::to_string(t.nonPositive) + " (first at line " +
-                  std::to_string(t.firstNonPositiveLine) + "); the library refuses them";
-            fix = "--gap-unit " + time_unit_name(set.opt.gapTicks * 1e3);
-        }
-        add_finding(r, "time-order", "error", msg, fix);
+    if (best.gyroMatched) {
+        best.timeSettled = plausible(rate_hz(t, best.timeTicks));
+    } else {
+        best.gyroUnit = opt.gyro;
+        best.timeTicks = time_unit_by_rate(t, opt);
+        best.timeSettled = plausible(rate_hz(t, best.timeTicks));
     }
-    if (t.longGaps > 0 || t.gapSpread > kGapSpread) {
-        add_finding(r, "time-gaps", "warning",
-                    "gaps of 1.9 times the median gap (" + num(t.gapMedian) + ") or more: " +
-                        std::to_string(t.longGaps) +
-                        (t.longGaps ? " (first at line " + std::to_string(t.firstLongGapLine) + ")" : "") +
-                        "; the gaps spread by " + fmt("%.1f", 100 * t.gapSpread) + " % of the median",
-                    "nothing to change in the options: each row is given its own gap; on the host, check for lost "
-                    "samples and pass the measured time since the previous sample");
-    }
-}
-
-void judge_magnitudes(const Estimates& e, const Settings& set, CheckResult* r) {
-    if (std::fabs(e.accNorm / kGravity - 1) > kAccScaleTolerance) {
-        const double s = set.opt.accScale * kGravity / e.accNorm;
-        std::string why = std::fabs(e.accNorm - 1) < 0.15 ? " (it reads in g)" : "";
-        add_finding(r, "acc-scale", "error",
-                    "the accelerometer's median magnitude at rest is " + num(e.accNorm) + ", not 9.8" + why +
-                        "; multiply it by " + fmt("%.5g", kGravity / e.accNorm),
-                    "--acc-scale " + fmt("%.5g", s));
-    }
-    if (!set.opt.magNormalize && std::fabs(e.magNorm - 1) > kMagScaleTolerance) {
-        const double s = set.magDivisor * e.magNorm;
-        std::string why = e.magNorm > 20 && e.magNorm < 70 ? " (it looks like microtesla)" : "";
-        add_finding(r, "mag-scale", "error",
-                    "the magnetometer's median magnitude is " + num(e.magNorm) + ", not 1" + why + "; divide it by " +
-                        fmt("%.5g", e.magNorm),
-                    "--mag-scale " + fmt("%.5g", s));
-    }
-}
-
-void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, CheckResult* r) {
-    if (e.haveMagOffset && norm(e.magOffset) > kMagOffsetShare * fit.radius) {
-        add_finding(r, "mag-offset", "error",
-                    "the magnetometer's readings lie on a sphere of radius " + num(fit.radius) + " around (" +
-                        triple(e.magOffset) + ") (file units; fit residual " + fmt("%.1f", 100 * e.magResidual) +
-                        " %): a hard-iron offset of " + fmt("%.0f", 100 * norm(e.magOffset) / fit.radius) +
-                        " % of the field; subtract it before any scaling",
-                    "--mag-offset " + triple(add(set.opt.magOffset, e.magOffset)));
-    }
-    if (e.magResidual > kMagSpreadShare) {
-        add_finding(r, "mag-disturbance", "warning",
-                    "the magnetometer's magnitude spreads by " + fmt("%.1f", 100 * e.magResidual) +
-                        " % (RMS) around its median: the field is disturbed (magnets, iron, currents nearby), or a "
-                        "hard-iron offset shows that the turns cover too little to fit",
-                    "record away from magnets, iron and motors");
-    }
-}
-
-void judge_gyro(const Estimates& e, const Settings& set, CheckResult* r) {
-    const GyroFit& f = e.gyroByField ? e.fieldFit : e.gravityFit;
-    if (!e.haveGyro) {
-        std::string why = "the turns do not tell the axes apart";
-        std::string fix = "record a few seconds of turning about all three axes";
-        if (e.gyroSensorsDisagree) {
-            why = "gravity and the field disagree about it (one of them is disturbed)";
-            fix = "record away from magnets, with little linear acceleration";
-        } else if (f.observedTurn < kMinObservedTurn) {
-            why = "the device turns too little (" + fmt("%.0f", f.observedTurn * kDegreesPerRadian) +
-                  " degrees of observed turning)";
-        }
-        add_finding(r, "little-motion", "info", "the gyroscope's scale and axes are not checked: " + why, fix);
-        return;
-    }
-    if (std::fabs(e.gyroScale - 1) > kGyroScaleTolerance) {
-        const std::string fix = gyro_unit_fix(e.gyroScale, set);
-        add_finding(r, "gyro-scale", "error",
-                    "the gyroscope reads " + num(1 / e.gyroScale) + " times the rate the turns show; " +
-                        scale_cause(e.gyroScale),
-                    fix.empty() ? "multiply the rate by " + num(e.gyroScale) + " on the host (no replay unit matches)"
-                                : fix);
-    }
-    if (!replay::IsIdentity(e.gyroAxes)) {
-        add_finding(r, "gyro-axes", "error",
-                    "the turns match the rate (" + replay::FormatAxes(e.gyroAxes) + ") of the fed components: " +
-                        axes_description(e.gyroAxes),
-                    "--gyro-axes " + replay::FormatAxes(replay::ComposeAxes(set.opt.gyroAxes, e.gyroAxes)));
-    }
-}
-
-void judge_bias(const Estimates& e, const Settings& set, CheckResult* r) {
-    if (!e.haveGyroBias) return;
-    const double s = e.haveGyro ? e.gyroScale : 1.0;
-    const double degPerSecond = norm(e.gyroBias) * s * set.opt.gapTicks;
-    if (degPerSecond > kGyroBiasDegPerSecond)
-        add_finding(r, "gyro-bias", "warning",
-                    "at rest the gyroscope reads (" + triple(e.gyroBias) + "), about " + fmt("%.2g", degPerSecond) +
-                        " deg/s" + (set.opt.timeUnitGiven ? "" : " if the time unit is " + time_unit_name(set.opt.gapTicks)),
-                    "subtract (" + triple(e.gyroBias) + ") from the rate on the host (calibrate the gyroscope at rest)");
+    best.change.time = best.timeTicks != opt.fileTicks;
+    best.change.timeTicks = best.timeTicks;
+    best.change.gyro = best.gyroUnit != opt.gyro;
+    best.change.gyroUnit = best.gyroUnit;
+    if (best.change.time) add_gap_unit(t, opt, &best.change);
+    return best;
 }
 
 bool decides(const GyroFit& g) {
@@ -246,9 +154,10 @@ bool decides(const GyroFit& g) {
            g.runnerUp.unexplained >= kMinAxesMargin * g.best.unexplained;
 }
 
-// Fills the gyroscope's fit, scale and axes.
-void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, const SphereFit& fit, double gapMedian,
-              Estimates* est) {
+// Fills the gyroscope's fit, scale and axes, fitted over the gaps given;
+// gapRescale turns a scale found with them into one for the fed gaps.
+void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, const SphereFit& fit,
+              const std::vector<int64_t>& gaps, double gapMedian, double gapRescale, Estimates* est) {
     Estimates& e = *est;
     // Directions for the gyroscope fit, on rows in motion: gravity where the
     // accelerometer's magnitude is near its value at rest (little linear
@@ -257,7 +166,6 @@ void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, cons
     // decides: linear acceleration can swamp gravity, a magnet the field.
     std::vector<Direction> gravity(s.size()), field(s.size());
     std::vector<vec> rate;
-    std::vector<int64_t> gaps;
     for (size_t i = 0; i < s.size(); ++i) {
         const double a = norm(s[i].acc);
         gravity[i] = {!still[i] && std::fabs(a / e.accNorm - 1) <= 0.03, scale(s[i].acc, 1 / a)};
@@ -265,10 +173,10 @@ void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, cons
         const double ml = norm(m), expected = fit.covered ? fit.radius : e.magNorm;
         field[i] = {!still[i] && ml > 0 && std::fabs(ml / expected - 1) <= 0.15, scale(m, 1 / ml)};
         rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
-        gaps.push_back(s[i].gap);
     }
     e.gravityFit = FitGyro(gravity, rate, gaps, gapMedian);
     e.fieldFit = FitGyro(field, rate, gaps, gapMedian);
+    for (GyroFit* g : {&e.gravityFit, &e.fieldFit}) g->best.scale *= gapRescale, g->runnerUp.scale *= gapRescale;
     const GyroFit& byGravity = e.gravityFit;
     const GyroFit& byField = e.fieldFit;
     if (decides(byField) != decides(byGravity))
@@ -290,6 +198,104 @@ void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, cons
     }
 }
 
+void judge_time(const TimeEstimate& t, const Settings& set, CheckResult* r) {
+    if (t.nonPositive > 0) add_finding(r, "time-order", "error", RefusedGaps(t, set.opt));
+    if (t.longGaps > 0 || t.gapSpread > kGapSpread) add_finding(r, "time-gaps", "warning", LongGaps(t));
+}
+
+void judge_rate(const TimeEstimate& t, const UnitChoice& u, const Settings& set, CheckResult* r) {
+    const double hz = rate_hz(t, set.opt.fileTicks);
+    if (!std::isfinite(hz) || plausible(hz)) return;
+    UnitChange fix;
+    if (u.timeSettled) {
+        fix.time = true;
+        fix.timeTicks = u.timeTicks;
+        fix.gap = u.change.gap;
+        fix.gapTicks = u.change.gapTicks;
+    }
+    add_finding(r, "rate", "error",
+                ImplausibleRate(t.stepMedian, set.opt.fileTicks, !set.opt.timeUnitGiven, hz, fix,
+                                rate_hz(t, u.timeTicks), u.gyroMatched));
+}
+
+void judge_magnitudes(const Estimates& e, const Settings& set, CheckResult* r) {
+    if (std::fabs(e.accNorm / kGravity - 1) > kAccScaleTolerance)
+        add_finding(r, "acc-scale", "error", AccScale(e.accNorm, set.opt.accScale * kGravity / e.accNorm));
+    if (!set.opt.magNormalize && std::fabs(e.magNorm - 1) > kMagScaleTolerance)
+        add_finding(r, "mag-scale", "error", MagScale(e.magNorm, set.magDivisor * e.magNorm));
+}
+
+void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, CheckResult* r) {
+    if (e.haveMagOffset && norm(e.magOffset) > kMagOffsetShare * fit.radius)
+        add_finding(r, "mag-offset", "error", MagOffset(fit, e.magOffset, add(set.opt.magOffset, e.magOffset)));
+    if (e.magResidual > kMagSpreadShare) add_finding(r, "mag-disturbance", "warning", MagDisturbance(e.magResidual));
+}
+
+// The options of a trial replay: the settled units, then the axes.
+replay::Options with_units(const replay::Options& opt, const UnitChoice& u) {
+    replay::Options o = opt;
+    o.quiet = true;
+    if (u.change.time) o.fileTicks = u.change.timeTicks;
+    if (u.change.gap) o.gapTicks = u.change.gapTicks, o.haveGapUnit = true;
+    else if (!opt.haveGapUnit) o.gapTicks = o.fileTicks;
+    o.gyro = u.gyroUnit;
+    return o;
+}
+
+void judge_gyro(const Estimates& e, const UnitChoice& u, const Settings& set, const TrialReplay& trial,
+                CheckResult* r) {
+    const GyroFit& f = e.gyroByField ? e.fieldFit : e.gravityFit;
+    if (!e.haveGyro) {
+        add_finding(r, "little-motion", "info",
+                    LittleMotion(e.gyroSensorsDisagree, f.observedTurn < kMinObservedTurn, f.observedTurn));
+        return;
+    }
+    // A time unit alone that the rate finding names is not repeated here.
+    const bool rateExplainsIt = u.gyroMatched && !u.change.gyro && u.timeSettled && !plausible(e.rateHz);
+    if (std::fabs(e.gyroScale - 1) > kGyroScaleTolerance && !rateExplainsIt)
+        add_finding(r, "gyro-scale", "error", GyroScale(e.gyroScale, u.change, u.gyroMatched));
+    if (replay::IsIdentity(e.gyroAxes)) return;
+    const replay::SignedAxes& p = e.gyroAxes;
+    const replay::SignedAxes gyroFix = replay::ComposeAxes(set.opt.gyroAxes, p);
+    // The directions u seen by the accelerometer and the magnetometer move as
+    // u' = u x (P w). Mapping them by Q instead gives Qu' = Qu x (det(Q) Q P w),
+    // which matches the gyroscope as it is for Q = -P^-1 when det P = +1: the
+    // other two sensors in a mirrored frame. A mirrored P has no such Q.
+    const bool sensorsAgree = decides(e.gravityFit) && decides(e.fieldFit) && !e.gyroSensorsDisagree;
+    const bool haveOther = replay::Determinant(p) > 0 && sensorsAgree;
+    const replay::SignedAxes q = replay::NegatedAxes(replay::InverseAxes(p));
+    const replay::SignedAxes accFix = replay::ComposeAxes(set.opt.accAxes, q);
+    const replay::SignedAxes magFix = replay::ComposeAxes(set.opt.magAxes, q);
+    double trialGyro = kNaN, trialOther = kNaN;
+    if (haveOther && trial) {
+        replay::Options byGyro = with_units(set.opt, u), byOther = byGyro;
+        byGyro.gyroAxes = gyroFix;
+        byOther.accAxes = accFix;
+        byOther.magAxes = magFix;
+        trialGyro = trial(byGyro);
+        trialOther = trial(byOther);
+    }
+    // The right frame fits the truth by the sensors' accuracy, the mirrored one
+    // by nothing; errors within a factor of two of each other mean the truth
+    // is in other references than the replay's.
+    const bool decisive = std::fmin(trialGyro, trialOther) < kDecisiveTrialShare * std::fmax(trialGyro, trialOther);
+    add_finding(r, "gyro-axes", "error",
+                GyroAxes(p, gyroFix, sensorsAgree, haveOther, accFix, magFix, trialGyro, trialOther, decisive));
+}
+
+void judge_bias(const Estimates& e, const UnitChoice& u, const Settings& set, CheckResult* r) {
+    // A bias is judged in deg/s only once the time unit is settled.
+    if (!e.haveGyroBias || !u.timeSettled) return;
+    const double perTick = u.gyroMatched ? turn_per_tick(u.gyroUnit, u.timeTicks)
+                                         : turn_per_tick(set.opt.gyro, set.opt.fileTicks) *
+                                               (e.haveGyro ? e.gyroScale : 1.0);
+    const double degPerSecond = norm(e.gyroBiasFile) * perTick * u.timeTicks;
+    if (degPerSecond <= kGyroBiasDegPerSecond) return;
+    add_finding(r, "gyro-bias", "warning",
+                GyroBiasFound(e.gyroBiasFile, e.gyroBias, add(set.gyroBias, e.gyroBiasFile), degPerSecond,
+                              u.timeTicks, u.change.time, !set.opt.timeUnitGiven));
+}
+
 }  // namespace
 
 bool CheckResult::ok() const {
@@ -298,19 +304,20 @@ bool CheckResult::ok() const {
     return true;
 }
 
-CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay::Options& opt, double magDivisor) {
-    const Settings set{opt, magDivisor};
+CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay::Options& opt, double magDivisor,
+                           vec gyroBias, const TrialReplay& trial) {
+    const Settings set{opt, magDivisor, gyroBias};
     CheckResult r;
     r.rows = rows;
     for (const Sample& x : s) r.accepted += x.gap > 0;
     Estimates& e = r.estimates;
     const TimeEstimate t = EstimateTime(s);
     e.gapMedian = t.gapMedian;
-    e.rateHz = set.opt.timeUnitGiven && t.gapMedian > 0 ? set.opt.gapTicks / t.gapMedian : kNaN;
+    e.rateHz = rate_hz(t, opt.fileTicks);
 
     const std::vector<bool> still = FindStillRows(s);
     std::vector<double> accAll, accStill, mag;
-    std::vector<double> gyroStill[3];
+    std::vector<double> gyroStill[3], gyroFileStill[3];
     std::vector<vec> magFile;
     for (size_t i = 0; i < s.size(); ++i) {
         accAll.push_back(norm(s[i].acc));
@@ -319,6 +326,8 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
         if (still[i]) {
             accStill.push_back(accAll.back());
             gyroStill[0].push_back(s[i].gyr.x), gyroStill[1].push_back(s[i].gyr.y), gyroStill[2].push_back(s[i].gyr.z);
+            gyroFileStill[0].push_back(s[i].gyrFile.x), gyroFileStill[1].push_back(s[i].gyrFile.y),
+                gyroFileStill[2].push_back(s[i].gyrFile.z);
         }
     }
     const bool enoughStill = static_cast<long>(accStill.size()) >= kMinStillRows;
@@ -327,6 +336,7 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
     if (enoughStill) {
         e.haveGyroBias = true;
         e.gyroBias = {Median(gyroStill[0]), Median(gyroStill[1]), Median(gyroStill[2])};
+        e.gyroBiasFile = {Median(gyroFileStill[0]), Median(gyroFileStill[1]), Median(gyroFileStill[2])};
     }
 
     const SphereFit fit = FitSphere(magFile);
@@ -340,13 +350,31 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
         e.magResidual = mag.empty() ? 0 : std::sqrt(sq / mag.size());
     }
 
-    fit_gyro(s, still, fit, t.gapMedian, &e);
+    // Gaps that all round to nothing leave the turns unmeasured: the fit then
+    // takes the gaps the time unit of the rate would give, with a gap unit
+    // fine enough for them.
+    std::vector<int64_t> gaps;
+    for (const Sample& x : s) gaps.push_back(x.gap);
+    double gapMedian = t.gapMedian, gapRescale = 1;
+    if (!(t.gapMedian > 0) && t.stepMedian > 0) {
+        UnitChange c;
+        c.timeTicks = time_unit_by_rate(t, opt);
+        c.time = true;
+        add_gap_unit(t, opt, &c);
+        const double perTick = (c.gap ? c.gapTicks : opt.haveGapUnit ? opt.gapTicks : c.timeTicks) / c.timeTicks;
+        for (size_t i = 1; i < s.size(); ++i) gaps[i] = std::llround(s[i].timeStep * perTick);
+        gapMedian = t.stepMedian * perTick;
+        gapRescale = perTick / (opt.gapTicks / opt.fileTicks);
+    }
+    fit_gyro(s, still, fit, gaps, gapMedian, gapRescale, &e);
+    const UnitChoice units = choose_units(e, t, opt);
 
     judge_time(t, set, &r);
+    judge_rate(t, units, set, &r);
     judge_magnitudes(e, set, &r);
     judge_field(e, fit, set, &r);
-    judge_gyro(e, set, &r);
-    judge_bias(e, set, &r);
+    judge_gyro(e, units, set, trial, &r);
+    judge_bias(e, units, set, &r);
     return r;
 }
 

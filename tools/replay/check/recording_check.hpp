@@ -4,6 +4,7 @@
 #ifndef TOLVANE_TOOLS_CHECK_RECORDING_CHECK_HPP
 #define TOLVANE_TOOLS_CHECK_RECORDING_CHECK_HPP
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,13 @@ namespace check {
 
 struct Finding {
     std::string code, severity, message, fix;
+    std::string alternative;  // a second fix the data cannot tell from the first, or empty
 };
 
 // Estimates left NaN (or without value) are those the data cannot decide.
 struct Estimates {
     double gapMedian = 0;
-    double rateHz = 0;  // NaN unless the time unit is known
+    double rateHz = 0;  // samples per second with the time unit in effect
     double accNorm = 0, magNorm = 0;
     bool haveMagOffset = false;
     vec magOffset{0, 0, 0};  // file units, before scaling
@@ -32,7 +34,8 @@ struct Estimates {
     double gyroScale = 0;
     replay::SignedAxes gyroAxes;
     bool haveGyroBias = false;
-    vec gyroBias{0, 0, 0};  // fed units
+    vec gyroBias{0, 0, 0};      // fed units
+    vec gyroBiasFile{0, 0, 0};  // file units and columns
 };
 
 struct CheckResult {
@@ -42,11 +45,16 @@ struct CheckResult {
     bool ok() const;
 };
 
+// The RMS error against the recording's truth of a replay with the options
+// given, NaN when it cannot be scored.
+using TrialReplay = std::function<double(const replay::Options&)>;
+
 // rows: every data row of the file (non-finite ones count as rows but are not
 // fed); samples: the fed ones; opt: the options they were read with, which the
-// fixes amend; magDivisor: the magnetometer's divisor in effect.
+// fixes amend; magDivisor: the magnetometer's divisor in effect; gyroBias: the
+// gyroscope offset in effect (file units); trial: empty without truth.
 CheckResult CheckRecording(long rows, const std::vector<Sample>& samples, const replay::Options& opt,
-                           double magDivisor);
+                           double magDivisor, vec gyroBias, const TrialReplay& trial);
 
 }  // namespace check
 

@@ -70,9 +70,12 @@ std::string TextReport(const std::string& input, const CheckResult& r) {
                      : std::string("scale and axes not decided")) + "\n";
     o += fit_line("gravity", e.gravityFit, !e.gyroByField);
     o += fit_line("field", e.fieldFit, e.gyroByField);
-    o += "  gyroscope bias  " + (e.haveGyroBias ? triple(e.gyroBias, "(", ")") + " (fed units)" : "not determined (no still rows)") + "\n";
+    o += "  gyroscope bias  " + (e.haveGyroBias ? triple(e.gyroBiasFile, "(", ")") + " (file units), " + triple(e.gyroBias, "(", ")") + " (fed units)" : "not determined (no still rows)") + "\n";
     if (r.findings.empty()) o += "no findings\n";
-    for (const Finding& f : r.findings) o += f.severity + " " + f.code + ": " + f.message + "\n  fix: " + f.fix + "\n";
+    for (const Finding& f : r.findings) {
+        o += f.severity + " " + f.code + ": " + f.message + "\n  fix: " + f.fix + "\n";
+        if (!f.alternative.empty()) o += "  or:  " + f.alternative + "\n";
+    }
     o += r.ok() ? "ok\n" : "errors found\n";
     return o;
 }
@@ -85,11 +88,13 @@ std::string JsonReport(const CheckResult& r) {
          ", \"mag_norm\": " + num(e.magNorm) + ", \"mag_offset\": " + (e.haveMagOffset ? triple(e.magOffset, "[", "]") : "null") +
          ", \"gyro_scale\": " + (e.haveGyro ? num(e.gyroScale) : "null") +
          ", \"gyro_axes\": " + (e.haveGyro ? JsonString(replay::FormatAxes(e.gyroAxes)) : "null") +
-         ", \"gyro_bias\": " + (e.haveGyroBias ? triple(e.gyroBias, "[", "]") : "null") + "},\n \"findings\": [";
+         ", \"gyro_bias\": " + (e.haveGyroBias ? triple(e.gyroBias, "[", "]") : "null") +
+         ", \"gyro_bias_file\": " + (e.haveGyroBias ? triple(e.gyroBiasFile, "[", "]") : "null") + "},\n \"findings\": [";
     for (size_t i = 0; i < r.findings.size(); ++i) {
         const Finding& f = r.findings[i];
         o += std::string(i ? ",\n  " : "\n  ") + "{\"code\": " + JsonString(f.code) + ", \"severity\": " +
-             JsonString(f.severity) + ", \"message\": " + JsonString(f.message) + ", \"fix\": " + JsonString(f.fix) + "}";
+             JsonString(f.severity) + ", \"message\": " + JsonString(f.message) + ", \"fix\": " + JsonString(f.fix) +
+             (f.alternative.empty() ? "" : ", \"alternative\": " + JsonString(f.alternative)) + "}";
     }
     return o + "]}\n";
 }
