@@ -24,7 +24,8 @@ def tool_check(options, path):
 
 def as_json(report):
     return {"ok": report.ok, "rows": report.rows, "accepted": report.accepted, "estimates": report.estimates,
-            "findings": [{"code": f.code, "severity": f.severity, "message": f.message, "fix": f.fix}
+            "findings": [dict({"code": f.code, "severity": f.severity, "message": f.message, "fix": f.fix},
+                              **({"alternative": f.alternative} if f.alternative else {}))
                          for f in report.findings]}
 
 
@@ -77,15 +78,24 @@ def ns_frame(stamp_name):
     return data
 
 
+def ms_file_as_seconds():
+    """The bundled recording (timestamps in ms, gyroscope in deg/ms) read as seconds."""
+    return tolvane.read_recording(BUNDLED_RECORDING, time_unit="s", gap_unit="us")
+
+
 # (mistake, the call, what the warning says, the call with the fix applied)
 MISTAKES = [
+    ("ms timestamps given as s",
+     ms_file_as_seconds,
+     r"error rate: .*; fix: time_unit='ms'",
+     lambda: tolvane.read_recording(BUNDLED_RECORDING, time_unit="ms", gap_unit="us")),
     ("rad/s fed as degrees per gap unit",
      lambda: tolvane.replay(*bundled(gyr=1e3 / DEG_PER_RAD)),
      r"error gyro-scale: .* radians read as degrees .*; fix: gyro_unit='rad/s'",
      lambda: tolvane.replay(*bundled(gyr=1e3 / DEG_PER_RAD), gyro_unit="rad/s", gap_unit="ms")),
     ("ns timestamps in a column that does not say so",
      lambda: tolvane.read_recording(ns_frame("t"), gyro_unit="rad/s"),
-     r"error gyro-scale: .*; fix: time_unit='ns', gyro_unit='rad/s'",
+     r"error rate: .* as ns it is 100 Hz, and the gyroscope's turns agree; fix: time_unit='ns'",
      lambda: tolvane.read_recording(ns_frame("t"), gyro_unit="rad/s", time_unit="ns")),
     ("a t_ns column given as ms",
      lambda: tolvane.read_recording(ns_frame("t_ns"), gyro_unit="rad/s", time_unit="ms"),

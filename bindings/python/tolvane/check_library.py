@@ -33,15 +33,22 @@ _JUDGED = (0, 3)
 class Finding:
     """One thing the check found. fix is the tool's wording (command-line
     options, or advice); fix_keywords the same options as keywords of
-    read_recording and replay, or None when the fix is not options alone."""
+    read_recording and replay, or None when the fix is not options alone.
+    alternative is a second fix where the data cannot tell which is right (a
+    mirrored frame: the gyroscope's axes, or the other two sensors'), else ''."""
     code: str
     severity: str  # 'error', 'warning' or 'info'
     message: str
     fix: str
     fix_keywords: Optional[Dict[str, Any]]
+    alternative: str = ""
+    alternative_keywords: Optional[Dict[str, Any]] = None
 
     def __str__(self) -> str:
         fix = format_keywords(self.fix_keywords) if self.fix_keywords else self.fix
+        if self.alternative:
+            fix += "; or: " + (format_keywords(self.alternative_keywords) if self.alternative_keywords
+                               else self.alternative)
         return "%s %s: %s; fix: %s" % (self.severity, self.code, self.message, fix)
 
 
@@ -158,7 +165,8 @@ def run_check(path: Optional[str], table: Optional[Table], keywords: Dict[str, A
     if status not in _JUDGED:
         _raise_for(text)
     report = json.loads(text)
-    findings = tuple(Finding(f["code"], f["severity"], f["message"], f["fix"], keywords_of(f["fix"]))
+    findings = tuple(Finding(f["code"], f["severity"], f["message"], f["fix"], keywords_of(f["fix"]),
+                             f.get("alternative", ""), keywords_of(f.get("alternative", "")))
                      for f in report["findings"])
     return CheckReport(ok=report["ok"], rows=report["rows"], accepted=report["accepted"],
                        estimates=report["estimates"], findings=findings)
