@@ -86,7 +86,9 @@ def table_of(source: Any) -> Tuple[Table, Optional[str]]:
 def _warn_of_findings(path: Optional[str], table: Table, keywords: Dict[str, Any], stacklevel: int) -> None:
     try:
         report = check_library.run_check(path, table, keywords)
-    except LibraryError as e:
+    except (LibraryError, RecordingError, ValueError, MemoryError) as e:
+        # The check only advises: the rows were read already, and its failure
+        # (no library, no memory for a huge recording) is no reason to stop.
         warnings.warn("%s: the units were not checked: %s (check=False leaves the check out)" % (table.source, e),
                       UserWarning, stacklevel=stacklevel + 1)
         return
