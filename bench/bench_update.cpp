@@ -1,5 +1,6 @@
 // Google Benchmark timings of the per-sample entry points: accepted and
-// refused updates, the two calibrations and the record getters. Every loop
+// refused updates, the two calibrations and the record getters, and updates
+// through estimator objects (one object, and two taking turns). Every loop
 // also counts heap allocations; any allocation fails the run (exit status 1).
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "alloc_counter.h"
 #include "stream.h"
+#include "tolvane/estimator.hpp"
 #include "tolvane/tolvane.hpp"
 
 namespace {
@@ -96,6 +98,49 @@ void BM_TV_GetLastState_f(benchmark::State& st) {
     Measure(st, [] { benchmark::DoNotOptimize(TV_GetLastState_f()); });
 }
 
+// The plain call under the lock of an estimator that is active already: what
+// a host with one estimator pays over BM_Update_f_accepted.
+void BM_Estimator_Update_f_one_object(benchmark::State& st) {
+    tolvane::Estimator e;
+    e.Call(Prime);
+    Measure(st, [&e] {
+        const Sample& s = stream[next];
+        benchmark::DoNotOptimize(e.Update_f(s.acc, s.gyr, s.mag, s.gap));
+        next = next + 1 == stream.size() ? 0 : next + 1;
+    });
+}
+
+// Two estimators taking turns: every call saves one state and restores the
+// other before it updates.
+void BM_Estimator_Update_f_two_taking_turns(benchmark::State& st) {
+    tolvane::Estimator a, b;
+    a.Call(Prime);
+    b.Call(Prime);
+    bool first = true;
+    Measure(st, [&] {
+        const Sample& s = stream[next];
+        benchmark::DoNotOptimize((first ? a : b).Update_f(s.acc, s.gyr, s.mag, s.gap));
+        first = !first;
+        next = next + 1 == stream.size() ? 0 : next + 1;
+    });
+}
+
+// One switch alone: save the live state, restore another.
+void BM_Estimator_switch(benchmark::State& st) {
+    TVE_Estimator* a = TVE_Create();
+    TVE_Estimator* b = TVE_Create();
+    TVE_Lock();
+    bool first = true;
+    Measure(st, [&] {
+        TVE_Activate(first ? a : b);
+        first = !first;
+        benchmark::ClobberMemory();
+    });
+    TVE_Unlock();
+    TVE_Destroy(a);
+    TVE_Destroy(b);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Update_f_accepted);
@@ -106,6 +151,9 @@ BENCHMARK(BM_SetIdentityAccordingToRecords);
 BENCHMARK(BM_GetLastState);
 BENCHMARK(BM_GetLastState_f);
 BENCHMARK(BM_TV_GetLastState_f);
+BENCHMARK(BM_Estimator_Update_f_one_object);
+BENCHMARK(BM_Estimator_Update_f_two_taking_turns);
+BENCHMARK(BM_Estimator_switch);
 
 int main(int argc, char** argv) {
     std::string source;

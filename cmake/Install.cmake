@@ -1,5 +1,6 @@
-# Install rules: the shared library, the public headers, a CMake package
-# (find_package(Tolvane CONFIG) gives Tolvane::Tolvane) and a pkg-config file.
+# Install rules: the shared library and the estimator library, the public
+# headers, a CMake package (find_package(Tolvane CONFIG) gives Tolvane::Tolvane
+# and Tolvane::Estimator) and pkg-config files (tolvane, tolvane-estimator).
 #
 #   cmake --install build --prefix /opt/tolvane
 #   cmake --install build --component Runtime      # the library alone
@@ -12,6 +13,8 @@ include(CMakePackageConfigHelpers)
 # Projects that take this tree in with add_subdirectory link the same name
 # as those that use the installed package.
 add_library(Tolvane::Tolvane ALIAS Tolvane)
+add_library(Tolvane::Estimator ALIAS tolvane_estimator)
+set_target_properties(tolvane_estimator PROPERTIES EXPORT_NAME Estimator)
 
 if(CMAKE_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
   set(_tolvane_top_level ON)
@@ -26,7 +29,7 @@ endif()
 set(TOLVANE_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Tolvane")
 set(_tolvane_gen "${PROJECT_BINARY_DIR}/tolvane-install")
 
-install(TARGETS Tolvane EXPORT TolvaneTargets
+install(TARGETS Tolvane tolvane_estimator EXPORT TolvaneTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
@@ -66,12 +69,14 @@ set(_tolvane_pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}")
 if(NOT IS_ABSOLUTE "${_tolvane_pc_includedir}")
   set(_tolvane_pc_includedir "\${prefix}/${_tolvane_pc_includedir}")
 endif()
-install(CODE "
-  set(TOLVANE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-  set(TOLVANE_PC_LIBDIR [=[${_tolvane_pc_libdir}]=])
-  set(TOLVANE_PC_INCLUDEDIR [=[${_tolvane_pc_includedir}]=])
-  set(TOLVANE_PC_VERSION [=[${PROJECT_VERSION}]=])
-  configure_file([=[${CMAKE_CURRENT_LIST_DIR}/tolvane.pc.in]=] [=[${_tolvane_gen}/tolvane.pc]=] @ONLY)
-" COMPONENT Development)
-install(FILES "${_tolvane_gen}/tolvane.pc"
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+foreach(_tolvane_pc tolvane tolvane-estimator)
+  install(CODE "
+    set(TOLVANE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    set(TOLVANE_PC_LIBDIR [=[${_tolvane_pc_libdir}]=])
+    set(TOLVANE_PC_INCLUDEDIR [=[${_tolvane_pc_includedir}]=])
+    set(TOLVANE_PC_VERSION [=[${PROJECT_VERSION}]=])
+    configure_file([=[${CMAKE_CURRENT_LIST_DIR}/${_tolvane_pc}.pc.in]=] [=[${_tolvane_gen}/${_tolvane_pc}.pc]=] @ONLY)
+  " COMPONENT Development)
+  install(FILES "${_tolvane_gen}/${_tolvane_pc}.pc"
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+endforeach()

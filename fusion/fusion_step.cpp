@@ -92,7 +92,9 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
 }
 
 bool ReferenceDefined(const State& S) {
-    return vmag(S.accFiltered) > EPS && vmag(S.magFiltered) > EPS;
+    // Only a zero length sets the reference apart: a NaN one (written into the
+    // exported state by a host) is blended as any other reading.
+    return !(vmag(S.accFiltered) <= EPS || vmag(S.magFiltered) <= EPS);
 }
 
 BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fuzz/exact_compare.h"
 #include "fuzz/invariants.h"
 #include "fuzz/ops.h"
+#include "tests/harness/listed_readers.h"
 
 namespace {
 
@@ -201,6 +203,11 @@ private:
 
     void Getters() {
         const LibraryState before = CaptureLibraryState();
+        VisitListedReaders([&before](const char* name, auto reader) {
+            (void)reader();
+            if (FirstDifference(before, CaptureLibraryState()) == nullptr) return;
+            RequireUnchanged(before, (std::string(name) + " is listed as reading only, but changed the state").c_str());
+        });
         const State newest = GetLastState();
         const State second = GetSecondLastState();
         Require(std::memcmp(&newest, state, sizeof newest) == 0, "GetLastState differs from *state");

@@ -16,7 +16,8 @@ constexpr vec LEVEL_GRAVITY = {0.0, -1.0, 0.0};
 
 // Without a field reading (no compass, or one that has not delivered yet) a
 // calibration still levels and re-anchors, so a host can re-centre; it keeps
-// the field reference, so a zero vector is never stored as one.
+// the field reference, so a zero vector is never stored as one. Only a zero
+// length counts as no field: a NaN one is taken like any other.
 void SetIdentity() {
     // Without gravity, or with a levelling rotation that is no rotation, there
     // is no pose to calibrate to.
@@ -25,7 +26,7 @@ void SetIdentity() {
     if (qdot(level, level) < EPS || !qisfinite(level)) return;
 
     AccIdentity = qvrot(level, AccOld);
-    if (vmag(MagOld) > EPS) MagIdentity = qvrot(level, MagOld);
+    if (!(vmag(MagOld) <= EPS)) MagIdentity = qvrot(level, MagOld);
     // Fixed arithmetic: the product with the identity stays (it can turn a -0 into +0).
     state->q = qqmul_unity(level, QUAT_IDENTITY);
     state->variance = CALIBRATED_VARIANCE;
@@ -48,7 +49,7 @@ void SetIdentityAccordingToRecords() {
     const vec magMean = vscl(magSum, reciprocal);
 
     AccIdentity = accMean;
-    if (vmag(magMean) > EPS) MagIdentity = magMean;
+    if (!(vmag(magMean) <= EPS)) MagIdentity = magMean;
     state->q = QUAT_IDENTITY;
     state->variance = CALIBRATED_VARIANCE;
 }

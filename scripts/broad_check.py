@@ -2,7 +2,8 @@
 """Runs tolvane-replay --check on the BROAD trials and prints a markdown table
 of the estimates (gyroscope scale and axes, hard-iron offset) and findings per
 trial. Fails when an undisturbed trial has an error, a gyroscope scale more
-than 5 % from 1 or axes other than the identity.
+than 5 % from 1 or axes other than the identity, or when a trial whose
+gyroscope reads a bias of 0.5 deg/s or more at rest lacks the bias warning.
 
 usage: scripts/broad_check.py [DATA_DIR] [--replay PATH]
 
@@ -14,6 +15,10 @@ import subprocess
 import sys
 
 from broad_trials import parse_args
+
+# Trials whose gyroscope reads 0.50-0.58 deg/s at rest, just above the
+# warning's threshold.
+BIASED_TRIALS = {"12", "24", "27"}
 
 
 def main():
@@ -38,8 +43,11 @@ def main():
         if "undisturbed" in name and not (r["ok"] and scale is not None and abs(scale - 1) <= 0.05
                                           and e["gyro_axes"] == "x,y,z"):
             failed.append(name)
+        biased = name.split("_")[0] in BIASED_TRIALS
+        if biased != any(f["code"] == "gyro-bias" for f in r["findings"]):
+            failed.append(name + (" (no gyro-bias warning)" if biased else " (gyro-bias warning)"))
     if failed:
-        sys.exit("broad_check: undisturbed trials judged wrongly: " + ", ".join(failed))
+        sys.exit("broad_check: trials judged wrongly: " + ", ".join(failed))
 
 
 if __name__ == "__main__":

@@ -26,6 +26,20 @@ need_packages() {
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Adds the counts of a test program's closing line "N passed, M failed", the
+# last line of the file LOG, to total_passed and total_failed; a program that
+# crashed before its summary counts as one failure.
+add_summary() {
+    local summary
+    summary=$(tail -n 1 "$1")
+    if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+        total_passed=$((total_passed + BASH_REMATCH[1]))
+        total_failed=$((total_failed + BASH_REMATCH[2]))
+    else
+        total_failed=$((total_failed + 1))
+    fi
+}
+
 # Configures and builds the host tree in build/ (Release).
 build_host() {
     need_packages cmake g++ make libgtest-dev googletest binutils

@@ -102,6 +102,21 @@ TEST_F(Calibration, RecordsWithoutAUsableMeanChangeNothing) {
     EXPECT_EQ(GlobalsSnapshot(), before);
 }
 
+// Only a zero-length field counts as none: one that is NaN (written into the
+// exported state by a host) is taken and averaged like any other.
+TEST_F(Calibration, ANaNFieldIsTakenNotKept) {
+    o0Update({0, 0, -9.8}, {0, 0, 0}, {0.3, 0.5, 0.1}, 10);
+    MagOld = {NAN, 0, 0};
+    SetIdentity();
+    EXPECT_TRUE(std::isnan(GetMagIdentity().x));
+
+    ResetLibrary();
+    for (int i = 0; i < 3; ++i) o0Update({0, 0, -9.8}, {0, 0, 0}, {0.3, 0.5, 0.1}, 10);
+    States[1].mag.y = NAN;
+    SetIdentityAccordingToRecords();
+    EXPECT_TRUE(std::isnan(GetMagIdentity().y));
+}
+
 TEST_F(Calibration, SettersStoreUnchangedAndIgnoreBadVectors) {
     SetAccIdentity({1, 2, 3});
     SetMagIdentity({-4, 5, 1e30});

@@ -1,25 +1,33 @@
 #!/usr/bin/env bash
-# Checks the dynamic symbol table of the built library: every expected name is
-# defined there, and nothing else is (internal rotation functions, inline
-# operations and the log stand-in must not be exported).
-# Usage: check_exported_surface.sh LIBRARY EXPECTED_NAMES [READELF]
+# Checks the dynamic symbol table of the built library against the list of
+# exported entries: every listed symbol is defined there, and nothing else is
+# (internal rotation functions, inline operations and the log stand-in must
+# not be exported).
+# Usage: check_exported_surface.sh LIBRARY LIST [READELF]
+#   LIST is a list of exported entries (a .def file such as
+#   interface/exports.def) or a plain file of symbol names, one per line.
 set -euo pipefail
 lib=$1
-expected=$2
+list=$2
 readelf=${3:-readelf}
 
 actual=$("$readelf" --dyn-syms -W "$lib" |
     awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && $8 != "" {print $8}' |
     sed 's/@.*//' | sort -u)
+if [[ $list == *.def ]]; then
+    expected=$("$(dirname "$0")/listed_symbols.sh" "$list")
+else
+    expected=$(sort -u "$list")
+fi
 
 status=0
-missing=$(comm -23 <(sort -u "$expected") <(printf '%s\n' "$actual"))
-extra=$(comm -13 <(sort -u "$expected") <(printf '%s\n' "$actual"))
+missing=$(comm -23 <(printf '%s\n' "$expected") <(printf '%s\n' "$actual"))
+extra=$(comm -13 <(printf '%s\n' "$expected") <(printf '%s\n' "$actual"))
 if [ -n "$missing" ]; then
-    echo "not exported:"; printf '  %s\n' $missing; status=1
+    echo "listed in $list but not exported:"; printf '  %s\n' $missing; status=1
 fi
 if [ -n "$extra" ]; then
-    echo "exported but not part of the interface:"; printf '  %s\n' $extra; status=1
+    echo "exported but not listed in $list:"; printf '  %s\n' $extra; status=1
 fi
-[ $status -eq 0 ] && echo "exported surface: $(printf '%s\n' "$actual" | wc -l) names, as expected"
+[ $status -eq 0 ] && echo "exported surface: $(printf '%s\n' "$actual" | wc -l) names, as listed"
 exit $status

@@ -134,6 +134,42 @@ State FreshStep(State S, const State& P, int64_t heldGap) {
     return S;
 }
 
+// Only a smoothed vector of length EPS or less leaves the two-vector reference
+// undefined; the step then keeps the normalised prediction, and the whole
+// factor of the smaller error term goes to the single-sensor correction.
+TEST(FusionRating, ReferenceUndefinedOnlyForAZeroLengthVector) {
+    const double justAbove = NextUp(EPS);
+    const struct {
+        vec acc, mag;
+        bool defined;
+    } cases[] = {
+        {{0, -9.8, 0}, {0.6, 0.8, 0}, true},
+        {{0, 0, 0}, {0.6, 0.8, 0}, false},
+        {{0, -9.8, 0}, {0, 0, 0}, false},
+        {{0, -9.8, 0}, {EPS, 0, 0}, false},
+        {{EPS, 0, 0}, {0.6, 0.8, 0}, false},
+        {{0, -9.8, 0}, {justAbove, 0, 0}, true},
+        {{justAbove, 0, 0}, {0.6, 0.8, 0}, true},
+        {{0, -9.8, 0}, {NAN, 0, 0}, true},  // a NaN blends as any other reading
+    };
+    for (const auto& c : cases) {
+        State S = {};
+        S.accFiltered = c.acc;
+        S.magFiltered = c.mag;
+        EXPECT_EQ(ReferenceDefined(S), c.defined) << c.acc.x << " " << c.mag.x;
+    }
+
+    StepRating given = {};
+    given.predictedVariance = 6;
+    given.accError = 2;
+    given.magError = 10;
+    const BlendFactors b = ComputeBlendFactors(given, false);
+    EXPECT_EQ(b.referenceBlend, 0);
+    EXPECT_EQ(b.vectorBlend, 6.0 / 8);
+    EXPECT_EQ(b.correctionWeight, b.vectorBlend);
+    EXPECT_EQ(b.variance, ComputeBlendFactors(given, true).variance);
+}
+
 // A host may change one reference alone while updates run, and change it back.
 TEST_F(FusionStep, EveryStepUsesTheCurrentReferences) {
     for (int i = 0; i < 100; ++i) {

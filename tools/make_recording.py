@@ -65,6 +65,8 @@ PLANTS = {
     "gyro-bias": lambda t, a, g, m: (t, a, [g[0] + 0.004, g[1] - 0.003, g[2]], m),  # 5 deg/s
     "time-order": lambda t, a, g, m: (t - 10 if t == 30000 else t, a, g, m),  # a repeated timestamp
     "time-gaps": lambda t, a, g, m: None if t % 500 == 250 else (t, a, g, m),  # a row lost every 0.5 s
+    "no-field": lambda t, a, g, m: (t, a, g, [0.0, 0.0, 0.0]),              # no compass
+    "field-late": lambda t, a, g, m: (t, a, g, m if t >= 10000 else [0.0, 0.0, 0.0]),  # compass from 10 s on
     "mag-disturbance": None,  # a strong magnet near the device for a third of the recording
     "still": None,            # the device never moves
 }

@@ -107,7 +107,7 @@ namespace Tolvane
     }
 
     /// <summary>
-    /// The eight C-linkage entry points of libTolvane. Units: accelerometer
+    /// The C-linkage entry points of libTolvane. Units: accelerometer
     /// with gravity of magnitude 9.8, magnetometer of magnitude 1, angular
     /// rate in degrees per unit of the time gap, time gap a signed 64-bit
     /// count in the caller's unit (for example microseconds). Quaternions are
@@ -216,17 +216,23 @@ namespace Tolvane
         }
 
         /// <summary>
-        /// Makes the current pose the reference once the compass reads a
-        /// field: tilt is measured from the vertical, heading from this pose.
-        /// Pass the compass reading given to the latest <see cref="Update"/>;
-        /// returns false, changing nothing, while it is zero (the compass not
-        /// started yet) or not finite.
+        /// Makes the current pose the reference: tilt is measured from the
+        /// vertical, heading from this pose. Pass the compass reading given
+        /// to the latest <see cref="Update"/>. Returns whether the field
+        /// reference was taken too: true when that reading is a field, and
+        /// heading is then measured against it; false when it is zero (no
+        /// compass, the compass off, or one that has not delivered yet), and
+        /// heading is then relative to this pose, carried by the gyroscope
+        /// alone. A reading that is not finite made the library refuse that
+        /// update: nothing is calibrated and the result is false. The library
+        /// also changes nothing while the latest accelerometer reading is zero.
         /// </summary>
         public static bool Calibrate(TvVecf compassRawVector)
         {
-            if (!IsField(Length(compassRawVector))) return false;
+            double length = Length(compassRawVector);
+            if (double.IsNaN(length) || double.IsInfinity(length)) return false;
             TolvaneNative.TV_SetIdentity();
-            return true;
+            return length > 0.0;
         }
 
         static double Length(TvVecf v) { return Math.Sqrt((double)v.x * v.x + (double)v.y * v.y + (double)v.z * v.z); }

@@ -76,7 +76,8 @@ TOLVANE_STATIC_ASSERT(offsetof(Statef, variance) == 104, "Statef.variance");
 /* Feed one sample; returns the fused orientation. A time gap of 0 or less,
  * or a reading that is not finite or beyond 1e30 in magnitude, is refused. */
 TOLVANE_API quatf TV_Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap);
-/* Capture the reference pose from the latest readings. */
+/* Capture the reference pose from the latest readings. With a zero
+ * magnetometer reading it re-centres and keeps the field reference. */
 TOLVANE_API void TV_SetIdentity(void);
 TOLVANE_API vecf TV_GetGyrOld_f(void);
 TOLVANE_API Statef TV_GetLastState_f(void);

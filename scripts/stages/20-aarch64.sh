@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # 64-bit Arm: cross-builds the library and the whole test suite in
 # build-aarch64/, runs the suite under qemu-aarch64 (ELF checks included),
-# and compares the replay digest of the x86-64 and the 64-bit Arm builds
-# (each build's ctest also checks its digest against the pinned one).
+# and compares the replay digest and the entry coverage digest of the x86-64
+# and the 64-bit Arm builds (each build's ctest also checks its replay digest
+# against the pinned one).
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
@@ -26,17 +27,19 @@ if ! grep -q 'qemu-aarch64' <<<"$commands" || grep -q "Test command: \"\\?$cross
 fi
 ctest --test-dir "$cross_dir" --output-on-failure -j "$TOLVANE_JOBS"
 
-# Replay digest: the host tree (build/, up to date after the host stage) and
-# the cross tree under emulation must agree bit for bit.
+# Replay digest and entry coverage digest: the host tree (build/, up to date
+# after the host stage) and the cross tree under emulation must agree bit for bit.
 build_host
-host_line=$("$TOLVANE_ROOT/build/tests/digest/tolvane_digest")
-echo "x86-64  : $host_line"
-arm_line=$(qemu-aarch64 -L "$sysroot" "$cross_dir/tests/digest/tolvane_digest")
-echo "aarch64 (qemu-aarch64 -L $sysroot): $arm_line"
-if [ "$host_line" != "$arm_line" ] || [ -z "$host_line" ]; then
-    echo "the replay digests differ between x86-64 and 64-bit Arm; their C math libraries:" >&2
-    "$TOLVANE_ROOT/build/tests/digest/tolvane_libm_fingerprint" >&2
-    qemu-aarch64 -L "$sysroot" "$cross_dir/tests/digest/tolvane_libm_fingerprint" >&2
-    exit 1
-fi
+for program in tolvane_digest tolvane_entry_coverage; do
+    host_line=$("$TOLVANE_ROOT/build/tests/digest/$program" 2>/dev/null)
+    echo "x86-64  : $host_line"
+    arm_line=$(qemu-aarch64 -L "$sysroot" "$cross_dir/tests/digest/$program" 2>/dev/null)
+    echo "aarch64 (qemu-aarch64 -L $sysroot): $arm_line"
+    if [ "$host_line" != "$arm_line" ] || [ -z "$host_line" ]; then
+        echo "$program: the digests differ between x86-64 and 64-bit Arm; their C math libraries:" >&2
+        "$TOLVANE_ROOT/build/tests/digest/tolvane_libm_fingerprint" >&2
+        qemu-aarch64 -L "$sysroot" "$cross_dir/tests/digest/tolvane_libm_fingerprint" >&2
+        exit 1
+    fi
+done
 echo "replay digests are identical"

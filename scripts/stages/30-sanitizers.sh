@@ -23,5 +23,5 @@ export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 # The symbol-table checks read the shipped library's ELF file; an instrumented
 # library carries the sanitizer's own symbols and constructors, so those
 # checks run on the plain build only.
-ctest --test-dir "$dir" --output-on-failure -j "$TOLVANE_JOBS" -E '^exported_surface$'
+ctest --test-dir "$dir" --output-on-failure -j "$TOLVANE_JOBS" -E '^(estimator_)?exported_surface$'
 echo "sanitizer build: test suite ran clean"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# C# binding under Mono: records a call sequence through the library's C++
-# interface, then replays it through bindings/csharp/Tolvane.cs and the TV_
-# entry points, comparing every result bit for bit, and checks every import
-# against the library's export table and the C header. The binding is built
+# C# binding under Mono: writes the call transcript through the library's
+# exported entries, then replays its C section through bindings/csharp/Tolvane.cs
+# and the TV_ entry points, comparing every result bit for bit, and checks
+# every import against the library's export table and the list of exported
+# entries. The binding is built
 # and run twice: as plain .NET and against a stand-in of the two Unity engine
 # types, so both sides of its compile-time switch are exercised. A third
 # program turns a synthetic device through TolvaneUnity and checks the
-# rotations in Unity's frame.
+# rotations in Unity's frame. A fourth runs TolvaneEstimator objects
+# interleaved and on threads against streams run alone in fresh processes.
 #
 # TOLVANE_CSHARP_LIBDIR=DIR tests the libTolvane.so already built in DIR
 # instead of building build/.
@@ -21,48 +23,55 @@ else
     build_host
     libdir=$TOLVANE_ROOT/build
 fi
-[ -f "$libdir/libTolvane.so" ] || { echo "csharp: no libTolvane.so in $libdir" >&2; exit 1; }
+for lib in libTolvane.so libtolvane_estimator.so; do
+    [ -f "$libdir/$lib" ] || { echo "csharp: no $lib in $libdir" >&2; exit 1; }
+done
 
 src=$TOLVANE_ROOT/bindings/csharp
 out=$libdir/csharp
 mkdir -p "$out"
 
 g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
-    "$src/tests/reference_sequence.cpp" -L"$libdir" -lTolvane -Wl,-rpath,"$libdir" \
-    -o "$out/reference_sequence"
-"$out/reference_sequence" >"$out/transcript.txt"
+    "$TOLVANE_ROOT/bindings/transcript/write_transcript.cpp" -L"$libdir" -lTolvane -Wl,-rpath,"$libdir" \
+    -o "$out/write_transcript"
+"$out/write_transcript" >"$out/transcript.txt"
 readelf --dyn-syms -W "$libdir/libTolvane.so" >"$out/dynsyms.txt"
+readelf --dyn-syms -W "$libdir/libtolvane_estimator.so" >"$out/estimator_dynsyms.txt"
 
 # Missing XML documentation on fields is fine; malformed documentation is not.
 mcs_flags=(-warn:4 -warnaserror+ -nowarn:1591 -nologo)
-replay=("$src/Tolvane.cs" "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" "$src/tests/TolvaneTest.cs")
+replay=("$src/Tolvane.cs" "$src/TolvaneEstimator.cs" "$src/tests/Checks.cs" "$src/tests/BindingExports.cs"
+    "$src/tests/TolvaneTest.cs")
 unity=(-define:UNITY_5_3_OR_NEWER "$src/tests/UnityEngineStub.cs")
 mcs "${mcs_flags[@]}" -doc:"$out/Tolvane.xml" -out:"$out/TolvaneTest.exe" "${replay[@]}"
 mcs "${mcs_flags[@]}" -doc:"$out/TolvaneUnity.xml" -out:"$out/TolvaneTestUnity.exe" "${unity[@]}" "${replay[@]}"
 mcs "${mcs_flags[@]}" -out:"$out/UnityFrameTest.exe" "${unity[@]}" \
     "$src/Tolvane.cs" "$src/tests/Checks.cs" "$src/tests/UnityFrameTest.cs"
+mcs "${mcs_flags[@]}" -out:"$out/EstimatorTest.exe" "$src/Tolvane.cs" "$src/TolvaneEstimator.cs" \
+    "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" "$src/tests/EstimatorTest.cs"
 
-replay_args=("$out/transcript.txt" "$TOLVANE_ROOT/include/tolvane/tolvane.h" "$out/dynsyms.txt")
+replay_args=("$out/transcript.txt" "$TOLVANE_ROOT/interface/exports.def" "$out/dynsyms.txt")
+export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+# Each stream alone, in a fresh process: what the estimators must reproduce.
+for k in 0 1 2 3; do mono "$out/EstimatorTest.exe" alone "$k"; done >"$out/estimator_alone.txt"
+estimator_args=(check "$out/estimator_alone.txt" "$TOLVANE_ROOT/include/tolvane/tolvane_estimator.h"
+    "$out/estimator_dynsyms.txt")
 total_passed=0
 total_failed=0
 status=0
 # Each program in its own process: the replay needs a freshly loaded library.
-for exe in TolvaneTest TolvaneTestUnity UnityFrameTest; do
+for exe in TolvaneTest TolvaneTestUnity UnityFrameTest EstimatorTest; do
     echo "-- $exe"
-    args=()
-    [ "$exe" = UnityFrameTest ] || args=("${replay_args[@]}")
+    case $exe in
+        UnityFrameTest) args=() ;;
+        EstimatorTest) args=("${estimator_args[@]}") ;;
+        *) args=("${replay_args[@]}") ;;
+    esac
     set +e
-    LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
-        mono "$out/$exe.exe" "${args[@]}" | tee "$out/$exe.log"
+    mono "$out/$exe.exe" "${args[@]}" | tee "$out/$exe.log"
     rc=${PIPESTATUS[0]}
     set -e
-    summary=$(tail -n 1 "$out/$exe.log")
-    if [[ $summary =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
-        total_passed=$((total_passed + BASH_REMATCH[1]))
-        total_failed=$((total_failed + BASH_REMATCH[2]))
-    else
-        total_failed=$((total_failed + 1))  # crashed before its summary
-    fi
+    add_summary "$out/$exe.log"
     [ "$rc" -eq 0 ] || status=1
 done
 [ "$total_failed" -eq 0 ] || status=1

@@ -15,8 +15,8 @@ need_packages python3 python3-pytest binutils-aarch64-linux-gnu mono-mcs mono-ru
 out=$TOLVANE_ROOT/build/unity-package-test
 rm -rf "$out"
 bash "$TOLVANE_ROOT/scripts/unity_package.sh" "$out/first"
-lib=$out/first/package/Runtime/Plugins/Android/arm64-v8a/libTolvane.so
-bash "$TOLVANE_ROOT/scripts/unity_package.sh" --lib "$lib" "$out/second"
+plugins=$out/first/package/Runtime/Plugins/Android/arm64-v8a
+bash "$TOLVANE_ROOT/scripts/unity_package.sh" --libdir "$plugins" "$out/second"
 version=$(sed -n 's/^project(Tolvane VERSION \([0-9.]*\).*/\1/p' "$TOLVANE_ROOT/CMakeLists.txt")
 tarball=com.tolvane.orientation-$version.tgz
 
@@ -25,13 +25,17 @@ tarball=com.tolvane.orientation-$version.tgz
 cmp "$out/first/$tarball" "$out/second/$tarball"
 echo "unity package: the rebuilt tarball is byte-identical"
 
-bash "$TOLVANE_ROOT/tests/check_elf.sh" "$lib" AArch64 aarch64-linux-gnu-readelf
-bash "$TOLVANE_ROOT/tests/check_exported_surface.sh" "$lib" "$TOLVANE_ROOT/tests/exported_symbols.txt" \
-    aarch64-linux-gnu-readelf
+for lib in libTolvane.so libtolvane_estimator.so; do
+    bash "$TOLVANE_ROOT/tests/check_elf.sh" "$plugins/$lib" AArch64 aarch64-linux-gnu-readelf
+done
+bash "$TOLVANE_ROOT/tests/check_exported_surface.sh" "$plugins/libTolvane.so" \
+    "$TOLVANE_ROOT/interface/exports.def" aarch64-linux-gnu-readelf
+bash "$TOLVANE_ROOT/tests/check_exported_surface.sh" "$plugins/libtolvane_estimator.so" \
+    "$TOLVANE_ROOT/bindings/estimator/exported_symbols.txt" aarch64-linux-gnu-readelf
 
 stubs=("$TOLVANE_ROOT/bindings/csharp/tests/UnityEngineStub.cs"
     "$TOLVANE_ROOT/bindings/unity/tests/UnityEngineBehaviourStub.cs")
-sources=("$out/first/package/Runtime/Tolvane.cs"
+sources=("$out/first/package/Runtime/Tolvane.cs" "$out/first/package/Runtime/TolvaneEstimator.cs"
     "$out/first/package/Samples~/Orientation/TolvaneOrientation.cs")
 for defines in "-define:UNITY_5_3_OR_NEWER;UNITY_ANDROID" "-define:UNITY_5_3_OR_NEWER"; do
     mcs -warn:4 -warnaserror+ -nowarn:1591 -nologo -target:library "$defines" \

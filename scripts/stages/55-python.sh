@@ -57,7 +57,7 @@ TOLVANE_LIBRARY=$library TOLVANE_CHECK_LIBRARY=$check_library \
 (cd "$tmp" && "$tmp/venv/bin/python" -c '
 import os, sys, tolvane
 from tolvane.check_library import check_library
-for path in (tolvane.library_path(), check_library()._name):
+for path in (tolvane.library_path(), tolvane.library().estimator_path, check_library()._name):
     if not path.startswith(sys.prefix):
         sys.exit("python: the installed package loaded %s, not its own copy" % path)')
 run_tests "installed in a virtual environment" "$tmp/venv/bin/python"

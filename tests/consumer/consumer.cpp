@@ -1,9 +1,10 @@
-// C++ client of the installed library: the double-precision update and
-// history readout, and the two-vector reference orientation.
+// C++ client of the installed libraries: the double-precision update and
+// history readout, the two-vector reference orientation, and two estimators.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include <tolvane/estimator.hpp>
 #include <tolvane/tolvane.hpp>
 
 namespace {
@@ -50,6 +51,13 @@ int main() {
     check(std::memcmp(&s.q, &q, sizeof q) == 0, "newest record holds the returned orientation");
     check(std::fabs(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w - 1.0) < 1e-9, "orientation is a unit quaternion");
     check(Near(Rotate(q, magNow), magRef, 0.05), "fused orientation turns toward the reference orientation");
+
+    // Two estimators side by side: feeding one leaves the other fresh.
+    tolvane::Estimator moving, idle;
+    const quat first = moving.Update({accNow.x * 9.8, accNow.y * 9.8, accNow.z * 9.8}, {}, magNow, 10);
+    moving.Update({accNow.x * 9.8, accNow.y * 9.8, accNow.z * 9.8}, {}, magNow, 10);
+    check(first.w == 1.0 && moving.GetLastState().variance != 0.0, "an estimator takes its own records");
+    check(idle.GetLastState().variance == 0.0 && idle.GetAccOld().y == 0.0, "another estimator stays fresh");
 
     std::printf("reference = %.17g %.17g %.17g %.17g\n", turn.x, turn.y, turn.z, turn.w);
     std::printf("fused = %.17g %.17g %.17g %.17g\nvariance = %.17g\n", q.x, q.y, q.z, q.w, s.variance);

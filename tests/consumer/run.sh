@@ -26,13 +26,17 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # Exactly the library, the public headers and the package files.
 expected=$(sort <<LIST
+$includedir/tolvane/estimator.hpp
 $includedir/tolvane/tolvane.h
 $includedir/tolvane/tolvane.hpp
+$includedir/tolvane/tolvane_estimator.h
 $libdir/libTolvane.so
+$libdir/libtolvane_estimator.so
 $libdir/cmake/Tolvane/TolvaneConfig.cmake
 $libdir/cmake/Tolvane/TolvaneConfigVersion.cmake
 $libdir/cmake/Tolvane/TolvaneTargets-release.cmake
 $libdir/cmake/Tolvane/TolvaneTargets.cmake
+$libdir/pkgconfig/tolvane-estimator.pc
 $libdir/pkgconfig/tolvane.pc
 LIST
 )
@@ -73,7 +77,7 @@ cc -std=c99 $strict "$here/consumer.c" -o "$scratch/consumer_c" \
     $(pkg-config --cflags --libs tolvane) -lm "$rpath"
 # shellcheck disable=SC2046
 c++ -std=c++17 $strict "$here/consumer.cpp" -o "$scratch/consumer_cpp" \
-    $(pkg-config --cflags --libs tolvane) "$rpath"
+    $(pkg-config --cflags --libs tolvane-estimator) "$rpath"
 for exe in consumer_c consumer_cpp; do
     "$scratch/$exe" >"$scratch/$exe.pkg-config.out"
     cmp -s "$scratch/$exe.cmake.out" "$scratch/$exe.pkg-config.out" ||

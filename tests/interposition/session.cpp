@@ -1,6 +1,8 @@
 // A fixed session through the C entry points: a turning device, calibrations,
-// references set by the host, every readout. Prints a hash of every value the
-// library returned, so that two hosts can be compared bit for bit.
+// references set by the host, and after each sample every C entry that reads
+// the library's state (as listed in interface/exports.def). Prints a hash of
+// every value the library returned, so that two hosts can be compared bit for
+// bit.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,12 @@ void take(const void* p, size_t n) {
     for (size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211u;
 }
 
+template <typename T>
+void take(const T& value) {
+    take(&value, sizeof value);
+}
+void take(const Statef& s) { take(&s, offsetof(Statef, variance) + sizeof s.variance); }  // not the padding
+
 }  // namespace
 
 void tv_session_print() {
@@ -28,7 +36,7 @@ void tv_session_print() {
         const vecf gyr = {0.05f, 0.3f * std::cos(a), 0.1f};
         const vecf mag = {-0.45f * std::cos(a), 0.89f, 0.45f * std::sin(a)};
         const quatf q = TV_Update_f(acc, gyr, mag, 10 + i % 3);
-        take(&q, sizeof q);
+        take(q);
         if (i == 150) TV_SetIdentity();
         if (i == 300) {
             const vec accRef = {0.0, 0.0, 9.81};
@@ -36,10 +44,14 @@ void tv_session_print() {
             TV_SetAccIdentity(accRef);
             TV_SetMagIdentity(magRef);
         }
-        const Statef s = TV_GetLastState_f();
-        take(&s, offsetof(Statef, variance) + sizeof s.variance); // not the padding
-        const vecf refs[3] = {TV_GetAccIdentity_f(), TV_GetMagIdentity_f(), TV_GetGyrOld_f()};
-        take(refs, sizeof refs);
+#define TOLVANE_READ_h_reads(name) take(name());
+#define TOLVANE_READ_h_writes(name)
+#define TOLVANE_READ_h_none(name)
+#define TOLVANE_READ_hpp_reads(name)
+#define TOLVANE_READ_hpp_writes(name)
+#define TOLVANE_READ_hpp_none(name)
+#define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) TOLVANE_READ_##header##_##state(name)
+#include "interface/exports.def"
     }
     std::printf("TV_ results hash %016llx\n", static_cast<unsigned long long>(hash));
 }

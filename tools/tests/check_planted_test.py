@@ -64,6 +64,9 @@ CASES = [
     ("time-gaps", [], "time-gaps", "warning", set(), lambda e: e["gap_median"] == 10, False),
     ("mag-disturbance", [], "mag-disturbance", "warning", set(), lambda e: True, False),
     ("still", [], "little-motion", "info", set(), lambda e: e["gyro_scale"] is None and e["gyro_axes"] is None, False),
+    ("no-field", [], "no-field", "info", set(), lambda e: e["mag_norm"] is None and e["gyro_axes"] == "x,y,z", False),
+    ("field-late", [], "no-field", "info", set(),
+     lambda e: near(e["mag_norm"], 1.0, 0.02) and e["mag_offset"] is not None, False),
 ]
 
 
@@ -143,6 +146,23 @@ class PlantedMistakes(unittest.TestCase):
                 if code != "mag-offset":
                     self.assertLessEqual(abs(error - self.clean_error), RESTORED_WITHIN_DEG,
                                          (fixed, error, self.clean_error))
+
+    def test_clean_recording_shows_its_gyroscope_bias_and_a_field(self):
+        # The generator's bias of (0.6, -0.4, 0.5) deg/s, about 0.9 deg/s: worth a warning.
+        r = self.check(self.recording(None))
+        codes = [f["code"] for f in r["findings"]]
+        self.assertIn("gyro-bias", codes)
+        self.assertNotIn("no-field", codes)
+        for c, w in zip(r["estimates"]["gyro_bias"], (0.0006, -0.0004, 0.0005)):
+            self.assertTrue(near(c, w, 1e-4), r["estimates"])
+
+    def test_no_field_names_where_the_field_appears(self):
+        (throughout,) = [f for f in self.check(self.recording("no-field"))["findings"] if f["code"] == "no-field"]
+        self.assertIn("throughout", throughout["message"])
+        # The field appears at t = 10000 ms: data row 1001, line 1002 after the header.
+        (late,) = [f for f in self.check(self.recording("field-late"))["findings"] if f["code"] == "no-field"]
+        self.assertIn("up to line 1002,", late["message"])
+        self.assertIn("(row 1001 of", late["message"])
 
     def test_mirrored_gyroscope_is_named(self):
         r = self.check(self.recording("gyro-swap"))

@@ -174,8 +174,9 @@ struct Turning {
     std::vector<int64_t> gaps;
 };
 
-// fieldTurn scales the turns the field is seen to make (1: the same device).
-Turning Turn(int rows, double amplitude, double fieldTurn = 1.0) {
+// fieldTurn scales the turns the field is seen to make (1: the same device);
+// axes scales each component of the rate (0 leaves that axis still).
+Turning Turn(int rows, double amplitude, double fieldTurn = 1.0, vec axes = {1, 1, 1}) {
     Turning t;
     quat q{0.1, 0.3, -0.2, 0.93};
     q = qnormalize(q);
@@ -183,7 +184,8 @@ Turning Turn(int rows, double amplitude, double fieldTurn = 1.0) {
     const vec down{0, -1, 0}, north{0.2, -0.8, 0.56};
     for (int i = 0; i < rows; ++i) {
         const double s = 0.01 * i;
-        const vec w{amplitude * std::sin(1.3 * s), amplitude * std::cos(0.7 * s + 1), amplitude * std::sin(0.9 * s + 2)};
+        const vec w{axes.x * amplitude * std::sin(1.3 * s), axes.y * amplitude * std::cos(0.7 * s + 1),
+                    axes.z * amplitude * std::sin(0.9 * s + 2)};
         if (i > 0) {
             const vec prev = t.rate.back();
             const vec mean{(prev.x + w.x) * 0.5, (prev.y + w.y) * 0.5, (prev.z + w.z) * 0.5};
@@ -232,18 +234,29 @@ TEST(CheckGyroFit, NoTurnNoScale) {
     EXPECT_EQ(fit.best.index, -1);
 }
 
+// The rows a device making these turns hands the library, 10 ms apart.
+std::vector<check::Sample> SamplesOf(const Turning& t) {
+    std::vector<check::Sample> s;
+    for (size_t i = 0; i < t.rate.size(); ++i) {
+        check::Sample x{};
+        x.line = static_cast<int>(i) + 2;
+        x.timeStep = 10;
+        x.gap = 10;
+        x.acc = vscl(t.gravity[i].u, 9.8);
+        x.gyr = t.rate[i];
+        x.mag = x.magFile = t.field[i].u;
+        x.gyrFile = t.rate[i];
+        s.push_back(x);
+    }
+    return s;
+}
+
 // Gravity and field that each tell a clear but different story (a magnet
 // fixed to the device bends the field's turns): no verdict on the gyroscope.
 TEST(CheckGyroFit, SensorsThatDisagreeDecideNothing) {
     for (double fieldTurn : {1.0, 0.8}) {
-        const Turning t = Turn(3000, 0.05, fieldTurn);
-        std::vector<check::Sample> s;
-        for (size_t i = 0; i < t.rate.size(); ++i) {
-            const vec g = t.gravity[i].u;
-            s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], t.field[i].u,
-                         t.field[i].u, t.rate[i]});
-        }
-        const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+        const check::CheckResult r =
+            check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, fieldTurn)), Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
         EXPECT_TRUE(r.ok());
         EXPECT_EQ(r.estimates.haveGyro, fieldTurn == 1.0);
         EXPECT_EQ(r.estimates.gyroSensorsDisagree, fieldTurn != 1.0);
@@ -268,6 +281,48 @@ TEST(CheckGyroFit, MirroredOtherSensorsGetBothFixes) {
     EXPECT_EQ(f.fix, "--gyro-axes -y,-x,-z");
     EXPECT_EQ(f.alternative, "--acc-axes y,x,z --mag-axes y,x,z");
     EXPECT_NE(f.message.find("right-handed"), std::string::npos);
+}
+
+// Turns about one axis only move both directions alike for every choice of
+// the two still axes: the best fit has runners-up as good, and the axes stay
+// undecided instead of one of the tie being reported.
+TEST(CheckGyroFit, TurnsAboutOneAxisLeaveTheAxesUndecided) {
+    const check::CheckResult r =
+        check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, 1.0, {0, 0, 1})), Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+    EXPECT_LT(r.estimates.gravityFit.best.unexplained, 0.01);
+    EXPECT_FALSE(r.estimates.haveGyro);
+    ASSERT_EQ(r.findings.size(), 1u);
+    EXPECT_EQ(r.findings[0].code, "little-motion");
+}
+
+// Magnetometers often trail the gyroscope by a few rows: the fit finds the
+// lag and explains the turns as well as without one.
+TEST(CheckGyroFit, ADirectionThatTrailsTheRateIsFittedAtItsLag) {
+    const Turning t = Turn(3000, 0.05);
+    for (size_t lag : {0, 3, 8}) {
+        std::vector<check::Direction> late;
+        for (size_t i = 0; i < t.field.size(); ++i) late.push_back(t.field[i < lag ? 0 : i - lag]);
+        const check::GyroFit fit = check::FitGyro(late, t.rate, t.gaps, 10);
+        EXPECT_EQ(fit.lag, static_cast<int>(lag));
+        EXPECT_LT(fit.best.unexplained, 0.01) << lag;
+        EXPECT_NEAR(fit.best.scale, 1.0, 0.01) << lag;
+    }
+}
+
+// A still device whose gyroscope reads a bias: the warning starts at 0.5 deg/s.
+TEST(CheckBias, WarnsFromHalfADegreePerSecond) {
+    for (double degPerSecond : {0.45, 0.55, 1.9}) {
+        const vec bias{0.6 * degPerSecond / 1000, -0.8 * degPerSecond / 1000, 0};  // degrees per ms
+        std::vector<check::Sample> s;
+        for (int i = 0; i < 300; ++i)
+            s.push_back({i + 2, 10, 10, {0, -9.8, 0}, bias, {0.6, 0.8, 0}, {0.6, 0.8, 0}, bias});
+        const check::CheckResult r =
+            check::CheckRecording(300, s, Parse({"--time-unit", "ms", "in.csv"}), 1.0, {0, 0, 0}, {});
+        ASSERT_TRUE(r.estimates.haveGyroBias);
+        bool warned = false;
+        for (const check::Finding& f : r.findings) warned = warned || f.code == "gyro-bias";
+        EXPECT_EQ(warned, degPerSecond > 0.5) << degPerSecond;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Checks the binding's imports against the built library and the C header:
-// every DllImport names a function the library exports, with the signature
-// the header declares, and every TV_ function the library exports or the
-// header declares is imported. An import is only bound when it is first
+// Checks the binding's imports of one library against the built library and
+// its declarations (for the core, the list of exported entries,
+// interface/exports.def; for the estimator library, its C header): every
+// DllImport names a function the library exports, with the signature
+// declared, and every function of the library's prefix (TV_, TVE_) that it
+// exports or declares is imported. An import is only bound when it is first
 // called, so a misspelt or mistyped one would otherwise go unnoticed.
 
 using System;
@@ -27,6 +29,11 @@ static class BindingExports
     static readonly Dictionary<Type, string> CTypes = new Dictionary<Type, string> {
         { typeof(void), "void" },   { typeof(long), "int64_t" },  { typeof(vec), "vec" },
         { typeof(TvVecf), "vecf" }, { typeof(TvQuatf), "quatf" }, { typeof(Statef), "Statef" },
+        { typeof(IntPtr), "TVE_Estimator*" },
+    };
+    // The libraries the binding imports from: library name, entry point prefix.
+    static readonly Dictionary<string, string> Libraries = new Dictionary<string, string> {
+        { "Tolvane", "TV_" }, { "tolvane_estimator", "TVE_" },
     };
 
     static string CType(Type t)
@@ -35,12 +42,28 @@ static class BindingExports
         return CTypes.TryGetValue(t, out name) ? name : "C# " + t.FullName;
     }
 
-    /// <summary>TV_ declarations of the C header as "ret(type,type)", by name.</summary>
-    static Dictionary<string, string> HeaderSignatures(string header)
+    /// <summary>Entries of the list declared by the C header, as "ret(type,type)", by name.</summary>
+    static Dictionary<string, string> ListedCEntries(string list)
+    {
+        var result = new Dictionary<string, string>();
+        var entry = new Regex(@"^TOLVANE_FUNCTION\((\w+), *\w+, *[^,]+, *h, *\w+, *([^,]+), *\(([^)]*)\)\)\s*$");
+        foreach (string line in list.Split('\n')) {
+            Match m = entry.Match(line.Trim());
+            if (!m.Success) continue;
+            var types = m.Groups[3].Value.Split(',')
+                            .Select(p => Regex.Replace(p.Trim(), @"\s+\w+$", ""))
+                            .Where(p => p != "void" && p != "");
+            result[m.Groups[1].Value] = m.Groups[2].Value.Trim() + "(" + string.Join(",", types) + ")";
+        }
+        return result;
+    }
+
+    /// <summary>Declarations of the C header whose names start with prefix, as "ret(type,type)", by name.</summary>
+    static Dictionary<string, string> HeaderSignatures(string header, string prefix)
     {
         string code = Regex.Replace(header, @"/\*.*?\*/|//[^\n]*", " ", RegexOptions.Singleline);
         var result = new Dictionary<string, string>();
-        foreach (Match m in Regex.Matches(code, @"(\w+)\s+(TV_\w+)\s*\(([^)]*)\)\s*;")) {
+        foreach (Match m in Regex.Matches(code, @"(\w+\*?)\s+(" + prefix + @"\w+)\s*\(([^)]*)\)\s*;")) {
             var types = m.Groups[3].Value.Split(',')
                             .Select(p => Regex.Replace(p.Trim(), @"\s+\w+$", ""))
                             .Where(p => p != "void" && p != "");
@@ -68,14 +91,20 @@ static class BindingExports
         return CType(m.ReturnType) + "(" + string.Join(",", types) + ")";
     }
 
-    /// <summary>Runs the checks; returns the TV_ functions the library exports.</summary>
-    public static HashSet<string> Check(string headerPath, string dynsymsPath)
+    /// <summary>Runs the checks of the imports from library, declared in
+    /// declarationsPath (the list of exported entries for the core, the C
+    /// header otherwise); returns the functions of its prefix that the
+    /// library exports.</summary>
+    public static HashSet<string> Check(string library, string declarationsPath, string dynsymsPath)
     {
-        Dictionary<string, string> declared = HeaderSignatures(File.ReadAllText(headerPath));
+        string prefix = Libraries[library];
+        string declarations = File.ReadAllText(declarationsPath);
+        Dictionary<string, string> declared = library == "Tolvane" ? ListedCEntries(declarations)
+                                                                   : HeaderSignatures(declarations, prefix);
         HashSet<string> exported = ExportedFunctions(File.ReadAllLines(dynsymsPath));
-        var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith("TV_")));
-        Checks.Check(entryPoints.Count > 0, "the export table lists TV_ functions");
-        Checks.Check(declared.Count > 0, "the header declares TV_ functions");
+        var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith(prefix)));
+        Checks.Check(entryPoints.Count > 0, "the export table lists " + prefix + " functions");
+        Checks.Check(declared.Count > 0, declarationsPath + " declares " + prefix + " functions");
 
         var imported = new HashSet<string>();
         const BindingFlags all = BindingFlags.Static | BindingFlags.Public | BindingFlags.NonPublic;
@@ -85,20 +114,21 @@ static class BindingExports
                 if (import == null) continue;
                 string entry = import.EntryPoint ?? m.Name;
                 string where = "import " + type.Name + "." + m.Name + " (" + entry + "): ";
+                Checks.Check(Libraries.ContainsKey(import.Value), where + "binds library \"" + import.Value + "\"");
+                if (import.Value != library) continue;
                 imported.Add(entry);
-                Checks.Check(import.Value == "Tolvane", where + "binds library \"" + import.Value + "\"");
                 Checks.Check(import.CallingConvention == CallingConvention.Cdecl, where + "calling convention " + import.CallingConvention);
                 Checks.Check(exported.Contains(entry), where + "not a function the library exports");
                 string header;
                 if (!declared.TryGetValue(entry, out header)) {
-                    Checks.Check(false, where + "not declared in the C header");
+                    Checks.Check(false, where + "not declared in " + declarationsPath);
                     continue;
                 }
-                Checks.Check(Signature(m) == header, where + "signature " + Signature(m) + ", the header declares " + header);
+                Checks.Check(Signature(m) == header, where + "signature " + Signature(m) + ", declared " + header);
             }
         }
         foreach (string entry in entryPoints.Union(declared.Keys))
-            Checks.Check(imported.Contains(entry), entry + " has no import in the binding");
+            Checks.Check(imported.Contains(entry), entry + " has no import in bindings/csharp");
         return entryPoints;
     }
 }

@@ -1,12 +1,13 @@
-// Replays the transcript written by reference_sequence (the same calls made
-// through the library's C++ interface) through the TV_ entry points of the
-// C# binding, and compares every result bit for bit. Also checks the struct
-// layouts against the C header, the imports against the library's exports
+// Replays the C section of the call transcript (bindings/transcript/
+// write_transcript.cpp: the same calls made through the library's exported
+// entries) through the TV_ entry points of the C# binding, and compares every
+// result bit for bit. Also checks the struct layouts against the C header,
+// the imports against the list of exported entries and the library's exports
 // (BindingExports.cs), that the transcript calls every exported TV_ entry,
 // and a few results that need no transcript.
 //
-// Usage: mono TolvaneTest.exe TRANSCRIPT HEADER DYNSYMS
-//   HEADER is include/tolvane/tolvane.h, DYNSYMS the output of
+// Usage: mono TolvaneTest.exe TRANSCRIPT EXPORTS_DEF DYNSYMS
+//   EXPORTS_DEF is interface/exports.def, DYNSYMS the output of
 //   readelf --dyn-syms -W on the library under test.
 // Prints one line per failure and a closing "N passed, M failed" line; exits
 // non-zero on any failure.
@@ -31,14 +32,6 @@ static class TolvaneTest
     const int MinUpdates = 300;
     const int StateBytes = 108;  // members; bytes 108..111 are padding
 
-    // The entry point each transcript operation replays through.
-    static readonly Dictionary<string, string> EntryOfOperation = new Dictionary<string, string> {
-        { "update", "TV_Update_f" },        { "state", "TV_GetLastState_f" },
-        { "gyrold", "TV_GetGyrOld_f" },     { "accid", "TV_GetAccIdentity_f" },
-        { "magid", "TV_GetMagIdentity_f" }, { "setacc", "TV_SetAccIdentity" },
-        { "setmag", "TV_SetMagIdentity" },  { "setid", "TV_SetIdentity" },
-    };
-
     static void Check(bool ok, string what) { Checks.Check(ok, what); }
 
     static uint Bits(float f) { return BitConverter.ToUInt32(BitConverter.GetBytes(f), 0); }
@@ -52,10 +45,10 @@ static class TolvaneTest
     }
 
     // The record as transcript words, read through the fields in the order
-    // of the C header: reserved0 in 16 hex digits, then each float.
+    // of the C header: reserved0 as a signed integer, then each float.
     static string Hex(Statef s)
     {
-        return s.reserved0.ToString("x16") + " " + Hex(s.acc) + " " + Hex(s.accFiltered) + " " +
+        return (s.reserved0 < 0 ? "" : "+") + s.reserved0 + " " + Hex(s.acc) + " " + Hex(s.accFiltered) + " " +
                Bits(s.reserved1).ToString("x8") + " " + Hex(s.gyr) + " " + Hex(s.mag) + " " + Hex(s.magFiltered) +
                " " + Hex(s.q) + " " + Hex(s.qSmoothed) + " " + Bits(s.variance).ToString("x8");
     }
@@ -107,11 +100,11 @@ static class TolvaneTest
     static int Main(string[] args)
     {
         if (args.Length != 3) {
-            Console.Error.WriteLine("usage: TolvaneTest.exe TRANSCRIPT HEADER DYNSYMS");
+            Console.Error.WriteLine("usage: TolvaneTest.exe TRANSCRIPT EXPORTS_DEF DYNSYMS");
             return 2;
         }
         CheckLayouts();
-        HashSet<string> entryPoints = BindingExports.Check(args[1], args[2]);
+        HashSet<string> entryPoints = BindingExports.Check("Tolvane", args[1], args[2]);
 
         // Before any call the newest record has never been written.
         Statef fresh = TolvaneNative.TV_GetLastState_f();
@@ -127,7 +120,8 @@ static class TolvaneTest
         string[] lines = File.ReadAllLines(args[0]);
         for (int n = 0; n < lines.Length; ++n) {
             string line = lines[n].Trim();
-            if (line.Length == 0) continue;
+            if (line.Length == 0 || line == "section C") continue;
+            if (line == "section C++") break;  // entries the C# binding does not import
             string[] t = line.Split(new[] { ' ' }, StringSplitOptions.RemoveEmptyEntries);
             int eq = Array.IndexOf(t, "=");
             string expected = string.Join(" ", t, eq + 1, t.Length - eq - 1);
@@ -137,7 +131,7 @@ static class TolvaneTest
             calls.TryGetValue(t[0], out count);
             calls[t[0]] = count + 1;
             switch (t[0]) {
-            case "update": {
+            case "TV_Update_f": {
                 long gap = long.Parse(t[10]);
                 TvQuatf q = TolvaneNative.TV_Update_f(Vecf(t, 1), Vecf(t, 4), Vecf(t, 7), gap);
                 got = Hex(q);
@@ -149,9 +143,9 @@ static class TolvaneTest
                 }
                 break;
             }
-            case "state": got = Hex(TolvaneNative.TV_GetLastState_f()); break;
-            case "gyrold": got = Hex(TolvaneNative.TV_GetGyrOld_f()); break;
-            case "accid": {
+            case "TV_GetLastState_f": got = Hex(TolvaneNative.TV_GetLastState_f()); break;
+            case "TV_GetGyrOld_f": got = Hex(TolvaneNative.TV_GetGyrOld_f()); break;
+            case "TV_GetAccIdentity_f": {
                 TvVecf v = TolvaneNative.TV_GetAccIdentity_f();
                 got = Hex(v);
                 if (setAcc.HasValue) {
@@ -163,7 +157,7 @@ static class TolvaneTest
                 }
                 break;
             }
-            case "magid": {
+            case "TV_GetMagIdentity_f": {
                 TvVecf v = TolvaneNative.TV_GetMagIdentity_f();
                 got = Hex(v);
                 if (setMag.HasValue) {
@@ -175,11 +169,11 @@ static class TolvaneTest
                 }
                 break;
             }
-            case "setacc": setAcc = Vec(t, 1); TolvaneNative.TV_SetAccIdentity(setAcc.Value); got = ""; break;
-            case "setmag": setMag = Vec(t, 1); TolvaneNative.TV_SetMagIdentity(setMag.Value); got = ""; break;
-            case "setid": TolvaneNative.TV_SetIdentity(); setAcc = setMag = null; got = ""; break;
+            case "TV_SetAccIdentity": setAcc = Vec(t, 1); TolvaneNative.TV_SetAccIdentity(setAcc.Value); got = ""; break;
+            case "TV_SetMagIdentity": setMag = Vec(t, 1); TolvaneNative.TV_SetMagIdentity(setMag.Value); got = ""; break;
+            case "TV_SetIdentity": TolvaneNative.TV_SetIdentity(); setAcc = setMag = null; got = ""; break;
             default:
-                Check(false, where + "unknown operation");
+                Check(false, where + "not a C entry the binding imports");
                 continue;
             }
             Check(got == expected, where + "expected " + expected + "\n      got      " + got);
@@ -190,13 +184,9 @@ static class TolvaneTest
         Check(refused == 1, "transcript starts with a refused gap");
         Check(roundTrips >= 4, "transcript reads back at least four set references, got " + roundTrips);
         foreach (string entry in entryPoints) {
-            var ops = EntryOfOperation.Where(e => e.Value == entry).Select(e => e.Key).ToList();
-            Check(ops.Count > 0, entry + " has no step in the transcript replay");
-            foreach (string op in ops) {
-                int count;
-                calls.TryGetValue(op, out count);
-                Check(count > 0, "transcript calls " + op + " (" + entry + ")");
-            }
+            int count;
+            calls.TryGetValue(entry, out count);
+            Check(count > 0, entry + " is not called in the transcript's C section");
         }
 
         return Checks.Finish();

@@ -1,8 +1,11 @@
 // A synthetic device lies flat, is calibrated, then turns by known
-// right-handed rotations about each of its own axes. Its readings, in the
-// units Unity hands over, go through TolvaneUnity into the library; the
-// rotation that comes back must move the Unity object's axes the way the
-// device's axes move, expressed in Unity's coordinates.
+// right-handed rotations about each of its own axes: first with the compass
+// off (the library reads a zero field and the gyroscope alone carries the
+// heading), then once more after the compass delivers and a calibration takes
+// the field. Its readings, in the units Unity hands over, go through
+// TolvaneUnity into the library; the rotation that comes back must move the
+// Unity object's axes the way the device's axes move, expressed in Unity's
+// coordinates.
 //
 // The device side is plain matrices in right-handed coordinates with y up
 // (the device's own axes when it is held upright), apart from any quaternion
@@ -75,10 +78,13 @@ static class UnityFrameTest
 
     static double[,] pose = AxisRotation(0, -Math.PI / 2);  // lying flat, screen up, top pointing away
     static Quaternion rotation;
+    static bool compassOn;
+
+    static Vector3 Compass() { return compassOn ? InDevice(pose, Field) : new Vector3(0, 0, 0); }
 
     static void Feed(Vector3 rateRadPerSec)
     {
-        rotation = TolvaneUnity.Update(InDevice(pose, Gravity), rateRadPerSec, InDevice(pose, Field), Dt);
+        rotation = TolvaneUnity.Update(InDevice(pose, Gravity), rateRadPerSec, Compass(), Dt);
     }
 
     static void Rest(int samples)
@@ -97,19 +103,10 @@ static class UnityFrameTest
         }
     }
 
-    static int Main()
+    // (axis, degrees, seconds): each a turn at a constant rate about the
+    // device's own axis, checked halfway and after a rest.
+    static void Turns(string setting)
     {
-        Rest(100);
-        Checks.Check(!TolvaneUnity.Calibrate(new Vector3(0, 0, 0)), "no calibration while the compass reads no field");
-        Checks.Check(TolvaneUnity.Calibrate(InDevice(pose, Field)), "calibration once the compass reads a field");
-        Rest(50);
-        CheckAxes("flat after calibration", RestErrorDeg);
-        Statef last = TolvaneNative.TV_GetLastState_f();
-        Checks.Check(Math.Abs(Length(last.acc) - 9.8) < 1e-5, "the library gets gravity of 9.8, got " + Length(last.acc));
-        Checks.Check(Math.Abs(Length(last.mag) - 1.0) < 1e-6, "the library gets a field of 1, got " + Length(last.mag));
-
-        // (axis, degrees, seconds): each a turn at a constant rate about the
-        // device's own axis, checked halfway and after a rest.
         var turns = new[] {
             new { Axis = 0, Degrees = 90.0, Seconds = 1.0 },
             new { Axis = 1, Degrees = 90.0, Seconds = 1.5 },
@@ -123,7 +120,7 @@ static class UnityFrameTest
             double stepRad = t.Degrees * Math.PI / 180.0 / steps;
             var rate = new double[3];
             rate[t.Axis] = stepRad / Dt;
-            string name = "turn " + t.Degrees + " deg about " + "xyz"[t.Axis];
+            string name = setting + ", turn " + t.Degrees + " deg about " + "xyz"[t.Axis];
             for (int n = 1; n <= steps; ++n) {
                 pose = Mul(pose, AxisRotation(t.Axis, stepRad));
                 Feed(new Vector3((float)rate[0], (float)rate[1], (float)rate[2]));
@@ -132,6 +129,42 @@ static class UnityFrameTest
             Rest(50);
             CheckAxes(name + ", at rest", RestErrorDeg);
         }
+    }
+
+    static int Main()
+    {
+        // Compass off. The view has drifted by 60 deg in heading (a turn
+        // about the vertical that the pose leaves out, as a gyroscope bias
+        // would add it up); calibrating re-centres it but takes no field.
+        Rest(100);
+        for (int n = 0; n < 50; ++n) Feed(new Vector3(0, 0, (float)(Math.PI / 3 / (50 * Dt))));
+        Rest(50);
+        Checks.Check(!TolvaneUnity.Calibrate(Compass()), "calibration without a field says it took none");
+        Rest(50);
+        CheckAxes("no compass, flat after calibration", RestErrorDeg);
+        Turns("no compass");
+
+        // The compass delivers: the game calibrates once more, taking the field.
+        compassOn = true;
+        pose = AxisRotation(0, -Math.PI / 2);
+        Rest(100);
+        Checks.Check(TolvaneUnity.Calibrate(Compass()), "calibration with a field says it took it");
+        Rest(50);
+        CheckAxes("flat after calibration", RestErrorDeg);
+        Statef last = TolvaneNative.TV_GetLastState_f();
+        Checks.Check(Math.Abs(Length(last.acc) - 9.8) < 1e-5, "the library gets gravity of 9.8, got " + Length(last.acc));
+        Checks.Check(Math.Abs(Length(last.mag) - 1.0) < 1e-6, "the library gets a field of 1, got " + Length(last.mag));
+        Turns("compass");
+
+        // A compass reading that is not finite: the library refuses that
+        // update, and calibrating after it takes nothing.
+        var nan = new Vector3(float.NaN, 0, 0);
+        TolvaneUnity.Update(InDevice(pose, Gravity), new Vector3(0, 0, 0), nan, Dt);
+        Quaternion before = TolvaneNative.TV_GetLastState_f().q;
+        Checks.Check(!TolvaneUnity.Calibrate(nan), "calibration after a reading that is not finite says it took none");
+        Quaternion after = TolvaneNative.TV_GetLastState_f().q;
+        Checks.Check(before.x == after.x && before.y == after.y && before.z == after.z && before.w == after.w,
+                     "calibration after a reading that is not finite leaves the orientation");
         return Checks.Finish();
     }
 }

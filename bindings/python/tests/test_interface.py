@@ -1,4 +1,5 @@
-"""Every entry point of the binding against the same calls made in C++."""
+"""Every entry point of the binding against the call transcript written in C++."""
+import ctypes
 import math
 import os
 import struct
@@ -8,15 +9,16 @@ import pytest
 
 import tolvane
 from replay_tool import REPOSITORY
+from tolvane.library import FUNCTIONS
 
 
 @pytest.fixture(scope="module")
 def transcript(tmp_path_factory):
-    """Lines of the transcript written by transcript.cpp, built against the loaded library."""
+    """Lines of the call transcript, written against the loaded library."""
     library = os.path.abspath(tolvane.library_path())
-    program = str(tmp_path_factory.mktemp("transcript") / "transcript")
+    program = str(tmp_path_factory.mktemp("transcript") / "write_transcript")
     subprocess.run(["g++", "-std=c++17", "-O2", "-I", os.path.join(REPOSITORY, "include"),
-                    os.path.join(os.path.dirname(__file__), "transcript.cpp"), library,
+                    os.path.join(REPOSITORY, "bindings", "transcript", "write_transcript.cpp"), library,
                     "-Wl,-rpath," + os.path.dirname(library), "-o", program], check=True)
     return subprocess.run([program], check=True, capture_output=True, text=True).stdout.splitlines()
 
@@ -27,16 +29,32 @@ def value(token):
     return struct.unpack(">f" if len(token) == 8 else ">d", bytes.fromhex(token))[0]
 
 
-def bits(x, like):
+def token(x, like):
+    if like[0] in "+-":
+        return "%+d" % x
     return struct.pack(">f" if len(like) == 8 else ">d", x).hex()
 
 
 def flat(result):
+    """The numbers of a result in transcript order: records and vectors field by field."""
     if result is None:
         return []
-    if isinstance(result, float):
-        return [result]
-    return [c for part in result for c in (part if isinstance(part, tuple) else (part,))]
+    if isinstance(result, ctypes.Structure):
+        return [n for name, _ in result._fields_ for n in flat(getattr(result, name))]
+    if isinstance(result, tuple):
+        return [n for part in result for n in flat(part)]
+    return [result]
+
+
+def raw_arguments(function, values):
+    """The transcript's numbers as the arguments of the bound library function."""
+    out, at = [], 0
+    for kind in function.argtypes:
+        size = len(kind._fields_) if issubclass(kind, ctypes.Structure) else 1
+        out.append(kind(*values[at:at + size]) if size > 1 else values[at])
+        at += size
+    assert at == len(values), "%d numbers for %d arguments" % (len(values), len(function.argtypes))
+    return out
 
 
 def vectors(args, *sizes):
@@ -47,32 +65,54 @@ def vectors(args, *sizes):
     return out
 
 
-CALLS = {
-    "update": lambda a: tolvane.update(*vectors(a, 3, 3, 3, 1)),
-    "update_f": lambda a: tolvane.update_f(*vectors(a, 3, 3, 3, 1)),
-    "last_state": lambda a: tolvane.last_state(),
-    "second_last_state": lambda a: tolvane.second_last_state(),
-    "acc_identity": lambda a: tolvane.acc_identity(),
-    "mag_identity": lambda a: tolvane.mag_identity(),
-    "set_acc_identity": lambda a: tolvane.set_acc_identity(a),
-    "set_mag_identity": lambda a: tolvane.set_mag_identity(a),
-    "set_identity": lambda a: tolvane.set_identity(),
-    "set_identity_according_to_records": lambda a: tolvane.set_identity_according_to_records(),
-    "quarter_circle_integration": lambda a: tolvane.quarter_circle_integration(*a),
-    "form_quaternion": lambda a: tolvane.form_quaternion(*vectors(a, 3, 3, 3, 3, 1)),
-    "form_quaternion_q": lambda a: tolvane.form_quaternion_q(*vectors(a, 4, 3, 3, 1)),
+# Entries replayed through the package's own functions; every other entry is
+# called through its prototype in tolvane.library.FUNCTIONS.
+PUBLIC = {
+    "Update": lambda a: tolvane.update(*vectors(a, 3, 3, 3, 1)),
+    "TV_Update_f": lambda a: tolvane.update_f(*vectors(a, 3, 3, 3, 1)),
+    "GetLastState": lambda a: tolvane.last_state(),
+    "GetSecondLastState": lambda a: tolvane.second_last_state(),
+    "GetAccIdentity": lambda a: tolvane.acc_identity(),
+    "GetMagIdentity": lambda a: tolvane.mag_identity(),
+    "SetAccIdentity": lambda a: tolvane.set_acc_identity(a),
+    "SetMagIdentity": lambda a: tolvane.set_mag_identity(a),
+    "SetIdentity": lambda a: tolvane.set_identity(),
+    "SetIdentityAccordingToRecords": lambda a: tolvane.set_identity_according_to_records(),
+    "QuarterCircleIntegration": lambda a: tolvane.quarter_circle_integration(*a),
+    "FormQuaternion": lambda a: tolvane.form_quaternion(*vectors(a, 3, 3, 3, 3, 1)),
+    "FormQuaternion_q": lambda a: tolvane.form_quaternion_q(*vectors(a, 4, 3, 3, 1)),
 }
 
 
+# A record's reserved0 and reserved1 in the transcript: tolvane.State leaves them out.
+RESERVED_TOKENS = (0, 7)
+
+
+def replay(entry, values):
+    if entry in PUBLIC:
+        return PUBLIC[entry](values)
+    function = getattr(tolvane.library(), entry)
+    return function(*raw_arguments(function, values))
+
+
 def test_every_call_gives_the_bits_of_the_cpp_interface(transcript):
-    assert len(transcript) > 1000
+    called = set()
     for number, line in enumerate(transcript, 1):
+        if line.startswith("section "):
+            continue
         call, _, results = line.partition("=")
-        name, *arguments = call.split()
+        entry, *arguments = call.split()
+        assert entry in FUNCTIONS, "transcript line %d: %s is not bound in tolvane/library.py" % (number, entry)
         expected = results.split()
-        result = flat(CALLS[name]([value(t) for t in arguments]))
-        assert len(result) == len(expected) and [bits(r, e) for r, e in zip(result, expected)] == expected, \
+        result = replay(entry, [value(t) for t in arguments])
+        if isinstance(result, tolvane.State):
+            expected = [t for i, t in enumerate(expected) if i not in RESERVED_TOKENS]
+        result = flat(result)
+        assert len(result) == len(expected) and [token(r, e) for r, e in zip(result, expected)] == expected, \
             "transcript line %d: %s" % (number, line[:80])
+        called.add(entry)
+    assert len(transcript) > 1000
+    assert called == set(FUNCTIONS), "bound but not in the transcript: %s" % sorted(set(FUNCTIONS) - called)
 
 
 def test_single_precision_update_rounds_inputs_to_float():

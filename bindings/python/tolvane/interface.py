@@ -1,4 +1,6 @@
-"""The library's entry points as Python functions on tuples of floats."""
+"""The library's entry points as Python functions on tuples of floats, acting
+on the live state without the lock: the package calls them through an estimator
+(see estimator.py), and uses the pure functions here directly."""
 import operator
 from collections.abc import Mapping, Set
 

@@ -1,16 +1,24 @@
-"""Finding and loading libTolvane.so, and the prototypes of the entry points used.
+"""Finding and loading libTolvane.so and libtolvane_estimator.so, and the
+prototypes of the entry points used.
 
 The library is taken from $TOLVANE_LIBRARY when set, else from the copy
-installed next to this package, else from the loader's search path. Its C++
+installed next to this package, else from the loader's search path; the
+estimator library from the same directory (or the search path). The C++
 functions are bound by their mangled names, which are the same on Linux and
-Android; every name is checked when the library is loaded.
+Android; every name, and the size of every exported global, is checked when
+the library is loaded, before anything reads or writes its data. The tests
+check these prototypes against the library's list of exported entries
+(interface/exports.def), and that every C entry is bound.
 """
 import ctypes
 import os
+import threading
 
-from .records import AccWindow, MagWindow, Quat, Quatf, StateRecord, Vec, Vecf, HISTORY_SIZE
+from .elf_symbols import exported_object_sizes, loaded_file
+from .records import AccWindow, MagWindow, Quat, Quatf, StateRecord, StateRecordf, Vec, Vecf, HISTORY_SIZE
 
 LIBRARY_NAME = "libTolvane.so"
+ESTIMATOR_LIBRARY_NAME = "libtolvane_estimator.so"
 ENVIRONMENT_VARIABLE = "TOLVANE_LIBRARY"
 
 _d, _i64 = ctypes.c_double, ctypes.c_int64
@@ -19,6 +27,13 @@ _d, _i64 = ctypes.c_double, ctypes.c_int64
 FUNCTIONS = {
     "Update": ("_Z6Update3vecS_S_l", Quat, [Vec, Vec, Vec, _i64]),
     "TV_Update_f": ("TV_Update_f", Quatf, [Vecf, Vecf, Vecf, _i64]),
+    "TV_SetIdentity": ("TV_SetIdentity", None, []),
+    "TV_GetGyrOld_f": ("TV_GetGyrOld_f", Vecf, []),
+    "TV_GetLastState_f": ("TV_GetLastState_f", StateRecordf, []),
+    "TV_GetAccIdentity_f": ("TV_GetAccIdentity_f", Vecf, []),
+    "TV_GetMagIdentity_f": ("TV_GetMagIdentity_f", Vecf, []),
+    "TV_SetAccIdentity": ("TV_SetAccIdentity", None, [Vec]),
+    "TV_SetMagIdentity": ("TV_SetMagIdentity", None, [Vec]),
     "GetLastState": ("_Z12GetLastStatev", StateRecord, []),
     "GetSecondLastState": ("_Z18GetSecondLastStatev", StateRecord, []),
     "SetIdentity": ("_Z11SetIdentityv", None, []),
@@ -30,6 +45,17 @@ FUNCTIONS = {
     "FormQuaternion": ("_Z14FormQuaternion3vecS_S_S_d", Quat, [Vec, Vec, Vec, Vec, _d]),
     "FormQuaternion_q": ("_Z16FormQuaternion_q4quat3vecS0_d", Quat, [Quat, Vec, Vec, _d]),
     "QuarterCircleIntegration": ("_Z24QuarterCircleIntegrationd", _d, [_d]),
+}
+
+_estimator = ctypes.c_void_p
+# The estimator library's entry points: name: (result type, argument types).
+ESTIMATOR_FUNCTIONS = {
+    "TVE_Create": (_estimator, []),
+    "TVE_Destroy": (None, [_estimator]),
+    "TVE_Activate": (None, [_estimator]),
+    "TVE_Reset": (None, [_estimator]),
+    "TVE_Lock": (None, []),
+    "TVE_Unlock": (None, []),
 }
 
 # Every exported global, with its type.
@@ -50,30 +76,65 @@ GLOBALS = {
 
 
 class LibraryError(OSError):
-    """libTolvane.so could not be found or loaded, or lacks an entry point."""
+    """libTolvane.so or libtolvane_estimator.so could not be found or loaded,
+    lacks an entry point, or lays out its globals otherwise than expected."""
+
+
+def _load(path):
+    try:
+        return ctypes.CDLL(path)
+    except OSError as e:
+        raise LibraryError("cannot load %s: %s" % (path, e)) from None
+
+
+def _check_names(dll, path, names):
+    missing = [name for name in names if not hasattr(dll, name)]
+    if missing:
+        raise LibraryError("%s lacks %d of the names the binding needs: %s"
+                           % (path, len(missing), ", ".join(missing)))
+
+
+def check_layout(file):
+    """Refuses a library whose exported globals differ in size from the
+    layout the binding reads and writes."""
+    try:
+        sizes = exported_object_sizes(file)
+    except (OSError, ValueError, IndexError) as e:
+        raise LibraryError("cannot read the symbol table of %s: %s" % (file, e)) from None
+    wrong = []
+    for name, kind in GLOBALS.items():
+        size, expected = sizes.get(name), ctypes.sizeof(kind)
+        if size is None:
+            wrong.append("%s is not an exported data object" % name)
+        elif size != expected:
+            wrong.append("%s is %d bytes, expected %d" % (name, size, expected))
+    if wrong:
+        raise LibraryError("%s is not the library this binding was made for: %s" % (file, "; ".join(wrong)))
+
+
+def _bind(target, dll, prototypes):
+    for attribute, (name, result, arguments) in prototypes.items():
+        function = getattr(dll, name)
+        function.restype = result
+        function.argtypes = arguments
+        setattr(target, attribute, function)
 
 
 class Library:
-    """The loaded library: its functions and globals as attributes."""
+    """The loaded libraries: their functions and globals as attributes."""
 
     def __init__(self, path):
-        try:
-            self._dll = ctypes.CDLL(path)
-        except OSError as e:
-            raise LibraryError("cannot load %s: %s" % (path, e)) from None
+        self._dll = _load(path)
         self.path = path
-        missing = [name for name, _, _ in FUNCTIONS.values() if not hasattr(self._dll, name)]
-        missing += [name for name in GLOBALS if not hasattr(self._dll, name)]
-        if missing:
-            raise LibraryError("%s lacks %d of the names the binding needs: %s"
-                               % (path, len(missing), ", ".join(missing)))
-        for attribute, (name, result, arguments) in FUNCTIONS.items():
-            function = getattr(self._dll, name)
-            function.restype = result
-            function.argtypes = arguments
-            setattr(self, attribute, function)
+        _check_names(self._dll, path, [name for name, _, _ in FUNCTIONS.values()] + list(GLOBALS))
+        check_layout(loaded_file(ctypes.addressof(ctypes.c_char.in_dll(self._dll, "States")), path))
+        _bind(self, self._dll, FUNCTIONS)
         for name, kind in GLOBALS.items():
             setattr(self, name, kind.in_dll(self._dll, name))
+        self.estimator_path = os.path.join(os.path.dirname(path), ESTIMATOR_LIBRARY_NAME)
+        self._estimator_dll = _load(self.estimator_path)
+        _check_names(self._estimator_dll, self.estimator_path, ESTIMATOR_FUNCTIONS)
+        _bind(self, self._estimator_dll, {name: (name,) + kinds for name, kinds in ESTIMATOR_FUNCTIONS.items()})
 
 
 def location(environ=os.environ):
@@ -85,18 +146,25 @@ def location(environ=os.environ):
 
 
 _loaded = None
+_loading = threading.Lock()
 
 
 def library():
     """The library, loaded on first use."""
     global _loaded
     if _loaded is None:
-        path = location()
-        try:
-            _loaded = Library(path)
-        except LibraryError as e:
-            if path != LIBRARY_NAME:
-                raise
-            raise LibraryError("%s (set %s to its path, or install it next to the package)"
-                               % (e, ENVIRONMENT_VARIABLE)) from None
+        with _loading:
+            if _loaded is None:
+                _loaded = _load_located()
     return _loaded
+
+
+def _load_located():
+    path = location()
+    try:
+        return Library(path)
+    except LibraryError as e:
+        if path != LIBRARY_NAME:
+            raise
+        raise LibraryError("%s (set %s to its path, or install it next to the package)"
+                           % (e, ENVIRONMENT_VARIABLE)) from None

@@ -36,6 +36,22 @@ class StateRecord(ctypes.Structure):
     ]
 
 
+class StateRecordf(ctypes.Structure):
+    """The single-precision record the C entries return."""
+    _fields_ = [
+        ("reserved0", ctypes.c_int64),
+        ("acc", Vecf),
+        ("accFiltered", Vecf),
+        ("reserved1", ctypes.c_float),
+        ("gyr", Vecf),
+        ("mag", Vecf),
+        ("magFiltered", Vecf),
+        ("q", Quatf),
+        ("qSmoothed", Quatf),
+        ("variance", ctypes.c_float),
+    ]
+
+
 def filter_window(n):
     """The smoothing window of n slots: weights, last samples, sample counter."""
     return type("FilterWindow%d" % n, (ctypes.Structure,), {
@@ -46,7 +62,7 @@ def filter_window(n):
 AccWindow = filter_window(5)
 MagWindow = filter_window(10)
 
-for _type, _size in ((Vec, 24), (Vecf, 12), (Quat, 32), (Quatf, 16), (StateRecord, 208),
+for _type, _size in ((Vec, 24), (Vecf, 12), (Quat, 32), (Quatf, 16), (StateRecord, 208), (StateRecordf, 112),
                      (AccWindow, 168), (MagWindow, 328)):
     assert ctypes.sizeof(_type) == _size, _type.__name__
 

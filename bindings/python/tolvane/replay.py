@@ -10,12 +10,12 @@ import numpy as np
 
 from .interface import (INT64_MAX, set_acc_identity, set_identity, set_identity_according_to_records,
                         set_mag_identity)
+from .library import library
 from .recording import Recording, _warn_of_findings, recording_of, table_of
+from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
+from .session import reset_active
 from .table import from_readings, refuse_mask
 from .units import converted, gyro_factor, ticks_per_second
-from .library import library
-from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
-from .reset import reset
 
 # Rows between two reads of the history ring. The newest record of a row is
 # rewritten only after HISTORY_SIZE further accepted rows, so reading the
@@ -84,7 +84,7 @@ def _feed(acc, gyr, mag, gaps, acc_ref, mag_ref, calibrate_after, calibrate):
     outputs per row."""
     rows = len(acc)
     lib = library()
-    reset()
+    reset_active()
     if acc_ref is not None:
         set_acc_identity(acc_ref)
     if mag_ref is not None:

@@ -55,7 +55,6 @@ namespace UnityEngine
 
     public static class Time
     {
-        public static float unscaledTime { get { return 0f; } }
         public static float unscaledDeltaTime { get { return 0.01f; } }
     }
 }

@@ -124,24 +124,31 @@ def platform_data(meta_text):
     return platforms
 
 
-def check_plugin(tree):
-    path = os.path.join(tree, "Runtime/Plugins/Android/arm64-v8a/libTolvane.so.meta")
-    with open(path, encoding="utf-8") as f:
+PLUGINS = ("libTolvane.so", "libtolvane_estimator.so")
+
+
+def check_plugins(tree):
+    for plugin in PLUGINS:
+        check_plugin(tree, "Runtime/Plugins/Android/arm64-v8a/" + plugin + ".meta")
+
+
+def check_plugin(tree, meta):
+    with open(os.path.join(tree, meta), encoding="utf-8") as f:
         platforms = platform_data(f.read())
     enabled = {key for key, (on, _) in platforms.items() if on}
     if enabled != {("Android", "Android")}:
-        fail(f"plugin .meta: enabled platforms {sorted(enabled)}, want only Android")
+        fail(f"{meta}: enabled platforms {sorted(enabled)}, want only Android")
     android = platforms.get(("Android", "Android"), (None, {}))[1]
     if android.get("CPU") != "ARM64":
-        fail(f"plugin .meta: Android CPU {android.get('CPU')!r}, want ARM64")
+        fail(f"{meta}: Android CPU {android.get('CPU')!r}, want ARM64")
     any_platform = platforms.get(("", "Any"), (None, {}))[1]
     for setting, want in (("Exclude Android", "0"), ("Exclude Editor", "1"), ("Exclude Linux64", "1"),
                           ("Exclude OSXUniversal", "1"), ("Exclude Win", "1"), ("Exclude Win64", "1")):
         if any_platform.get(setting) != want:
-            fail(f"plugin .meta: {setting} is {any_platform.get(setting)!r}, want {want}")
+            fail(f"{meta}: {setting} is {any_platform.get(setting)!r}, want {want}")
     for (group, name), (on, _) in platforms.items():
         if group in ("Editor", "Standalone") and on:
-            fail(f"plugin .meta: {group} {name} is enabled")
+            fail(f"{meta}: {group} {name} is enabled")
 
 
 def check_tarball(tree, tarball):
@@ -172,7 +179,7 @@ def main(argv):
     ids = guids(tree)
     if len(argv) == 5 and guids(argv[4]) != ids:
         fail("the two builds' GUIDs differ")
-    check_plugin(tree)
+    check_plugins(tree)
     check_tarball(tree, tarball)
     print(f"unity package: {len(ids)} assets with GUIDs, {len(failures)} failed checks")
     return 1 if failures else 0

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "check/no_field.hpp"
 #include "check/wording.hpp"
 #include "replay/csv_reader.hpp"
 
@@ -321,8 +322,11 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
     std::vector<vec> magFile;
     for (size_t i = 0; i < s.size(); ++i) {
         accAll.push_back(norm(s[i].acc));
-        mag.push_back(norm(s[i].mag));
-        magFile.push_back(s[i].magFile);
+        // Rows without a field say nothing about the magnetometer's scale or offset.
+        if (ReadsField(s[i])) {
+            mag.push_back(norm(s[i].mag));
+            magFile.push_back(s[i].magFile);
+        }
         if (still[i]) {
             accStill.push_back(accAll.back());
             gyroStill[0].push_back(s[i].gyr.x), gyroStill[1].push_back(s[i].gyr.y), gyroStill[2].push_back(s[i].gyr.z);
@@ -375,6 +379,7 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
     judge_field(e, fit, set, &r);
     judge_gyro(e, units, set, trial, &r);
     judge_bias(e, units, set, &r);
+    if (const std::optional<Finding> noField = NoFieldFinding(s)) r.findings.push_back(*noField);
     return r;
 }
 

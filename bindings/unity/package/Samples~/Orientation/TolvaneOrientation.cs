@@ -13,19 +13,14 @@ public class TolvaneOrientation : MonoBehaviour
     [Tooltip("Feed the compass for a magnetic heading; off: heading relative to the re-centred pose.")]
     public bool useCompass = true;
 
-    [Tooltip("How long after start a compass that reads zero may still be starting up, in seconds.")]
-    public float compassStartSeconds = 2f;
-
 #if UNITY_ANDROID && !UNITY_EDITOR
     bool calibrated;
     bool headingIsMagnetic;
-    float startTime;
 
     void Start()
     {
         Input.gyro.enabled = true;
         Input.compass.enabled = useCompass;
-        startTime = Time.unscaledTime;
     }
 
     void Update()
@@ -34,13 +29,13 @@ public class TolvaneOrientation : MonoBehaviour
         transform.rotation = TolvaneUnity.Update(Input.acceleration, Input.gyro.rotationRateUnbiased,
                                                  compass, Time.unscaledDeltaTime);  // one sample behind
 
-        // Calibrate once; again when a compass that was starting up delivers
-        // its first field; and on every new touch. Calibrating every frame
+        // Calibrate once; again when the compass delivers its first field (it
+        // reads zero for the first frames after it is enabled, and always on a
+        // phone without one); and on every new touch. Calibrating every frame
         // while no field comes would freeze the heading.
         bool touched = Input.touchCount > 0 && Input.GetTouch(0).phase == TouchPhase.Began;
-        bool compassStarting = useCompass && !headingIsMagnetic &&
-                               Time.unscaledTime - startTime < compassStartSeconds;
-        bool fieldArrived = compassStarting && compass.x * compass.x + compass.y * compass.y + compass.z * compass.z > 0f;
+        bool fieldArrived = useCompass && !headingIsMagnetic &&
+                            compass.x * compass.x + compass.y * compass.y + compass.z * compass.z > 0f;
         if (!calibrated || fieldArrived || touched)
         {
             headingIsMagnetic = TolvaneUnity.Calibrate(compass);

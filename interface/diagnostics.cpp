@@ -1,21 +1,7 @@
-// The C-linkage entry points a host binds by name, and the diagnostic class.
+// The diagnostic class Tolvane, which reports the processor ABI the library
+// was built for, and the C-linkage function of the same name.
 #include "interface/platform_log.h"
 #include "math/vector_math.h"
-
-extern "C" {
-
-quatf TV_Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
-    return Update_f(acc, gyr, mag, timeGap);
-}
-void TV_SetIdentity() { SetIdentity(); }
-vecf TV_GetGyrOld_f() { return GetGyrOld_f(); }
-Statef TV_GetLastState_f() { return GetLastState_f(); }
-vecf TV_GetAccIdentity_f() { return GetAccIdentity_f(); }
-vecf TV_GetMagIdentity_f() { return GetMagIdentity_f(); }
-void TV_SetAccIdentity(vec v) { SetAccIdentity(v); }
-void TV_SetMagIdentity(vec v) { SetMagIdentity(v); }
-
-}  // extern "C"
 
 #if defined(__aarch64__)
 #define TOLVANE_ABI "arm64-v8a"

@@ -1,0 +1,191 @@
+// TolvaneEstimator: N estimators fed N different streams, interleaved call by
+// call and from N threads, give exactly what each stream gives alone through
+// TolvaneNative in a fresh process; a fresh estimator equals a fresh process;
+// disposal and reset; and the estimator imports against the library.
+//
+// Usage: mono EstimatorTest.exe alone K
+//          stream K through TolvaneNative; prints the fresh state, then the stream's hash
+//        mono EstimatorTest.exe check ALONE HEADER DYNSYMS
+//          ALONE holds the output of "alone K" for K = 0, 1, ..., one process each;
+//          HEADER is tolvane_estimator.h, DYNSYMS readelf --dyn-syms -W of its library
+// "check" prints one line per failure and a closing "N passed, M failed" line.
+
+using System;
+using System.IO;
+using System.Linq;
+using System.Text;
+using System.Threading;
+using Tolvane;
+
+using TvVecf = Tolvane.vecf;
+using TvQuatf = Tolvane.quatf;
+
+// The calls a stream makes, on the library's live state or on an estimator.
+interface ITolvane
+{
+    TvQuatf Update(TvVecf acc, TvVecf gyr, TvVecf mag, long gap);
+    void SetIdentity();
+    void SetAccIdentity(vec v);
+    void SetMagIdentity(vec v);
+    Statef GetLastState();
+    TvVecf GetGyrOld();
+    TvVecf GetAccIdentity();
+    TvVecf GetMagIdentity();
+}
+
+sealed class Plain : ITolvane
+{
+    public TvQuatf Update(TvVecf a, TvVecf g, TvVecf m, long gap) { return TolvaneNative.TV_Update_f(a, g, m, gap); }
+    public void SetIdentity() { TolvaneNative.TV_SetIdentity(); }
+    public void SetAccIdentity(vec v) { TolvaneNative.TV_SetAccIdentity(v); }
+    public void SetMagIdentity(vec v) { TolvaneNative.TV_SetMagIdentity(v); }
+    public Statef GetLastState() { return TolvaneNative.TV_GetLastState_f(); }
+    public TvVecf GetGyrOld() { return TolvaneNative.TV_GetGyrOld_f(); }
+    public TvVecf GetAccIdentity() { return TolvaneNative.TV_GetAccIdentity_f(); }
+    public TvVecf GetMagIdentity() { return TolvaneNative.TV_GetMagIdentity_f(); }
+}
+
+sealed class OnEstimator : ITolvane
+{
+    readonly TolvaneEstimator e;
+    public OnEstimator(TolvaneEstimator e) { this.e = e; }
+    public TvQuatf Update(TvVecf a, TvVecf g, TvVecf m, long gap) { return e.Update(a, g, m, gap); }
+    public void SetIdentity() { e.SetIdentity(); }
+    public void SetAccIdentity(vec v) { e.SetAccIdentity(v); }
+    public void SetMagIdentity(vec v) { e.SetMagIdentity(v); }
+    public Statef GetLastState() { return e.GetLastState(); }
+    public TvVecf GetGyrOld() { return e.GetGyrOld(); }
+    public TvVecf GetAccIdentity() { return e.GetAccIdentity(); }
+    public TvVecf GetMagIdentity() { return e.GetMagIdentity(); }
+}
+
+static class EstimatorTest
+{
+    const int Streams = 4;
+    const int Steps = 260;  // more than the history ring holds
+
+    static string Hex(float f) { return BitConverter.ToUInt32(BitConverter.GetBytes(f), 0).ToString("x8"); }
+    static string Hex(TvVecf v) { return Hex(v.x) + Hex(v.y) + Hex(v.z); }
+    static string Hex(TvQuatf q) { return Hex(q.x) + Hex(q.y) + Hex(q.z) + Hex(q.w); }
+    static string Hex(Statef s)
+    {
+        return s.reserved0.ToString("x16") + Hex(s.acc) + Hex(s.accFiltered) + Hex(s.reserved1) + Hex(s.gyr) +
+               Hex(s.mag) + Hex(s.magFiltered) + Hex(s.q) + Hex(s.qSmoothed) + Hex(s.variance);
+    }
+
+    static string Snapshot(ITolvane t) { return Hex(t.GetLastState()) + Hex(t.GetGyrOld()) + Hex(t.GetAccIdentity()) + Hex(t.GetMagIdentity()); }
+
+    // Step i of stream k; appends the bits of everything read back.
+    static void Step(ITolvane t, int k, int i, StringBuilder out_)
+    {
+        float x = 0.01f * i, s = 0.1f * (k + 1);
+        long gap = i % 53 == 17 ? 0 : 8 + (i + k) % 5;
+        out_.Append(Hex(t.Update(new TvVecf(s + 0.3f * x, -9.8f + s * x, 0.2f * x * x),
+                                 new TvVecf(5 * s - 0.2f, 0.3f * x - s, 0.1f * k),
+                                 new TvVecf(-0.45f + s * x, 0.89f - 0.01f * x, 0.03f * k), gap)));
+        if (i == 40) t.SetIdentity();
+        if (i == 90 + k) t.SetAccIdentity(new vec(0.1 * k, -9.7, 0.2));
+        if (i == 200) t.SetMagIdentity(new vec(-0.4, 0.9, 0.1 * k));
+        out_.Append(Snapshot(t));
+    }
+
+    // FNV-1a of the text: one short line per stream.
+    static string Hash(StringBuilder text)
+    {
+        ulong h = 0xCBF29CE484222325;
+        foreach (char c in text.ToString()) {
+            h ^= c;
+            h *= 0x100000001B3;
+        }
+        return h.ToString("x16");
+    }
+
+    static string Line(int k, StringBuilder text) { return "stream " + k + " " + Hash(text); }
+
+    static void Alone(int k)
+    {
+        var plain = new Plain();
+        Console.WriteLine("fresh " + Snapshot(plain));
+        var text = new StringBuilder();
+        for (int i = 0; i < Steps; ++i) Step(plain, k, i, text);
+        Console.WriteLine(Line(k, text));
+    }
+
+    static string[] Interleaved()
+    {
+        var estimators = Enumerable.Range(0, Streams).Select(_ => new OnEstimator(new TolvaneEstimator())).ToArray();
+        var texts = Enumerable.Range(0, Streams).Select(_ => new StringBuilder()).ToArray();
+        for (int i = 0; i < Steps; ++i)
+            for (int k = 0; k < Streams; ++k) Step(estimators[k], k, i, texts[k]);
+        return Enumerable.Range(0, Streams).Select(k => Line(k, texts[k])).ToArray();
+    }
+
+    static string[] Threaded()
+    {
+        var lines = new string[Streams];
+        var start = new Barrier(Streams);
+        var threads = Enumerable.Range(0, Streams).Select(k => new Thread(() => {
+            using (var e = new TolvaneEstimator()) {
+                var t = new OnEstimator(e);
+                var text = new StringBuilder();
+                start.SignalAndWait();  // together, so that the calls interleave
+                for (int i = 0; i < Steps; ++i) Step(t, k, i, text);
+                lines[k] = Line(k, text);
+            }
+        })).ToArray();
+        foreach (Thread thread in threads) thread.Start();
+        foreach (Thread thread in threads) thread.Join();
+        return lines;
+    }
+
+    static int Check(string[] args)
+    {
+        string[] alone = File.ReadAllLines(args[1]);
+        string[] streams = alone.Where(l => l.StartsWith("stream ")).ToArray();
+        Checks.Check(streams.Length == Streams, "the alone runs hold " + Streams + " streams");
+        Checks.Check(streams.Select(l => l.Split(' ')[2]).Distinct().Count() == Streams, "the streams differ from each other");
+        string freshProcess = alone.First(l => l.StartsWith("fresh ")).Substring(6);
+
+        BindingExports.Check("tolvane_estimator", args[2], args[3]);
+
+        // Streams on the live state first: the estimators must not see them.
+        var plain = new Plain();
+        for (int i = 0; i < 50; ++i) Step(plain, 3, i, new StringBuilder());
+        using (var fresh = new TolvaneEstimator())
+            Checks.Check(Snapshot(new OnEstimator(fresh)) == freshProcess, "a fresh estimator equals a fresh process");
+
+        string[] interleaved = Interleaved();
+        string[] threaded = Threaded();
+        for (int k = 0; k < Streams; ++k) {
+            Checks.Check(interleaved[k] == streams[k], "interleaved " + interleaved[k] + ", alone " + streams[k]);
+            Checks.Check(threaded[k] == streams[k], "threaded " + threaded[k] + ", alone " + streams[k]);
+        }
+
+        var used = new TolvaneEstimator();
+        var onUsed = new OnEstimator(used);
+        for (int i = 0; i < 30; ++i) Step(onUsed, 1, i, new StringBuilder());
+        used.Reset();
+        Checks.Check(Snapshot(onUsed) == freshProcess, "a reset estimator equals a fresh process");
+        used.Dispose();
+        used.Dispose();
+        bool threw = false;
+        try {
+            used.SetIdentity();
+        } catch (ObjectDisposedException) {
+            threw = true;
+        }
+        Checks.Check(threw, "a disposed estimator refuses calls");
+        return Checks.Finish();
+    }
+
+    static int Main(string[] args)
+    {
+        if (args.Length == 2 && args[0] == "alone") {
+            Alone(int.Parse(args[1]));
+            return 0;
+        }
+        if (args.Length == 4 && args[0] == "check") return Check(args);
+        Console.Error.WriteLine("usage: EstimatorTest.exe alone K | check ALONE HEADER DYNSYMS");
+        return 2;
+    }
+}

@@ -1,0 +1,39 @@
+/* The C side of UpdateBench: the same samples through TV_Update_f from C,
+ * plainly and the way a binding calls it (the estimator lock taken and the
+ * estimator activated per call). Returns the nanoseconds per update. */
+#define _POSIX_C_SOURCE 199309L
+#include <jni.h>
+#include <time.h>
+
+#include "tolvane/tolvane.h"
+#include "tolvane/tolvane_estimator.h"
+
+static double now_ns(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
+JNIEXPORT jdouble JNICALL Java_org_tolvane_UpdateBench_cUpdates(JNIEnv* env, jclass cls, jfloatArray samples,
+                                                                jint updates, jlong gap, jboolean locked) {
+    (void)cls;
+    const jsize n = (*env)->GetArrayLength(env, samples) / 9;
+    jfloat* s = (*env)->GetFloatArrayElements(env, samples, NULL);
+    TVE_Estimator* e = locked ? TVE_Create() : NULL;
+    float sink = 0.0f;
+    const double start = now_ns();
+    for (jint i = 0; i < updates; ++i) {
+        const jfloat* x = s + (i % n) * 9;
+        const vecf acc = {x[0], x[1], x[2]}, gyr = {x[3], x[4], x[5]}, mag = {x[6], x[7], x[8]};
+        if (locked) {
+            TVE_Lock();
+            TVE_Activate(e);
+        }
+        sink += TV_Update_f(acc, gyr, mag, gap).w;
+        if (locked) TVE_Unlock();
+    }
+    const double elapsed = now_ns() - start;
+    TVE_Destroy(e);
+    (*env)->ReleaseFloatArrayElements(env, samples, s, JNI_ABORT);
+    return sink == sink ? elapsed / updates : -1.0; /* the results are used */
+}

@@ -1,0 +1,174 @@
+package org.tolvane;
+
+/**
+ * An orientation estimator of the native library: feed it one sample per gyroscope reading and read
+ * back the fused orientation. Each object holds its own state; {@link #shared()} is one for the whole
+ * process. Calls from any thread are safe: every call takes the one process-wide lock that the native
+ * library's other bindings take too.
+ *
+ * <p>Units: accelerometer with gravity of magnitude 9.8, magnetometer of magnitude 1, angular rate in
+ * degrees per unit of the time gap, the time gap a count in the caller's unit (for example µs).
+ * Quaternions are x, y, z, w. {@link TolvaneSensorListener} does the conversion from Android's sensors.
+ *
+ * <p>The per-sample methods allocate nothing: results go into arrays or a {@link State} the caller
+ * keeps. A null array throws {@code NullPointerException}, a short one {@code
+ * IllegalArgumentException}; a closed estimator throws {@code IllegalStateException}.
+ */
+public final class Tolvane implements AutoCloseable {
+    static {
+        // Dependencies first: Android's loader before API 23 does not look for a library's
+        // dependencies in the app's own library directory.
+        System.loadLibrary("Tolvane");
+        System.loadLibrary("tolvane_estimator");
+        System.loadLibrary("tolvane_jni");
+    }
+
+    private static final class Shared { static final Tolvane INSTANCE = new Tolvane(false); }
+
+    /** Native estimator, 0 once closed; read and written by the native code under its lock. */
+    private long handle;
+    private final boolean closable;
+
+    /** A new estimator in the library's load-time state: default references, empty history. */
+    public Tolvane() {
+        this(true);
+    }
+
+    private Tolvane(boolean closable) {
+        this.closable = closable;
+        handle = nCreate();
+        if (handle == 0)
+            throw new OutOfMemoryError("no memory for a Tolvane estimator");
+    }
+
+    /** The process's default estimator, created on first use. */
+    public static Tolvane shared() {
+        return Shared.INSTANCE;
+    }
+
+    /**
+     * Feeds one sample and writes the fused orientation into {@code q} (x, y, z, w). The result lags
+     * one sample. A time gap of 0 or less, or a reading that is not finite or beyond 1e30 in
+     * magnitude, is refused: the result is then the identity, or from the second record on the
+     * second-newest record's orientation.
+     */
+    public void update(float ax, float ay, float az, float gx, float gy, float gz, float mx, float my,
+        float mz, long timeGap, float[] q) {
+        requireLength(q, 4, "q");
+        nUpdate(ax, ay, az, gx, gy, gz, mx, my, mz, timeGap, q);
+    }
+
+    /**
+     * {@link #update(float, float, float, float, float, float, float, float, float, long, float[])}
+     *  with the three readings as arrays of 3.
+     */
+    public void update(float[] acc, float[] gyr, float[] mag, long timeGap, float[] q) {
+        requireLength(acc, 3, "acc");
+        requireLength(gyr, 3, "gyr");
+        requireLength(mag, 3, "mag");
+        update(acc[0], acc[1], acc[2], gyr[0], gyr[1], gyr[2], mag[0], mag[1], mag[2], timeGap, q);
+    }
+
+    /** Makes the pose of the latest update the reference (gravity levelled onto -Y). */
+    public void setIdentity() {
+        nSetIdentity();
+    }
+
+    /** Sets the references to the mean raw readings of the stored history (up to 200 records). */
+    public void setIdentityAccordingToRecords() {
+        nSetIdentityAccordingToRecords();
+    }
+
+    /** The angular rate given to the latest update, into {@code out} (3 floats). */
+    public void getGyrOld(float[] out) {
+        requireLength(out, 3, "out");
+        nGetGyrOld(out);
+    }
+
+    /** The newest record; all zeros before the first accepted update. */
+    public void getLastState(State out) {
+        nGetLastState(recordOf(out));
+        out.set(out.record);
+    }
+
+    /** The newest record as {@link State#FLOATS} floats. */
+    public void getLastState(float[] record) {
+        requireLength(record, State.FLOATS, "record");
+        nGetLastState(record);
+    }
+
+    /** The second-newest record. */
+    public void getSecondLastState(State out) {
+        nGetSecondLastState(recordOf(out));
+        out.set(out.record);
+    }
+
+    /** The second-newest record as {@link State#FLOATS} floats. */
+    public void getSecondLastState(float[] record) {
+        requireLength(record, State.FLOATS, "record");
+        nGetSecondLastState(record);
+    }
+
+    /** The reference accelerometer vector, rounded to single precision, into {@code out}. */
+    public void getAccIdentity(float[] out) {
+        requireLength(out, 3, "out");
+        nGetAccIdentity(out);
+    }
+
+    /** The reference magnetometer vector, rounded to single precision, into {@code out}. */
+    public void getMagIdentity(float[] out) {
+        requireLength(out, 3, "out");
+        nGetMagIdentity(out);
+    }
+
+    /** Sets the reference accelerometer vector, stored unchanged. */
+    public void setAccIdentity(double x, double y, double z) {
+        nSetAccIdentity(x, y, z);
+    }
+
+    /** Sets the reference magnetometer vector, stored unchanged. */
+    public void setMagIdentity(double x, double y, double z) {
+        nSetMagIdentity(x, y, z);
+    }
+
+    /** Back to the load-time state. */
+    public void reset() {
+        nReset();
+    }
+
+    /** Releases the estimator; later calls throw. The shared estimator stays open. */
+    @Override
+    public void close() {
+        if (closable)
+            nClose();
+    }
+
+    static void requireLength(float[] a, int length, String name) {
+        if (a == null)
+            throw new NullPointerException(name + " is null");
+        if (a.length < length) {
+            throw new IllegalArgumentException(name + " needs " + length + " floats, has " + a.length);
+        }
+    }
+
+    private static float[] recordOf(State s) {
+        if (s == null)
+            throw new NullPointerException("out is null");
+        return s.record;
+    }
+
+    private static native long nCreate();
+    private native void nClose();
+    private native void nReset();
+    private native void nUpdate(float ax, float ay, float az, float gx, float gy, float gz, float mx,
+        float my, float mz, long timeGap, float[] q);
+    private native void nSetIdentity();
+    private native void nSetIdentityAccordingToRecords();
+    private native void nGetGyrOld(float[] out);
+    private native void nGetLastState(float[] record);
+    private native void nGetSecondLastState(float[] record);
+    private native void nGetAccIdentity(float[] out);
+    private native void nGetMagIdentity(float[] out);
+    private native void nSetAccIdentity(double x, double y, double z);
+    private native void nSetMagIdentity(double x, double y, double z);
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Java and Kotlin binding with Debian's OpenJDK 17: builds the JNI glue for
+# x86-64 and 64-bit Arm, assembles the Android archive and checks its layout,
+# replays the call transcript through the Tolvane class bit for bit, drives
+# the sensor listener with scripted events, counts allocations per call,
+# compiles and runs the Kotlin example of docs/java.md, runs the Java tests
+# again on Debian's arm64 JVM under qemu-aarch64, and times the JNI path
+# against the C path.
+set -euo pipefail
+source "$(dirname "$0")/../lib.sh"
+
+need_packages cmake make gcc g++ binutils unzip openjdk-17-jdk-headless kotlin \
+    gcc-aarch64-linux-gnu g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
+
+jdk=/usr/lib/jvm/java-17-openjdk-$(dpkg --print-architecture)
+export JAVA_HOME=$jdk
+javac=("$jdk/bin/javac" --release 8 -Xlint:all -Werror)
+src=$TOLVANE_ROOT/bindings/java
+host=$TOLVANE_ROOT/build-java
+arm=$TOLVANE_ROOT/build-java-aarch64
+out=$host/java
+sysroot=/usr/aarch64-linux-gnu
+
+# Only the libraries: the core's own tests run in the other stages. The Arm
+# libraries carry no build-tree path, as they would in an app.
+lean=(-DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_JAVA=ON -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF
+    -DJAVA_INCLUDE_PATH="$jdk/include" -DJAVA_INCLUDE_PATH2="$jdk/include/linux")
+cmake -S "$TOLVANE_ROOT" -B "$host" "${lean[@]}" >/dev/null
+cmake --build "$host" -j "$TOLVANE_JOBS"
+cmake -S "$TOLVANE_ROOT" -B "$arm" "${lean[@]}" -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$TOLVANE_ROOT/cmake/toolchains/aarch64-linux-gnu.cmake" >/dev/null
+cmake --build "$arm" -j "$TOLVANE_JOBS"
+
+rm -rf "$out"
+mkdir -p "$out"
+g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
+    "$TOLVANE_ROOT/bindings/transcript/write_transcript.cpp" -L"$host" -lTolvane -Wl,-rpath,"$host" \
+    -o "$out/write_transcript"
+"$out/write_transcript" >"$out/transcript.txt"
+
+"${javac[@]}" -d "$out/stubs" "$src"/tests/android/hardware/*.java
+"${javac[@]}" -cp "$out/stubs" -d "$out/classes" "$src"/src/org/tolvane/*.java
+"${javac[@]}" -cp "$out/stubs:$out/classes" -d "$out/tests" "$src"/tests/org/tolvane/*.java
+"${javac[@]}" -cp "$out/classes" -d "$out/bench" "$src"/bench/UpdateBench.java
+gcc -std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$jdk/include" -I"$jdk/include/linux" \
+    -I"$TOLVANE_ROOT/include" "$src/bench/update_loop.c" -L"$host" -ltolvane_estimator -lTolvane \
+    -Wl,-rpath,"$host" -o "$out/libtolvane_update_loop.so"
+
+# The Kotlin example is the second Kotlin block of docs/java.md (the first is
+# the Gradle line).
+awk '/^```kotlin$/ { if (++n == 2) { on = 1; next } } on && /^```$/ { exit } on' \
+    "$TOLVANE_ROOT/docs/java.md" >"$out/DeviceOrientation.kt"
+kotlinc -nowarn -cp "$out/stubs:$out/classes" -d "$out/kotlin" \
+    "$out/DeviceOrientation.kt" "$src/tests/KotlinExample.kt" 2>&1 | grep -v 'Xverify:none' || true
+[ -f "$out/kotlin/KotlinExampleKt.class" ] || { echo "java: the Kotlin example did not compile" >&2; exit 1; }
+
+aar=$arm/tolvane.aar
+"$src/make_aar.sh" "$arm" "$aar" >/dev/null
+
+# Debian's arm64 JVM, unpacked from its packages (the glibc it needs is the
+# cross compiler's), with apt's lists kept apart from the system's.
+arm_java() {
+    local root=$arm/jre
+    local jvm=$root/usr/lib/jvm/java-17-openjdk-arm64/bin/java
+    if [ ! -x "$jvm" ]; then
+        local apt=$arm/apt
+        mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$root"
+        touch "$apt/status"
+        printf '%s\n' 'APT::Architecture "arm64";' 'APT::Architectures { "arm64"; };' \
+            'APT::Sandbox::User "root";' "Dir::State::Lists \"$apt/lists\";" \
+            "Dir::State::status \"$apt/status\";" "Dir::Cache \"$apt\";" >"$apt/apt.conf"
+        APT_CONFIG=$apt/apt.conf apt-get update -qq
+        (cd "$apt" && APT_CONFIG=$apt/apt.conf apt-get download -qq openjdk-17-jre-headless:arm64 zlib1g:arm64)
+        for deb in "$apt"/*.deb; do dpkg-deb -x "$deb" "$root"; done
+    fi
+    qemu-aarch64 -L "$sysroot" -E LD_LIBRARY_PATH="$root/lib/aarch64-linux-gnu" "$jvm" "$@"
+}
+
+total_passed=0
+total_failed=0
+status=0
+# Runs one test program, which closes with "N passed, M failed".
+run() {
+    local name=$1
+    shift
+    echo "-- $name"
+    set +e
+    "$@" | tee "$out/$name.log"
+    local rc=${PIPESTATUS[0]}
+    set -e
+    add_summary "$out/$name.log"
+    [ "$rc" -eq 0 ] || status=1
+}
+
+check_aar() {
+    if "$src/tests/check_aar.sh" "$aar"; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; return 1; fi
+}
+exports=$TOLVANE_ROOT/interface/exports.def
+tests=(-cp "$out/stubs:$out/classes:$out/tests")
+run aar-layout check_aar
+run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
+run x86-64-listener "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.ListenerTest
+run x86-64-allocations "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.AllocationTest
+run x86-64-kotlin "$jdk/bin/java" -Djava.library.path="$host" -cp "$out/stubs:$out/classes:$out/kotlin:/usr/share/java/kotlin-stdlib.jar" KotlinExampleKt
+arm_java -version 2>&1 | tail -n 1
+run aarch64-tolvane arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
+run aarch64-listener arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerTest
+run aarch64-allocations arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.AllocationTest 20000
+
+echo "-- update cost, x86-64"
+"$jdk/bin/java" -Djava.library.path="$host:$out" -cp "$out/classes:$out/bench" org.tolvane.UpdateBench
+
+[ "$total_failed" -eq 0 ] || status=1
+echo "java: $total_passed passed, $total_failed failed"
+exit "$status"
