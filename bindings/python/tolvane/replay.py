@@ -14,7 +14,7 @@ from .library import library
 from .recording import Recording, _warn_of_findings, recording_of, table_of
 from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
 from .session import reset_active
-from .table import from_readings, refuse_mask
+from .table import from_readings, readings_of, refuse_mask
 from .units import converted, gyro_factor, ticks_per_second
 
 # Rows between two reads of the history ring. The newest record of a row is
@@ -31,13 +31,6 @@ class Replay:
     q_smoothed: np.ndarray  # N x 4
     variance: np.ndarray    # N
     accepted: np.ndarray    # N, bool
-
-
-def _readings(values, name):
-    array = np.ascontiguousarray(refuse_mask(values, name), dtype=np.float64)
-    if array.ndim != 2 or array.shape[1] != 3:
-        raise ValueError("%s: expected an N x 3 array, got shape %s" % (name, array.shape))
-    return array
 
 
 def _gaps(values, rows):
@@ -127,11 +120,8 @@ def _feed(acc, gyr, mag, gaps, acc_ref, mag_ref, calibrate_after, calibrate):
 
 def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
     """Rows given with their gaps: the unit keywords applied, gaps as given."""
-    acc, gyr, mag = _readings(acc, "acc"), _readings(gyr, "gyr"), _readings(mag, "mag")
+    acc, gyr, mag = readings_of(acc, gyr, mag)
     rows = len(acc)
-    if len(gyr) != rows or len(mag) != rows:
-        raise ValueError("acc, gyr and mag: expected the same number of rows, got %d, %d and %d"
-                         % (rows, len(gyr), len(mag)))
     gaps = _gaps(gaps, rows)
     for keyword in ("time_unit", "first_gap"):
         if reading.get(keyword) is not None:
@@ -197,17 +187,8 @@ def replay(acc, gyr=None, mag=None, gaps=None, acc_ref=None, mag_ref=None, *, ti
         recording = recording_of(from_readings(source, gyr, mag, time), None, reading, check, stacklevel=2)
         acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
         recording_time = recording.time
-    elif reading:
-        acc, gyr, mag, gap_array = _recording_of_gaps(source, gyr, mag, gaps, reading, check)
     else:
-        acc, gyr, mag = _readings(source, "acc"), _readings(gyr, "gyr"), _readings(mag, "mag")
-        rows = len(acc)
-        if len(gyr) != rows or len(mag) != rows:
-            raise ValueError("acc, gyr and mag: expected the same number of rows, got %d, %d and %d"
-                             % (rows, len(gyr), len(mag)))
-        gap_array = _gaps(gaps, rows)
-        if check:
-            _recording_of_gaps(acc, gyr, mag, gap_array, {}, True)
+        acc, gyr, mag, gap_array = _recording_of_gaps(source, gyr, mag, gaps, reading, check)
 
     acc, gyr, mag = (np.ascontiguousarray(a, dtype=np.float64) for a in (acc, gyr, mag))
     after, calibrate = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,

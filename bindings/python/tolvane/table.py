@@ -58,7 +58,7 @@ def numbers_of(values: Any, what: str) -> np.ndarray:
     array = np.asarray(refuse_mask(values, what))
     if array.dtype.kind not in "iuf":
         raise ValueError("%s: expected numbers, got %s values" % (what, array.dtype))
-    return array.astype(np.float64)
+    return array.astype(np.float64, copy=False)
 
 
 def _stamps(values: Any, table_source: str, name: str):
@@ -132,10 +132,9 @@ def from_plain_array(array: np.ndarray) -> Table:
     return from_columns("array", names, lambda name: array[:, names.index(name)])
 
 
-def from_readings(acc: Any, gyr: Any, mag: Any, time: Any) -> Table:
-    """Three N x 3 blocks of readings and their N timestamps; a pandas Series
-    of times lends its name (t_ns) to the timestamp column."""
-    blocks = [numbers_of(v, name) for v, name in ((acc, "acc"), (gyr, "gyr"), (mag, "mag"))]
+def readings_of(acc: Any, gyr: Any, mag: Any) -> List[np.ndarray]:
+    """Three N x 3 blocks of readings as C-contiguous doubles, the same N each."""
+    blocks = [np.ascontiguousarray(numbers_of(v, name)) for v, name in ((acc, "acc"), (gyr, "gyr"), (mag, "mag"))]
     for block, name in zip(blocks, ("acc", "gyr", "mag")):
         if block.ndim != 2 or block.shape[1] != 3:
             raise ValueError("%s: expected an N x 3 array, got shape %s" % (name, block.shape))
@@ -143,12 +142,19 @@ def from_readings(acc: Any, gyr: Any, mag: Any, time: Any) -> Table:
     if len(blocks[1]) != rows or len(blocks[2]) != rows:
         raise ValueError("acc, gyr and mag: expected the same number of rows, got %d, %d and %d"
                          % (rows, len(blocks[1]), len(blocks[2])))
+    return blocks
+
+
+def from_readings(acc: Any, gyr: Any, mag: Any, time: Any) -> Table:
+    """Three N x 3 blocks of readings and their N timestamps; a pandas Series
+    of times lends its name (t_ns) to the timestamp column."""
+    blocks = readings_of(acc, gyr, mag)
+    rows = len(blocks[0])
     name = getattr(time, "name", None)
     name = name if isinstance(name, str) and name else "time"
     stamps, integers, integral, implied = _stamps(time, "time", name)
     if stamps.shape != (rows,):
         raise ValueError("time: expected %d values for %d rows, got shape %s" % (rows, rows, stamps.shape))
     return Table(source="arrays", stamp_name=name, stamps=stamps, integers=integers, integral=integral,
-                 acc=np.ascontiguousarray(blocks[0]), gyr=np.ascontiguousarray(blocks[1]),
-                 mag=np.ascontiguousarray(blocks[2]), truth=None, moving=None, lines=None,
+                 acc=blocks[0], gyr=blocks[1], mag=blocks[2], truth=None, moving=None, lines=None,
                  implied_time_unit=implied)
