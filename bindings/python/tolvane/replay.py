@@ -5,6 +5,7 @@ import numbers
 import operator
 import warnings
 from dataclasses import dataclass
+from typing import Any, Optional, Sequence
 
 import numpy as np
 
@@ -26,7 +27,8 @@ _ROWS_PER_READ = HISTORY_SIZE // 2
 @dataclass
 class Replay:
     """Per row: the returned orientation, qSmoothed and variance of the newest
-    record, and whether the row made a new record."""
+    record, and whether the row made a new record. Orientations (x, y, z, w)
+    carry device-frame vectors into the frame of the reference vectors."""
     q: np.ndarray           # N x 4, x y z w
     q_smoothed: np.ndarray  # N x 4
     variance: np.ndarray    # N
@@ -147,8 +149,10 @@ def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
     return acc, gyr, mag, gaps
 
 
-def replay(acc, gyr=None, mag=None, gaps=None, acc_ref=None, mag_ref=None, *, time=None,
-           identity_at_row=None, identity_at_time=None, identity_from_records=None, check=True, **reading):
+def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref: Optional[Sequence[float]] = None,
+           mag_ref: Optional[Sequence[float]] = None, *, time: Any = None, identity_at_row: Optional[int] = None,
+           identity_at_time: Optional[float] = None, identity_from_records: Optional[int] = None, check: bool = True,
+           **reading: Any) -> "Replay":
     """Replays a recording through the library from its load-time state (see
     reset), as the replay tool does with the same options.
 
