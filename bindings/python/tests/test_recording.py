@@ -56,7 +56,12 @@ def test_columns_by_name_truth_in_any_order_and_skipped_lines(tmp_path):
     ["--identity-from-records", "3000"],
 ])
 def test_units_and_gaps_as_the_replay_tool_takes_them(options):
-    assert_replays_like_tool(options, BUNDLED_RECORDING)
+    recording = assert_replays_like_tool(options, BUNDLED_RECORDING)[0]
+    if "--gyro-bias" in options and options[options.index("--gyro-bias") + 1] == "auto":
+        # The rows the bias came from, in the tool's words.
+        tool = subprocess.run([replay_tool(), "-q", "-o", os.devnull, *options, BUNDLED_RECORDING],
+                              capture_output=True, text=True, check=True).stderr
+        assert recording.gyro_bias_note and "tolvane-replay: " + recording.gyro_bias_note + "\n" in tool
 
 
 def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_path):
