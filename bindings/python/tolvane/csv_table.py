@@ -4,19 +4,20 @@ A header line names the columns. The first column is the timestamp whatever
 its name; ax,ay,az,gx,gy,gz,mx,my,mz are found by name; qx,qy,qz,qw (any
 order) are the true orientation when present; a 'moving' column marks the rows
 to score. Other columns are ignored; empty lines and lines starting with '#'
-are skipped. Rows go into numpy arrays sized by the file's line count, block
-by block, so memory grows by about 130 bytes a row and not by Python objects
-per value.
+are skipped. Rows are read in blocks of numpy arrays; read_table joins them
+in arrays sized by the file's line count, so memory grows by about 130 bytes a
+row and not by Python objects per value.
 """
 import math
 import os
+from dataclasses import replace
 from typing import Any, Iterator, List, Optional, Tuple
 
 import numpy as np
 
 from .csv_fields import fields_of, parse_integer, parse_number
 from .recording_error import RecordingError, printable
-from .table import SENSOR_COLUMNS, TRUTH_COLUMNS, Table
+from .table import SENSOR_COLUMNS, TABLE_ARRAYS, TRUTH_COLUMNS, Table
 
 _BLOCK_ROWS = 1 << 16
 
@@ -61,57 +62,32 @@ class _Columns:
 
 
 class _Block:
-    """Up to _BLOCK_ROWS rows as Python lists, before they join the arrays."""
+    """Up to _BLOCK_ROWS rows as Python lists, before they become arrays."""
 
     def __init__(self):
         self.lines, self.stamps, self.integers, self.integral = [], [], [], []
         self.readings, self.truth, self.moving = [], [], []
 
-
-class _Rows:
-    """The rows read, in arrays allocated for the expected count (a file's
-    line count) and doubled when that falls short."""
-
-    def __init__(self, capacity: int, columns: _Columns):
-        self.count = 0
-        self.fields = {"lines": (np.int64, ()), "stamps": (np.float64, ()), "integers": (np.int64, ()),
-                       "integral": (bool, ()), "acc": (np.float64, (3,)), "gyr": (np.float64, (3,)),
-                       "mag": (np.float64, (3,))}
-        if columns.truth:
-            self.fields["truth"] = (np.float64, (4,))
-        if columns.moving is not None:
-            self.fields["moving"] = (bool, ())
-        self.arrays = {name: np.empty((capacity, *shape), dtype=kind) for name, (kind, shape) in self.fields.items()}
-
-    def add(self, block: _Block):
-        rows = len(block.lines)
-        end = self.count + rows
-        if end > len(self.arrays["lines"]):
-            for name, array in self.arrays.items():
-                grown = np.empty((max(end, 2 * len(array)), *array.shape[1:]), dtype=array.dtype)
-                grown[:self.count] = array[:self.count]
-                self.arrays[name] = grown
-        at = slice(self.count, end)
-        readings = np.array(block.readings, dtype=np.float64).reshape(rows, 9)
-        for name, values in (("lines", block.lines), ("stamps", block.stamps), ("integers", block.integers),
-                             ("integral", block.integral), ("acc", readings[:, 0:3]), ("gyr", readings[:, 3:6]),
-                             ("mag", readings[:, 6:9]), ("truth", block.truth), ("moving", block.moving)):
-            if name in self.arrays:
-                self.arrays[name][at] = np.array(values, dtype=self.fields[name][0]).reshape(rows, *self.fields[name][1])
-        self.count = end
-
-    def get(self, name: str) -> Optional[np.ndarray]:
-        return self.arrays[name][:self.count] if name in self.arrays else None
+    def table(self, path: str, columns: _Columns) -> Table:
+        rows = len(self.lines)
+        readings = np.array(self.readings, dtype=np.float64).reshape(rows, 9)
+        return Table(source=path, stamp_name=columns.names[0], stamps=np.array(self.stamps, dtype=np.float64),
+                     integers=np.array(self.integers, dtype=np.int64), integral=np.array(self.integral, dtype=bool),
+                     acc=readings[:, 0:3].copy(), gyr=readings[:, 3:6].copy(), mag=readings[:, 6:9].copy(),
+                     truth=np.array(self.truth, dtype=np.float64).reshape(rows, 4) if columns.truth else None,
+                     moving=np.array(self.moving, dtype=bool) if columns.moving is not None else None,
+                     lines=np.array(self.lines, dtype=np.int64))
 
 
-def _parse(path: str, raw_lines: Iterator[Any], expected_rows: int) -> Table:
+def _blocks(path: str, raw_lines: Iterator[Any]) -> Iterator[Table]:
+    """The rows in tables of up to _BLOCK_ROWS rows (the last one may be empty)."""
     content = _lines(raw_lines)
     header = next(content, None)
     if header is None:
         raise RecordingError("%s: no header line" % path)
     columns = _Columns(path, header[0], fields_of(header[1]))
     width = len(columns.names)
-    table, block = _Rows(expected_rows, columns), _Block()
+    block = _Block()
     for number, text in content:
         fields = fields_of(text)
 
@@ -143,12 +119,9 @@ def _parse(path: str, raw_lines: Iterator[Any], expected_rows: int) -> Table:
         if columns.moving is not None:
             block.moving.append(number_at(columns.moving) != 0.0)
         if len(block.lines) == _BLOCK_ROWS:
-            table.add(block)
+            yield block.table(path, columns)
             block = _Block()
-    table.add(block)
-    return Table(source=path, stamp_name=columns.names[0], stamps=table.get("stamps"), integers=table.get("integers"),
-                 integral=table.get("integral"), acc=table.get("acc"), gyr=table.get("gyr"), mag=table.get("mag"),
-                 truth=table.get("truth"), moving=table.get("moving"), lines=table.get("lines"))
+    yield block.table(path, columns)
 
 
 def _line_count(f) -> int:
@@ -159,17 +132,56 @@ def _line_count(f) -> int:
     return count + 1
 
 
-def is_file_source(source: Any) -> bool:
-    return isinstance(source, (str, os.PathLike)) or hasattr(source, "read")
+def table_blocks(source: Any) -> Iterator[Tuple[int, Table]]:
+    """The rows of a path or an open file in tables of a few thousand rows,
+    each with the count of rows to expect in all (a file's line count, an
+    upper bound; a guess for a file object)."""
+    if isinstance(source, (str, os.PathLike)):
+        with open(source, "rb") as f:
+            expected = _line_count(f)
+            for block in _blocks(printable(os.fsdecode(source)), f):
+                yield expected, block
+        return
+    name = getattr(source, "name", None)
+    for block in _blocks(printable(name if isinstance(name, str) else "<file>"), source):
+        yield _BLOCK_ROWS, block
+
+
+class Rows:
+    """Tables of rows joined in arrays allocated for the expected count and
+    doubled when that falls short."""
+
+    def __init__(self, capacity: int, like: Table):
+        self.count, self.like = 0, like
+        self.arrays = {name: np.empty((capacity, *getattr(like, name).shape[1:]), dtype=getattr(like, name).dtype)
+                       for name in TABLE_ARRAYS if getattr(like, name) is not None}
+
+    def add(self, block: Table):
+        end = self.count + len(block)
+        for name, array in self.arrays.items():
+            if end > len(array):
+                grown = np.empty((max(end, 2 * len(array)), *array.shape[1:]), dtype=array.dtype)
+                grown[:self.count] = array[:self.count]
+                self.arrays[name] = array = grown
+            array[self.count:end] = getattr(block, name)
+        self.count = end
+
+    def table(self) -> Table:
+        joined = {name: array[:self.count] for name, array in self.arrays.items()}
+        return replace(self.like, **{name: joined.get(name) for name in TABLE_ARRAYS})
 
 
 def read_table(source: Any) -> Table:
     """A path (str or os.PathLike) or an open file, text or binary."""
-    if isinstance(source, (str, os.PathLike)):
-        with open(source, "rb") as f:
-            return _parse(printable(os.fsdecode(source)), f, _line_count(f))
-    name = getattr(source, "name", None)
-    return _parse(printable(name if isinstance(name, str) else "<file>"), source, _BLOCK_ROWS)
+    rows = None
+    for expected, block in table_blocks(source):
+        rows = rows or Rows(expected, block)
+        rows.add(block)
+    return rows.table()
+
+
+def is_file_source(source: Any) -> bool:
+    return isinstance(source, (str, os.PathLike)) or hasattr(source, "read")
 
 
 def source_path(source: Any) -> Optional[str]:

@@ -1,5 +1,4 @@
 """Replaying arrays of sensor readings through the library."""
-import ctypes
 import math
 import numbers
 import operator
@@ -9,19 +8,11 @@ from typing import Any, Optional, Sequence
 
 import numpy as np
 
-from .interface import (INT64_MAX, set_acc_identity, set_identity, set_identity_according_to_records,
-                        set_mag_identity)
-from .library import library
+from .feeding import Feed
+from .interface import INT64_MAX, set_identity, set_identity_according_to_records
 from .recording import Recording, _warn_of_findings, recording_of, table_of
-from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
-from .session import reset_active
 from .table import from_readings, readings_of, refuse_mask
 from .units import converted, gyro_factor, ticks_per_second
-
-# Rows between two reads of the history ring. The newest record of a row is
-# rewritten only after HISTORY_SIZE further accepted rows, so reading the
-# records of up to HISTORY_SIZE rows at once still sees each row's own.
-_ROWS_PER_READ = HISTORY_SIZE // 2
 
 
 @dataclass
@@ -72,52 +63,6 @@ def _calibration(calibrations, time, rows):
             raise ValueError("%s: expected a data row from 1, got %r" % (keyword, value))
         row = row - 1 if row <= rows else None
     return row, _CALIBRATIONS[keyword]
-
-
-def _feed(acc, gyr, mag, gaps, acc_ref, mag_ref, calibrate_after, calibrate):
-    """Every row through the library from its load-time state; the library's
-    outputs per row."""
-    rows = len(acc)
-    lib = library()
-    reset_active()
-    if acc_ref is not None:
-        set_acc_identity(acc_ref)
-    if mag_ref is not None:
-        set_mag_identity(mag_ref)
-
-    # Read in place (the arrays stay referenced here): no copy, read-only arrays too.
-    acc_in, gyr_in, mag_in = ((Vec * rows).from_address(a.ctypes.data) for a in (acc, gyr, mag))
-    q = np.empty((rows, 4))
-    # Each result is copied into q by address: assigning a structure into a
-    # ctypes array would keep a Python object per row alive.
-    q_at, q_size, move = q.ctypes.data, ctypes.sizeof(Quat), ctypes.memmove
-    newest = np.empty(rows, dtype=np.int64)  # address of the newest record after each row
-    records = np.frombuffer(lib.States, dtype=np.float64).reshape(HISTORY_SIZE, STATE_WORDS)
-    first_record = ctypes.addressof(lib.States)
-    q_smoothed = np.empty((rows, 4))
-    variance = np.empty(rows)
-
-    update, state = lib.Update, lib.state
-    before = state.value
-    start = 0
-    gap_list, gap_base = [], 0
-    for i in range(rows):
-        if i == gap_base + len(gap_list):  # the gaps as Python integers, some at a time
-            gap_list, gap_base = gaps[i:i + _ROWS_PER_READ].tolist(), i
-        returned = update(acc_in[i], gyr_in[i], mag_in[i], gap_list[i - gap_base])  # alive until copied
-        move(q_at + i * q_size, ctypes.addressof(returned), q_size)
-        newest[i] = state.value
-        if i + 1 - start == _ROWS_PER_READ or i + 1 == rows or i == calibrate_after:
-            slots = (newest[start:i + 1] - first_record) // ctypes.sizeof(StateRecord)
-            q_smoothed[start:i + 1] = records[slots, QSMOOTHED_WORD:QSMOOTHED_WORD + 4]
-            variance[start:i + 1] = records[slots, VARIANCE_WORD]
-            start = i + 1
-        if i == calibrate_after:
-            calibrate()  # takes effect from the next row on
-
-    # An accepted row always moves the newest-record pointer on by one slot.
-    accepted = newest != np.concatenate(([before], newest))[:-1]
-    return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)
 
 
 def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
@@ -199,4 +144,7 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
                                      "identity_from_records": identity_from_records}, recording_time, len(acc))
     if calibrate is not None and after is None:
         warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=2)
-    return _feed(acc, gyr, mag, gap_array, acc_ref, mag_ref, after, calibrate)
+    feed = Feed(len(acc), acc_ref, mag_ref, calibrate)
+    feed.add(acc, gyr, mag, gap_array, after)
+    q, q_smoothed, variance, accepted = feed.outputs()
+    return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)

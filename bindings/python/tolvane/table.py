@@ -1,7 +1,7 @@
 """A recording's columns as read, before any unit is applied, from a CSV file
 (see csv_table) or from arrays: pandas DataFrames, numpy structured arrays,
 plain N x 10 (or N x 14) arrays, or separate arrays of readings and times."""
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 from typing import Any, Callable, List, Optional, Sequence
 
 import numpy as np
@@ -11,6 +11,10 @@ from .recording_error import RecordingError, printable
 SENSOR_COLUMNS = ("ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz")
 TRUTH_COLUMNS = ("qx", "qy", "qz", "qw")
 INT64_LIMIT = 1 << 63
+
+
+# The per-row arrays of a Table.
+TABLE_ARRAYS = ("stamps", "integers", "integral", "acc", "gyr", "mag", "truth", "moving", "lines")
 
 
 @dataclass
@@ -36,6 +40,11 @@ class Table:
         if self.lines is not None:
             return "%s:%d" % (self.source, self.lines[row])
         return "%s %s" % (self.source, self.place(row))
+
+    def rows(self, index: Any) -> "Table":
+        """The rows at index (a slice or an index array) as a table."""
+        return replace(self, **{name: None if getattr(self, name) is None else getattr(self, name)[index]
+                                for name in TABLE_ARRAYS})
 
     def place(self, row: int) -> str:
         """'line N' of a file, or 'row N' (from 1) of arrays."""
