@@ -83,26 +83,53 @@ def table_of(source: Any) -> Tuple[Table, Optional[str]]:
     raise TypeError("expected a path, a file, a pandas DataFrame or a numpy array, got %s" % type(source).__name__)
 
 
-def _warn_of_findings(path: Optional[str], table: Table, keywords: Dict[str, Any], stacklevel: int) -> None:
+def warn_of_findings(path: Optional[str], table: Optional[Table], source: str, keywords: Dict[str, Any],
+                     stacklevel: int) -> None:
+    """Runs the check on the file at path, or on the table, and warns of the
+    findings that mean wrong units."""
     try:
         report = check_library.run_check(path, table, keywords)
     except (LibraryError, RecordingError, ValueError, MemoryError) as e:
         # The check only advises: the rows were read already, and its failure
         # (no library, no memory for a huge recording) is no reason to stop.
-        warnings.warn("%s: the units were not checked: %s (check=False leaves the check out)" % (table.source, e),
+        warnings.warn("%s: the units were not checked: %s (check=False leaves the check out)" % (source, e),
                       UserWarning, stacklevel=stacklevel + 1)
         return
-    check_library.warn_of_unit_findings(report, table.source, stacklevel + 1)
+    check_library.warn_of_unit_findings(report, source, stacklevel + 1)
 
 
-def recording_of(table: Table, path: Optional[str], keywords: Dict[str, Any], check: bool,
-                 stacklevel: int) -> Recording:
-    """The table in the library's units, with the keywords of read_recording."""
+@dataclass
+class Settings:
+    """The unit keywords of a recording resolved: the time unit, the factors,
+    the gyroscope bias; keywords as the check is to be given them."""
+    keywords: Dict[str, Any]
+    file_ticks: float
+    gap_ticks: float
+    gyro_factor: float
+    first_gap: Optional[int]
+    gyro_bias: Vector
+    gyro_bias_note: str
+    units: Dict[str, Any]  # the other keywords of converted()
+
+    @property
+    def gap_factor(self) -> float:
+        return self.gap_ticks / self.file_ticks
+
+    def convert(self, table: Table):
+        """The table's readings in the library's units: C-contiguous acc, gyr, mag."""
+        acc, gyr, mag = converted(table.source, table.acc, table.gyr, table.mag, self.gyro_factor,
+                                  gyro_bias=self.gyro_bias, **self.units)
+        return tuple(np.ascontiguousarray(a) for a in (acc, gyr, mag))
+
+
+def settings_of(stamp_name: str, implied: Optional[str], source: str, path: Optional[str], table: Optional[Table],
+                keywords: Dict[str, Any]) -> Settings:
+    """The keywords of read_recording resolved for a recording whose timestamp
+    column is stamp_name; path or table serve gyro_bias='auto'."""
     keywords = dict(keywords)
     gyro_unit = keywords.get("gyro_unit") or "deg/unit"
     needed = gyro_unit in ("deg/s", "rad/s") or keywords.get("gap_unit") is not None
-    keywords["time_unit"] = time_unit_of(table.stamp_name, table.implied_time_unit, keywords.get("time_unit"),
-                                         needed, table.source)
+    keywords["time_unit"] = time_unit_of(stamp_name, implied, keywords.get("time_unit"), needed, source)
     file_ticks = ticks_per_second(keywords["time_unit"] or GUESSED_TIME_UNIT, "time_unit")
     gap_unit = keywords.get("gap_unit")
     gap_ticks = file_ticks if gap_unit is None else ticks_per_second(gap_unit, "gap_unit")
@@ -110,7 +137,6 @@ def recording_of(table: Table, path: Optional[str], keywords: Dict[str, Any], ch
     first_gap = keywords.get("first_gap")
     if first_gap is not None:
         first_gap = time_gap(first_gap)
-
     bias, note = keywords.get("gyro_bias"), ""
     if isinstance(bias, str) and bias == "auto":
         bias, note = check_library.automatic_gyro_bias(path, table, keywords)
@@ -118,22 +144,26 @@ def recording_of(table: Table, path: Optional[str], keywords: Dict[str, Any], ch
     keywords["gyro_bias"] = bias
     units = {k: keywords[k] for k in ("gyro_axes", "acc_axes", "mag_axes", "acc_scale", "mag_offset", "mag_scale",
                                       "mag_normalize") if keywords.get(k) is not None}
-    acc, gyr, mag = converted(table.source, table.acc, table.gyr, table.mag, factor, gyro_bias=bias, **units)
-    acc, gyr, mag = (np.ascontiguousarray(a) for a in (acc, gyr, mag))
+    return Settings(keywords=keywords, file_ticks=file_ticks, gap_ticks=gap_ticks, gyro_factor=factor,
+                    first_gap=first_gap, gyro_bias=tuple(float(c) for c in bias), gyro_bias_note=note, units=units)
 
-    gap_factor = gap_ticks / file_ticks
-    check_rounding(table, gap_factor, gap_unit is not None)
-    kept = kept_rows(acc, gyr, mag)
-    gaps = gaps_from_last_kept(table, gap_factor, kept, first_gap)
+
+def recording_of(table: Table, path: Optional[str], keywords: Dict[str, Any], check: bool,
+                 stacklevel: int) -> Recording:
+    """The table in the library's units, with the keywords of read_recording."""
+    settings = settings_of(table.stamp_name, table.implied_time_unit, table.source, path, table, keywords)
+    acc, gyr, mag = settings.convert(table)
+    check_rounding(table, settings.gap_factor, keywords.get("gap_unit") is not None)
+    gaps = gaps_from_last_kept(table, settings.gap_factor, kept_rows(acc, gyr, mag), settings.first_gap)
     if check:
-        _warn_of_findings(path, table, keywords, stacklevel + 1)
+        warn_of_findings(path, table, table.source, settings.keywords, stacklevel + 1)
     truth = table.truth
     return Recording(
         time=table.stamps, acc=acc, gyr=gyr, mag=mag, gaps=gaps, truth=truth,
         has_truth=None if truth is None else np.isfinite(truth).all(axis=1),
         moving=table.moving if table.moving is not None else np.ones(len(table), dtype=bool),
-        source=table.source, time_ticks=file_ticks, gap_ticks=gap_ticks,
-        gyro_bias=tuple(float(c) for c in bias), gyro_bias_note=note)
+        source=table.source, time_ticks=settings.file_ticks, gap_ticks=settings.gap_ticks,
+        gyro_bias=settings.gyro_bias, gyro_bias_note=settings.gyro_bias_note)
 
 
 def read_recording(source: Any, time_unit: Optional[Unit] = None, gap_unit: Optional[Unit] = None,

@@ -10,7 +10,7 @@ import numpy as np
 
 from .feeding import Feed
 from .interface import INT64_MAX, set_identity, set_identity_according_to_records
-from .recording import Recording, _warn_of_findings, recording_of, table_of
+from .recording import Recording, recording_of, table_of, warn_of_findings
 from .table import from_readings, readings_of, refuse_mask
 from .units import converted, gyro_factor, ticks_per_second
 
@@ -90,7 +90,7 @@ def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
     acc, gyr, mag = converted(table.source, acc, gyr, mag, gyro_factor(gyro_unit, ticks, ticks), **units)
     if check:
         keywords = dict(reading, time_unit=gap_unit)
-        _warn_of_findings(None, table, {k: v for k, v in keywords.items() if k != "gap_unit"}, 3)
+        warn_of_findings(None, table, table.source, {k: v for k, v in keywords.items() if k != "gap_unit"}, 3)
     return acc, gyr, mag, gaps
 
 
