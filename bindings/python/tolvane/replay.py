@@ -8,9 +8,11 @@ from typing import Any, Optional, Sequence
 
 import numpy as np
 
+from .csv_table import is_file_source, source_path
 from .feeding import Feed
 from .interface import INT64_MAX, set_identity, set_identity_according_to_records
 from .recording import Recording, recording_of, table_of, warn_of_findings
+from .streaming import calibration_row, replay_file, streams
 from .table import from_readings, readings_of, refuse_mask
 from .units import converted, gyro_factor, ticks_per_second
 
@@ -41,28 +43,23 @@ _CALIBRATIONS = {"identity_at_row": set_identity, "identity_at_time": set_identi
                  "identity_from_records": set_identity_according_to_records}
 
 
-def _calibration(calibrations, time, rows):
-    """(row after which to calibrate or None, the call), from at most one of
+def _calibration(calibrations):
+    """({'row': N} (from 0), {'time': T} or {}, the call) from at most one of
     the calibration keywords."""
     given = {k: v for k, v in calibrations.items() if v is not None}
     if len(given) > 1:
         raise ValueError("give at most one of identity_at_row, identity_at_time, identity_from_records")
     if not given:
-        return None, None
+        return {}, None
     (keyword, value), = given.items()
     if keyword == "identity_at_time":
-        if time is None:
-            raise ValueError("identity_at_time: the rows have no timestamps (give time= instead of gaps)")
         if isinstance(value, bool) or not isinstance(value, numbers.Real) or not math.isfinite(value):
             raise ValueError("identity_at_time: expected a finite number, got %r" % (value,))
-        after = np.flatnonzero(np.asarray(time) >= value)
-        row = int(after[0]) if after.size else None
-    else:
-        row = operator.index(value) if not isinstance(value, bool) else None
-        if row is None or row < 1:
-            raise ValueError("%s: expected a data row from 1, got %r" % (keyword, value))
-        row = row - 1 if row <= rows else None
-    return row, _CALIBRATIONS[keyword]
+        return {"time": value}, set_identity
+    row = operator.index(value) if not isinstance(value, bool) else None
+    if row is None or row < 1:
+        raise ValueError("%s: expected a data row from 1, got %r" % (keyword, value))
+    return {"row": row - 1}, _CALIBRATIONS[keyword]
 
 
 def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
@@ -119,12 +116,18 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
     Every row is fed, non-finite ones included: the library refuses those, and
     Replay.accepted says which rows it took.
     """
+    calibration, calibrate = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,
+                                           "identity_from_records": identity_from_records})
     source, recording_time = acc, time
     if gyr is None and mag is None and gaps is None and time is None:
         if isinstance(source, Recording):
             if reading:
                 raise TypeError("the recording is read already: give %s to read_recording" % ", ".join(reading))
             recording = source
+        elif streams(source_path(source) if is_file_source(source) else None, reading):
+            q, q_smoothed, variance, accepted = replay_file(source_path(source), reading, acc_ref, mag_ref,
+                                                            calibration, calibrate, check, stacklevel=2)
+            return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)
         else:
             table, path = table_of(source)
             recording = recording_of(table, path, reading, check, stacklevel=2)
@@ -140,8 +143,10 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
         acc, gyr, mag, gap_array = _recording_of_gaps(source, gyr, mag, gaps, reading, check)
 
     acc, gyr, mag = (np.ascontiguousarray(a, dtype=np.float64) for a in (acc, gyr, mag))
-    after, calibrate = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,
-                                     "identity_from_records": identity_from_records}, recording_time, len(acc))
+    if "time" in calibration and recording_time is None:
+        raise ValueError("identity_at_time: the rows have no timestamps (give time= instead of gaps)")
+    stamps = None if recording_time is None else np.asarray(recording_time)
+    after = calibration_row(stamps, 0, len(acc), calibration)
     if calibrate is not None and after is None:
         warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=2)
     feed = Feed(len(acc), acc_ref, mag_ref, calibrate)

@@ -5,13 +5,14 @@ of a monotonic clock, have more digits than a double holds. A step that does
 not fit in the library's signed 64-bit gap is an error naming its line.
 """
 import warnings
+from dataclasses import replace
 from typing import Optional, Tuple
 
 import numpy as np
 
 from .interface import time_gap
 from .recording_error import RecordingError, printable
-from .table import INT64_LIMIT, Table
+from .table import INT64_LIMIT, TABLE_ARRAYS, Table
 
 
 def round_half_away(x: np.ndarray) -> np.ndarray:
@@ -73,11 +74,19 @@ def check_rounding(table: Table, gap_factor: float, gap_unit_given: bool):
     k = changed[0]
     first = "first at %s: %.6g becomes %d" % (table.place(k + 1), exact[k], gaps[k])
     if not gap_unit_given:
-        raise RecordingError("%s: the timestamps have fractions of their unit, and gaps are whole units (%s); name "
-                             "their unit with time_unit and a finer unit for the gaps with gap_unit, e.g. "
-                             "time_unit='s', gap_unit='us'" % (table.source, first))
+        _refuse_rounding(table.source, first)
+    _warn_of_rounding(table.source, len(changed), first)
+
+
+def _refuse_rounding(source: str, first: str):
+    raise RecordingError("%s: the timestamps have fractions of their unit, and gaps are whole units (%s); name "
+                         "their unit with time_unit and a finer unit for the gaps with gap_unit, e.g. "
+                         "time_unit='s', gap_unit='us'" % (source, first))
+
+
+def _warn_of_rounding(source: str, changed: int, first: str):
     warnings.warn("%s: rounding to whole gap units changes %d gaps by more than 1 %% (%s); a finer gap_unit keeps "
-                  "them" % (table.source, len(changed), first), stacklevel=3)
+                  "them" % (source, changed, first), stacklevel=5)
 
 
 def gaps_from_last_kept(table: Table, gap_factor: float, kept: np.ndarray, first_gap: Optional[int]) -> np.ndarray:
@@ -93,3 +102,64 @@ def gaps_from_last_kept(table: Table, gap_factor: float, kept: np.ndarray, first
     later = np.flatnonzero(previous >= 0)
     gaps[later] = pair_gaps(table, previous[later], later, gap_factor)[1]
     return gaps
+
+
+def _joined(first: Table, second: Table) -> Table:
+    return replace(second, **{name: None if getattr(second, name) is None else
+                              np.concatenate((getattr(first, name), getattr(second, name)))
+                              for name in TABLE_ARRAYS})
+
+
+class GapStream:
+    """The gaps of a recording read block after block, as gaps_from_last_kept
+    and check_rounding give them for the whole: each block is joined to the
+    rows carried over from the one before (its last row, and the last row
+    whose readings the library keeps)."""
+
+    def __init__(self, gap_factor: float, first_gap: Optional[int], gap_unit_given: bool):
+        self.gap_factor, self.first_gap, self.gap_unit_given = gap_factor, first_gap, gap_unit_given
+        self.carry: Optional[Table] = None
+        self.carried_last = self.carried_kept = -1  # indices into carry
+        self.changed, self.first_change, self.source = 0, "", ""
+
+    def gaps(self, block: Table, kept: np.ndarray) -> np.ndarray:
+        rows = len(block)
+        table = block if self.carry is None else _joined(self.carry, block)
+        offset = 0 if self.carry is None else len(self.carry)
+        index = offset + np.arange(rows)
+        self._check_rounding(table, index)
+        if self.first_gap is None and self.carry is None:
+            self.first_gap = int(pair_gaps(block, np.array([0]), np.array([1]), self.gap_factor)[1][0]) \
+                if rows > 1 else 1
+        last_kept = np.maximum(np.maximum.accumulate(np.where(kept, index, -1)), self.carried_kept) \
+            if rows else np.array([], dtype=np.int64)
+        previous = np.concatenate(([self.carried_kept], last_kept[:-1])) if rows else last_kept
+        gaps = np.full(rows, time_gap(self.first_gap), dtype=np.int64)
+        later = np.flatnonzero(previous >= 0)
+        gaps[later] = pair_gaps(table, previous[later], index[later], self.gap_factor)[1]
+        if rows:
+            keep = [i for i in (int(last_kept[-1]), offset + rows - 1) if i >= 0]
+            self.carry = table.rows(np.array(sorted(set(keep))))
+            self.carried_kept = -1 if last_kept[-1] < 0 else sorted(set(keep)).index(int(last_kept[-1]))
+            self.carried_last = len(self.carry) - 1
+        return gaps
+
+    def _check_rounding(self, table: Table, index: np.ndarray) -> None:
+        b = index if self.carry is not None else index[1:]
+        if not len(b):
+            return
+        a = np.concatenate(([self.carried_last], b[:-1])) if self.carry is not None else b - 1
+        exact, gaps = pair_gaps(table, a, b, self.gap_factor)
+        changed = np.flatnonzero((exact > 0) & (np.abs(gaps.astype(np.float64) - exact) > 0.01 * exact))
+        if changed.size and not self.changed:
+            k = changed[0]
+            self.first_change = "first at %s: %.6g becomes %d" % (table.place(b[k]), exact[k], gaps[k])
+            if not self.gap_unit_given:
+                _refuse_rounding(table.source, self.first_change)
+        self.changed += changed.size
+        self.source = table.source
+
+    def finish(self) -> None:
+        """Warns of the gaps that rounding changed, as check_rounding does."""
+        if self.changed:
+            _warn_of_rounding(self.source, self.changed, self.first_change)
