@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "floor.h"
 #include "stream.h"
 #include "tolvane/estimator.hpp"
 #include "tolvane/tolvane.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 std::vector<Sample> stream;  // accepted samples only (gap > 0)
 size_t next = 0;
+std::vector<FloorInputs> floorInputs;  // one per sample of the stream
 bool allocationFailure = false;
 
 void Feed(size_t n) {
@@ -61,6 +63,14 @@ void BM_TV_Update_f_accepted(benchmark::State& st) {
     Measure(st, [] {
         const Sample& s = stream[next];
         benchmark::DoNotOptimize(TV_Update_f(s.acc, s.gyr, s.mag, s.gap));
+        next = next + 1 == stream.size() ? 0 : next + 1;
+    });
+}
+
+// The floor of an accepted update (floor.h), to compare with the two above.
+void BM_UpdateFloor(benchmark::State& st) {
+    Measure(st, [] {
+        benchmark::DoNotOptimize(RunFloor(floorInputs[next]));
         next = next + 1 == stream.size() ? 0 : next + 1;
     });
 }
@@ -145,6 +155,7 @@ void BM_Estimator_switch(benchmark::State& st) {
 
 BENCHMARK(BM_Update_f_accepted);
 BENCHMARK(BM_TV_Update_f_accepted);
+BENCHMARK(BM_UpdateFloor);
 BENCHMARK(BM_Update_f_refused);
 BENCHMARK(BM_SetIdentity);
 BENCHMARK(BM_SetIdentityAccordingToRecords);
@@ -163,6 +174,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no accepted samples in %s\n", source.c_str());
         return 2;
     }
+    floorInputs = CaptureFloorInputs(stream);
     benchmark::AddCustomContext("stream", source);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;

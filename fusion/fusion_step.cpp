@@ -22,6 +22,12 @@ double QuotientOrZero(double numerator, double denominator) {
     return denominator == 0.0 ? 0.0 : numerator / denominator;
 }
 
+// std::fmax and std::fmin without a library call: a NaN operand yields the
+// other one, and equal operands the second. (Only a +0 against a -0 could
+// tell the second from the first, and no operand here is ever -0.)
+double LargerOf(double a, double b) { return a > b || b != b ? a : b; }
+double SmallerOf(double a, double b) { return a < b || b != b ? a : b; }
+
 // The cache's key: everything the looks are computed from.
 struct LookKey {
     vec accRef, magRef;
@@ -44,10 +50,11 @@ CachedLooks cachedLooks = {};
 
 const ReferenceLooks& CurrentReferenceLooks() {
     CachedLooks& c = cachedLooks;
-    const LookKey key = CurrentLookKey();
-    if (!c.valid || std::memcmp(&c.key, &key, sizeof key) != 0) {
-        c.key = key;
-        c.looks = LookRotationsOf(key.accRef, key.magRef);
+    // Compared with the globals in place: no copy of the key unless it missed.
+    if (!c.valid || std::memcmp(&c.key.accRef, &AccIdentity, sizeof(vec)) != 0 ||
+        std::memcmp(&c.key.magRef, &MagIdentity, sizeof(vec)) != 0) {
+        c.key = CurrentLookKey();
+        c.looks = LookRotationsOf(c.key.accRef, c.key.magRef);
         c.valid = true;
     }
     return c.looks;
@@ -84,10 +91,10 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
     // smoothed vector's direction, plus a steep penalty on its length.
     r.accAngle = angle_degree(S.accFiltered, P.accFiltered);
     const double accDeviation = std::fabs(vmag(S.accFiltered) - EXPECTED_ACC_LENGTH) / EXPECTED_ACC_LENGTH;
-    r.accError = std::fmax(r.turnAngle, r.accAngle) + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
+    r.accError = LargerOf(r.turnAngle, r.accAngle) + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
     r.magAngle = angle_degree(S.magFiltered, P.magFiltered);
     const double magDeviation = std::fabs(vmag(S.magFiltered) - EXPECTED_MAG_LENGTH);
-    r.magError = std::fmax(r.turnAngle, r.magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
+    r.magError = LargerOf(r.turnAngle, r.magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
     return r;
 }
 
@@ -103,13 +110,15 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     BlendFactors b;
     b.variance = QuotientOrZero(pv * (r.accError + r.magError), (pv + r.accError) + r.magError);
     b.referenceWeight = QuotientOrZero(r.accError, r.accError + r.magError);
-    b.referenceBlend = referenceDefined ? QuotientOrZero(pv, pv + std::fmax(r.accError, r.magError)) : 0.0;
-    b.vectorBlend = QuotientOrZero(pv, pv + std::fmin(r.accError, r.magError));
+    b.referenceBlend = referenceDefined ? QuotientOrZero(pv, pv + LargerOf(r.accError, r.magError)) : 0.0;
+    b.vectorBlend = QuotientOrZero(pv, pv + SmallerOf(r.accError, r.magError));
     b.correctionWeight = QuotientOrZero(b.vectorBlend - b.referenceBlend, 1.0 - b.referenceBlend);
     return b;
 }
 
-void RunFusionStep(State& S, const State& P, int64_t heldGap) {
+// Flattened: every step it takes is inlined into it, so that the step's
+// values stay in registers and what two steps share is computed once.
+__attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t heldGap) {
     const StepRating rating = RateStep(S, P, heldGap);
     const bool referenceDefined = ReferenceDefined(S);
     const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);
@@ -122,22 +131,21 @@ void RunFusionStep(State& S, const State& P, int64_t heldGap) {
     if (referenceDefined) {
         const ReferenceLooks& looks = CurrentReferenceLooks();
         const quat reference =
-            FormQuaternionFromLooks(looks, S.accFiltered, S.magFiltered, blend.referenceWeight);
+            BlendCandidates(looks, PairLooks(S.accFiltered, S.magFiltered), blend.referenceWeight);
         CheckCachedLooks(looks);
-        blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
+        blended = qnormalize(Slerp(rating.predicted, reference, blend.referenceBlend));
     } else {
         blended = qnormalize(rating.predicted);
     }
 
     // Equal terms (and a NaN comparison) take the magnetometer.
-    if (rating.accError < rating.magError) {
-        S.q = FormQuaternion_q(blended, AccIdentity, S.acc, blend.correctionWeight);
-    } else {
-        S.q = FormQuaternion_q(blended, MagIdentity, S.mag, blend.correctionWeight);
-    }
+    const bool accelerometerBetter = rating.accError < rating.magError;
+    const vec ref = accelerometerBetter ? AccIdentity : MagIdentity;
+    const vec meas = accelerometerBetter ? S.acc : S.mag;
+    S.q = TurnTowardReference(blended, ref, meas, blend.correctionWeight);
     // A zero raw sample, or one opposite the reference only up to rounding,
     // yields the zero quaternion: keep the blend instead.
     if (qdot(S.q, S.q) < EPS || !qisfinite(S.q)) S.q = blended;
 
-    S.qSmoothed = qslerp(P.qSmoothed, S.q, SMOOTHING);
+    S.qSmoothed = Slerp(P.qSmoothed, S.q, SMOOTHING);
 }

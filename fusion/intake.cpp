@@ -44,28 +44,29 @@ quat o0Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
 
     if (timeGap <= 0) return RefusedResult();
 
-    // The new record is built aside and stored in one piece before the ring
-    // moves on, so the newest record is never seen half-filled (the reserved
+    // The new record is filled in its slot, which is neither the newest nor
+    // the second-newest record, and the ring moves on to it only once it is
+    // complete: the newest record is never seen half-filled (the reserved
     // words of the slot are kept). This narrows the window of a reader on
     // another thread; it does not close it, which takes a lock in the host.
     State* const previous = NextRecord(last);
-    State* const slot = NextRecord(state);
-    State S;
-    S.reserved0 = slot->reserved0;
-    S.reserved1 = slot->reserved1;
+    State& S = *NextRecord(state);
     S.acc = heldAcc;
-    S.accFiltered = FilterUpdate(accfilter.samples, accfilter.weights, &accfilter.count, ACC_WINDOW, heldAcc);
+    S.accFiltered = WindowUpdate(accfilter, heldAcc);
     S.gyr = vscl(vadd(gyr, heldGyr), 0.5);  // fixed arithmetic: the sum halved, not the halves added
     S.mag = heldMag;
-    S.magFiltered = FilterUpdate(magfilter.samples, magfilter.weights, &magfilter.count, MAG_WINDOW, heldMag);
-    S.q = QUAT_IDENTITY;
-    S.qSmoothed = QUAT_IDENTITY;
-    S.variance = 1.0;
-    if (statesNum != 0) RunFusionStep(S, *previous, heldGap);
+    S.magFiltered = WindowUpdate(magfilter, heldMag);
+    if (statesNum == 0) {
+        // The first record has no predecessor to fuse with.
+        S.q = QUAT_IDENTITY;
+        S.qSmoothed = QUAT_IDENTITY;
+        S.variance = 1.0;
+    } else {
+        RunFusionStep(S, *previous, heldGap);
+    }
 
-    *slot = S;
     last = previous;
-    state = slot;
+    state = &S;
     if (statesNum < TOLVANE_HISTORY_SIZE) ++statesNum;
     return S.q;
 }

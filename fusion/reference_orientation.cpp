@@ -3,36 +3,16 @@
 // correction of an orientation toward one reference vector.
 #include "fusion/reference_orientation.h"
 
-#include "math/vector_math.h"
-
-ReferenceLooks LookRotationsOf(vec accRef, vec magRef) {
-    return {lookRotation_unity(accRef, magRef), lookRotation_unity(magRef, accRef)};
-}
-
-quat FormQuaternionFromLooks(const ReferenceLooks& refs, vec accNow, vec magNow, double t) {
-    // Accelerometer-led candidate: matches the accelerometer direction exactly
-    // and uses the magnetometer only for the turn about it.
-    const quat accLed = qqmul_unity(refs.accLed, qinv(lookRotation_unity(accNow, magNow)));
-    // Magnetometer-led candidate: the roles exchanged.
-    const quat magLed = qqmul_unity(refs.magLed, qinv(lookRotation_unity(magNow, accNow)));
-    return qslerp(accLed, magLed, t);
+// The same values as PairLooks, from the out-of-line look rotation: no third
+// copy of the two inlined looks.
+ReferenceLooks LookRotationsOf(vec acc, vec mag) {
+    return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
 }
 
 quat FormQuaternion(vec accRef, vec magRef, vec accNow, vec magNow, double t) {
-    return FormQuaternionFromLooks(LookRotationsOf(accRef, magRef), accNow, magNow, t);
+    return BlendCandidates(LookRotationsOf(accRef, magRef), LookRotationsOf(accNow, magNow), t);
 }
 
 quat FormQuaternion_q(quat q, vec ref, vec meas, double weight) {
-    const vec seen = qvrot(q, meas);
-    const vec target = vnormalize(ref);
-    // One arc cosine serves both the angle in degrees and the turn's own
-    // measure of it in radians: they are taken between the same two vectors.
-    double c;
-    const bool hasAngle = vanglecos(seen, target, &c);
-    const double theta = hasAngle ? std::acos(c) : 0.0;  // angle_rad(seen, target)
-    const double angle = hasAngle ? degrees(theta) : 0.0;  // angle_degree(seen, target)
-    // Fixed arithmetic: not radians(angle), and not angle * (PI / 180.0).
-    const double turn = ((angle / 180.0) * PI) * weight;
-    const vec goal = vRotateToAcross(seen, target, theta, turn);
-    return qqmul_unity(qFromTo(seen, goal), q);
+    return TurnTowardReference(q, ref, meas, weight);
 }

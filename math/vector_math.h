@@ -36,6 +36,11 @@
 
 #include "tolvane/tolvane.hpp"
 
+// For the bodies that are inlined into a caller so that the caller's
+// compiler shares their loads and repeated subexpressions (lengths, normalised
+// vectors) with its own; the operations themselves stay the same.
+#define TOLVANE_ALWAYS_INLINE inline __attribute__((always_inline))
+
 // Absolute tolerance of every normalisation and degenerate-case test.
 constexpr double EPS = 1e-14;
 // Cosine above which two directions count as parallel (equals 1 - EPS).
@@ -63,7 +68,14 @@ inline vec vadd(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline vec vadd3(vec a, vec b, vec c) { return vadd(vadd(a, b), c); }
 inline vec vsub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline vec vneg(vec v) { return {-v.x, -v.y, -v.z}; }
-inline bool veq(vec a, vec b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+// Exact equality of every component. Written as early exits: the callers'
+// vectors nearly always differ in x already, and the compiler would otherwise
+// compare all three components and combine the flags.
+inline bool veq(vec a, vec b) {
+    if (__builtin_expect(a.x != b.x, 1)) return false;
+    if (a.y != b.y) return false;
+    return a.z == b.z;
+}
 
 inline vec vcross(vec a, vec b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -71,7 +83,7 @@ inline vec vcross(vec a, vec b) {
 
 // Unit-length copy of v. A length within EPS of 1 is kept bit for bit; a
 // length of EPS or less (tested with <=) gives the zero vector.
-inline vec vnormalize(vec v) {
+TOLVANE_ALWAYS_INLINE vec vnormalize(vec v) {
     const double m = vmag(v);
     if (std::fabs(m - 1.0) <= EPS) return v;
     if (m <= EPS) return VEC_ZERO;
@@ -125,6 +137,19 @@ inline vec qvrot(quat q, vec v) {
     return vadd3(t1, t2, t3);
 }
 
+// Precision conversions, inline for the single-precision entry points; the
+// exported ftovec, tofvec, ftoquat and tofquat are these. Narrowing rounds to
+// nearest, ties to even.
+inline vec vwiden(vecf v) { return {v.x, v.y, v.z}; }
+inline vecf vnarrow(vec v) {
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+inline quat qwiden(quatf q) { return {q.x, q.y, q.z, q.w}; }
+inline quatf qnarrow(quat q) {
+    return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z),
+            static_cast<float>(q.w)};
+}
+
 inline double radians(double d) { return d * RADIANS_PER_DEGREE; }
 inline double degrees(double r) { return r * DEGREES_PER_RADIAN; }
 
@@ -176,7 +201,7 @@ inline double angle_degree(vec a, vec b) {
 }
 
 // vRotateTo for a caller that already holds theta = angle_rad(from, to).
-inline vec vRotateToAcross(vec from, vec to, double theta, double angle) {
+TOLVANE_ALWAYS_INLINE vec vRotateToAcross(vec from, vec to, double theta, double angle) {
     const double mf = vmag(from);
     const double mt = vmag(to);
     if (theta < EPS) return to;

@@ -120,6 +120,34 @@ TEST(FusionRating, UnequalSensors) {
     }
 }
 
+// A NaN on either side of the larger-of and smaller-of choices yields the
+// other operand, as fmax and fmin do: a previous record with NaN smoothed
+// vectors leaves the turn as the angle part of both error terms, and a NaN
+// error term leaves the other one to limit both blends.
+TEST(FusionRating, NanOperandYieldsTheOther) {
+    State S = {}, P = {};
+    P.q = QUAT_IDENTITY;
+    S.accFiltered = {0, -9.8, 0};
+    S.magFiltered = {0, 0, 1};
+    P.accFiltered = P.magFiltered = {NAN, 0, 0};
+    S.gyr = {0.7, 0, 0};
+    const StepRating r = RateStep(S, P, 10);
+    EXPECT_TRUE(std::isnan(r.accAngle));
+    EXPECT_TRUE(std::isnan(r.magAngle));
+    EXPECT_EQ(r.accError, r.turnAngle);
+    EXPECT_EQ(r.magError, r.turnAngle);
+
+    for (bool nanAcc : {true, false}) {
+        StepRating given = {};
+        given.predictedVariance = 6;
+        given.accError = nanAcc ? NAN : 2;
+        given.magError = nanAcc ? 2 : NAN;
+        const BlendFactors b = ComputeBlendFactors(given, true);
+        EXPECT_EQ(b.referenceBlend, 6.0 / 8) << nanAcc;
+        EXPECT_EQ(b.vectorBlend, 6.0 / 8) << nanAcc;
+    }
+}
+
 // The step as a fresh computation makes it: a step on other references runs
 // first, so nothing an earlier step kept of the current ones can be reused.
 State FreshStep(State S, const State& P, int64_t heldGap) {

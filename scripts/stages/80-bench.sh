@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks: builds them in build-bench/, runs the timings briefly, counts
-# instructions per accepted update under callgrind. Prints figures only; it fails when a measured call allocates or a
-# program does not run, never on timing.
+# instructions per accepted update under callgrind, on the host and for the
+# 64-bit Arm build under emulation. Prints figures only; it fails when a
+# measured call allocates or a program does not run, never on timing.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
@@ -13,3 +14,4 @@ cmake --build "$build" -j "$TOLVANE_JOBS" --target tolvane-bench tolvane-bench-d
 
 "$build/bench/tolvane-bench" --benchmark_min_time=0.05
 bash "$TOLVANE_ROOT/scripts/callgrind.sh" "$build"
+bash "$TOLVANE_ROOT/scripts/callgrind_aarch64.sh"
