@@ -64,6 +64,7 @@ CALLS = [
      "masked values"),
     (lambda: tolvane.replay(*stream()[:3], stream()[3] > 0), TypeError, "gaps: expected integers"),
     (lambda: tolvane.replay(*stream()[:3], time=np.arange(20) > 5), ValueError, "expected numbers, got bool"),
+    (lambda: tolvane.replay(BUNDLED_RECORDING, gyro_units="rad/s"), TypeError, "unexpected keyword argument 'gyro_units'"),
 ]
 
 

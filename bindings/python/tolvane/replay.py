@@ -11,6 +11,7 @@ import numpy as np
 from .csv_table import is_file_source, source_path
 from .feeding import Feed
 from .interface import INT64_MAX, set_identity, set_identity_according_to_records
+from .options import READING_KEYWORDS
 from .recording import Recording, recording_of, table_of, warn_of_findings
 from .streaming import calibration_row, replay_file, streams
 from .table import from_readings, readings_of, refuse_mask
@@ -116,6 +117,9 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
     Every row is fed, non-finite ones included: the library refuses those, and
     Replay.accepted says which rows it took.
     """
+    unknown = sorted(set(reading) - set(READING_KEYWORDS))
+    if unknown:
+        raise TypeError("replay() got an unexpected keyword argument %r" % unknown[0])
     calibration, calibrate = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,
                                            "identity_from_records": identity_from_records})
     source, recording_time = acc, time
