@@ -3,7 +3,8 @@
 # recording data/default_recording.csv through the library, prints the error
 # summary against its true orientation and renders the picture.
 #
-# Outputs: build/replay/default_recording.out.csv (one row per sample),
+# Outputs: build/replay/default_recording.out.csv (one row per sample, and
+# the summary of the run beside it, .out.csv.json),
 # build/replay/default_recording.png and the viewer page
 # build/replay/default_recording.html.
 set -euo pipefail
@@ -17,14 +18,14 @@ mkdir -p "$out"
 # its truth (see tools/make_recording.py).
 read -r -a opts <"$TOLVANE_ROOT/data/default_recording.options"
 
-"$TOLVANE_ROOT/build/tools/tolvane-replay" "${opts[@]}" -o "$out/default_recording.out.csv" "$input" 2>&1
+"$TOLVANE_ROOT/build/tools/tolvane-replay" --with-readings "${opts[@]}" -o "$out/default_recording.out.csv" "$input" 2>&1
 echo "replay: $out/default_recording.out.csv"
 
 if need_packages python3 python3-matplotlib; then
     py=python3
     [ -x /usr/bin/python3 ] && py=/usr/bin/python3
-    "$py" "$TOLVANE_ROOT/tools/plot_replay.py" "$out/default_recording.out.csv" "$input" \
-        "$out/default_recording.png" --ticks-per-second 1000 --title default_recording
+    "$py" "$TOLVANE_ROOT/tools/plot_replay.py" "$out/default_recording.out.csv" "$out/default_recording.png" \
+        --title default_recording
     echo "plot: $out/default_recording.png"
 else
     echo "plot skipped: python3-matplotlib is not installed" >&2

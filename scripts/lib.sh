@@ -63,14 +63,3 @@ replay_arguments() {
     fi
     name=$(basename "$input" .csv)
 }
-
-# Runs the replay tool with the given arguments, its messages shown on
-# standard error and also kept in the file LOG; fails as the tool does.
-replay_logged() {
-    local log=$1
-    shift
-    local status=0
-    "$TOLVANE_ROOT/build/tools/tolvane-replay" "$@" 2>"$log" || status=$?
-    cat "$log" >&2
-    return "$status"
-}

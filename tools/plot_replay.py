@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
-"""Renders a replay as a PNG: the three angles over time (truth dashed beside
-them when the input has it), the variance on a second panel and, with truth,
-the angle between estimate and truth on a third.
+"""Renders a replay as a PNG: the three angles of the orientation the replay
+scored over time (truth dashed beside them when the recording has it), the
+variance on a second panel and, with truth, the angle between the two on a
+third.
 
-usage: plot_replay.py REPLAY_OUT.csv INPUT.csv OUT.png [--ticks-per-second N]
-                      [--vertical x|y|z] [--title T]
+usage: plot_replay.py REPLAY_OUT.csv OUT.png [--title T]
 
-REPLAY_OUT.csv is what tolvane-replay wrote for INPUT.csv (one row per input
-row). The time axis is in seconds: --ticks-per-second, else the unit named by
-the timestamp column (t_ns, t_us, t_ms, t_s, or any name ending so), else
-milliseconds. The angles are degrees about the reference frame's axes, yaw
-about the vertical (default y): q = R_v(yaw) R_p(pitch) R_r(roll) with p and r
+REPLAY_OUT.csv is what tolvane-replay --with-readings wrote for a recording,
+REPLAY_OUT.csv.json the summary it wrote beside it; the plot takes the time
+unit, the vertical, the scored orientation (q or qSmoothed) and the truth
+each row was scored against from those, as the tool read them. The time axis
+is in seconds: the tool's --time-unit when one was given, else the unit named
+by the timestamp column (t_ns, t_us, t_ms, t_s, or any name ending so), else
+the tool's milliseconds. The angles are degrees about the reference frame's
+axes, yaw about the vertical: q = R_v(yaw) R_p(pitch) R_r(roll) with p and r
 the axes after v in the order z, x, y, z, x. With y vertical that is the replay
 tool's q = Ry(yaw) Rx(pitch) Rz(roll); with z vertical q = Rz(yaw) Ry(pitch) Rx(roll).
 """
 import argparse
 import csv
+import json
 import math
 import re
 
@@ -78,37 +82,37 @@ def main():
 
     ap = argparse.ArgumentParser()
     ap.add_argument("replay")
-    ap.add_argument("input")
     ap.add_argument("out")
-    ap.add_argument("--ticks-per-second", type=float, default=None)
-    ap.add_argument("--vertical", choices=AXES, default="y")
     ap.add_argument("--title", default="")
     args = ap.parse_args()
-    vertical = AXES.index(args.vertical)
+    with open(args.replay + ".json") as f:
+        summary = json.load(f)
+    vertical = AXES.index(summary["vertical"])
 
     with open(args.replay) as f:
-        est = list(csv.reader(f))
+        est = [r for r in csv.reader(f) if r and not r[0].lstrip().startswith("#")]
     head, est = est[0], est[1:]
-    col = {n: i for i, n in enumerate(head)}
-    ticks = args.ticks_per_second or ticks_from_name(head[0]) or 1000.0
-    t0 = float(est[0][0])
-    t = [(float(r[0]) - t0) / ticks for r in est]
+    # The timestamp is the first column under any name; the others by name.
+    col = {n.strip(): i for i, n in reversed(list(enumerate(head))) if i > 0}
+    ticks = summary["ticks_per_second"]
+    if not summary["time_unit_given"]:
+        ticks = ticks_from_name(summary["time_column"]) or ticks
+    stamps = [float(r[col["time"]]) for r in est] if "time" in col else [float(r[0]) for r in est]
+    t = [(s - stamps[0]) / ticks for s in stamps]
     var = [float(r[col["variance"]]) for r in est]
 
-    est_q = [[float(r[col[k]]) for k in ("qx", "qy", "qz", "qw")] for r in est]
+    scored = ("sqx", "sqy", "sqz", "sqw") if summary["scored"] == "smoothed" else ("qx", "qy", "qz", "qw")
+    est_q = [[float(r[col[k]]) for k in scored] for r in est]
     e_ang = list(zip(*(angles_about(q, vertical) for q in est_q)))
     truth = None
     moving = None
     err = None
-    with open(args.input) as f:
-        rows = [r for r in csv.reader(f) if r and not r[0].startswith("#")]
-    ih = {n.strip(): i for i, n in enumerate(rows[0])}
-    rows = rows[1:]
-    if all(k in ih for k in ("qx", "qy", "qz", "qw")) and len(rows) == len(est):
+    truth_names = ("truth_qx", "truth_qy", "truth_qz", "truth_qw")
+    if summary["truth_columns"] and all(k in col for k in truth_names):
         truth = [[], [], []]
         err = []
-        for r, e in zip(rows, est_q):
-            q = [float(r[ih[k]]) for k in ("qx", "qy", "qz", "qw")]
+        for r, e in zip(est, est_q):
+            q = [float(r[col[k]]) for k in truth_names]
             ok = all(math.isfinite(c) for c in q)
             a = angles_about(q, vertical) if ok else (float("nan"),) * 3
             for k in range(3):
@@ -118,8 +122,8 @@ def main():
                 err.append(2 * math.degrees(math.acos(min(1.0, d))))
             else:
                 err.append(float("nan"))
-        if "moving" in ih:
-            moving = [float(r[ih["moving"]]) != 0 for r in rows]
+    if summary["moving_column"] and "moving" in col:
+        moving = [float(r[col["moving"]]) != 0 for r in est]
 
     panels = 3 if err else 2
     fig, axes = plt.subplots(panels, 1, figsize=(12, 9 if err else 7.5), sharex=True,
@@ -146,7 +150,7 @@ def main():
     ax1.set_yticks(range(-180, 181, 45))
     ax1.grid(True, alpha=0.3)
     ax1.legend(loc="upper left", ncol=3 if truth else 3, fontsize=8, framealpha=0.9)
-    title = args.title or "replayed orientation"
+    title = (args.title or "replayed orientation") + ("  (qSmoothed)" if summary["scored"] == "smoothed" else "")
     if truth:
         title += "  (solid: estimate, dashed: truth" + (", grey: moving" if moving else "") + ")"
     ax1.set_title(title, fontsize=10)

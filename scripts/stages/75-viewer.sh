@@ -13,5 +13,11 @@ command -v node >/dev/null && command -v npm >/dev/null ||
 viewer=$TOLVANE_ROOT/viewer
 npm ci --prefix "$viewer" --no-audit --no-fund --loglevel=error
 bash "$TOLVANE_ROOT/scripts/view.sh"
-(cd "$viewer" && npm test)
+# The page's tests compare it with the same replay, written here.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+read -r -a opts <"$TOLVANE_ROOT/data/default_recording.options"
+"$TOLVANE_ROOT/build/tools/tolvane-replay" --quiet "${opts[@]}" -o "$work/replay.csv" \
+    "$TOLVANE_ROOT/data/default_recording.csv" 2>/dev/null
+(cd "$viewer" && TOLVANE_VIEWER_REPLAY=$work/replay.csv npm test)
 echo "viewer stage passed"

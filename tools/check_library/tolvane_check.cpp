@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "check/check_file.hpp"
+#include "check/check_command.hpp"
 #include "check/report.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/gyro_bias.hpp"
 #include "replay/options.hpp"
+#include "replay/row_counts.hpp"
+#include "replay/survey.hpp"
+#include "replay/text.hpp"
 #include "replay/tool_error.hpp"
 
 namespace {
@@ -71,7 +74,7 @@ std::string bias_json(const replay::GyroBias& b) {
     if (b.automatic)
         o += ", \"rows\": [" + std::to_string(b.firstRow) + ", " + std::to_string(b.lastRow) +
              "], \"lines\": [" + std::to_string(b.firstLine) + ", " + std::to_string(b.lastLine) +
-             "], \"note\": " + check::JsonString(replay::DescribeAutoBias(b));
+             "], \"note\": " + replay::JsonString(replay::DescribeAutoBias(b));
     return o + "}";
 }
 
@@ -79,7 +82,13 @@ std::string bias_json(const replay::GyroBias& b) {
 
 extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* status) {
     return answer(argc, argv, status, [](const replay::Options& opt, int* st) {
-        const check::CheckResult result = check::CheckFile(opt, nullptr, nullptr);
+        const replay::Survey survey = replay::SurveyRecording(opt);
+        replay::InputFile in(opt.input);
+        const check::SampleGatherer gathered = check::GatherSamples(in.stream(), opt, survey);
+        // As on the command line: with no reading the library would take
+        // there is nothing to judge.
+        if (gathered.fedRows() == 0) replay::RequireAcceptedRows(gathered.counts());
+        const check::CheckResult result = check::JudgeWith(gathered, opt, survey, check::TrialReplay());
         *st = result.ok() ? 0 : 3;
         return check::JsonReport(result);
     });
@@ -87,9 +96,8 @@ extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* stat
 
 extern "C" char* tolvane_gyro_bias_json(int argc, const char* const* argv, int* status) {
     return answer(argc, argv, status, [](const replay::Options& opt, int* st) {
-        const replay::GyroBias bias = replay::ChooseGyroBias(replay::ReadRecording(opt), opt);
         *st = 0;
-        return bias_json(bias);
+        return bias_json(replay::SurveyRecording(opt).gyroBias);
     });
 }
 

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "gyro_bias.hpp"
+#include "readings.hpp"
 #include "text.hpp"
 #include "tool_error.hpp"
 
@@ -14,181 +14,190 @@ namespace replay {
 namespace {
 
 constexpr double kDegPerRad = 57.29577951308232;
+const char* const kSensorNames[9] = {"ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz"};
+const char* const kTruthNames[4] = {"qx", "qy", "qz", "qw"};
 
-// A reading the library takes: every component finite and at most 1e30 in size.
-bool Accepted(vec v) { return std::fabs(v.x) <= 1e30 && std::fabs(v.y) <= 1e30 && std::fabs(v.z) <= 1e30; }
 double Length3(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 vec Scale3(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
-
 vec Sub3(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+bool Skipped(const std::string& trimmed) { return trimmed.empty() || trimmed[0] == '#'; }
 
 }  // namespace
 
 double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks) {
     switch (unit) {
-        case GyroUnit::kDegPerUnit: return fileTicks / gapTicks;
-        case GyroUnit::kRadPerUnit: return kDegPerRad * fileTicks / gapTicks;
-        case GyroUnit::kDegPerSecond: return 1.0 / gapTicks;
-        case GyroUnit::kRadPerSecond: return kDegPerRad / gapTicks;
+        case GyroUnit::kDegPerUnit:
+            return fileTicks / gapTicks;
+        case GyroUnit::kRadPerUnit:
+            return kDegPerRad * fileTicks / gapTicks;
+        case GyroUnit::kDegPerSecond:
+            return 1.0 / gapTicks;
+        case GyroUnit::kRadPerSecond:
+            return kDegPerRad / gapTicks;
     }
     return 1.0;
 }
 
-Recording ParseRecording(std::istream& in, const std::string& path) {
-    Recording rec;
-    std::string line;
-    int lineNo = 0;
-    std::vector<std::string> names;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        const std::string t = Trim(line);
-        if (t.empty() || t[0] == '#') continue;
-        names = SplitFields(t);
+RowReader::RowReader(std::istream& in, const std::string& path) : lines_(in, path), path_(path) {
+    while (lines_.Next(line_)) {
+        const std::string t = Trim(line_);
+        if (Skipped(t)) continue;
+        names_ = SplitFields(t);
         break;
     }
-    if (names.empty()) throw Fatal(path + ": no header line");
-    const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+    if (names_.empty()) throw Fatal(path + ": no header line");
+    const std::string where = path + ":" + std::to_string(lines_.lineNumber()) + ": ";
+    // A column the reader uses must be named once: with two, which one holds
+    // the readings is a guess.
     auto find = [&](const char* name) -> int {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name) return static_cast<int>(i);
-        return -1;
+        const auto first = std::find(names_.begin(), names_.end(), name);
+        if (first == names_.end()) return -1;
+        const auto again = std::find(first + 1, names_.end(), name);
+        if (again != names_.end())
+            throw Fatal(where + "the header names column " + name + " twice (fields " +
+                        std::to_string(first - names_.begin() + 1) + " and " +
+                        std::to_string(again - names_.begin() + 1) + ")");
+        return static_cast<int>(first - names_.begin());
     };
-    const char* sensorNames[9] = {"ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz"};
-    int sensorCol[9];
     for (int k = 0; k < 9; ++k) {
-        sensorCol[k] = find(sensorNames[k]);
-        if (sensorCol[k] < 0) throw Fatal(where + "header has no column " + sensorNames[k]);
-        if (sensorCol[k] == 0) throw Fatal(where + "the first column is the timestamp, not " + sensorNames[k]);
+        sensorCol_[k] = find(kSensorNames[k]);
+        if (sensorCol_[k] < 0) throw Fatal(where + "header has no column " + kSensorNames[k]);
+        if (sensorCol_[k] == 0)
+            throw Fatal(where + "the first column is the timestamp, not " + kSensorNames[k]);
     }
-    const char* truthNames[4] = {"qx", "qy", "qz", "qw"};
-    int truthCol[4];
     int truthFound = 0;
     for (int k = 0; k < 4; ++k) {
-        truthCol[k] = find(truthNames[k]);
-        if (truthCol[k] > 0) ++truthFound;
+        truthCol_[k] = find(kTruthNames[k]);
+        if (truthCol_[k] > 0) ++truthFound;
     }
     if (truthFound != 0 && truthFound != 4) {
         for (int k = 0; k < 4; ++k)
-            if (truthCol[k] <= 0) throw Fatal(where + "header has some truth columns but not " + truthNames[k]);
+            if (truthCol_[k] <= 0)
+                throw Fatal(where + "header has some truth columns but not " + kTruthNames[k]);
     }
-    rec.truthColumns = truthFound == 4;
-    const int movingCol = find("moving");
-    rec.movingColumn = movingCol > 0;
-    rec.stampName = names[0];
+    layout_.truthColumns = truthFound == 4;
+    movingCol_ = find("moving");
+    layout_.movingColumn = movingCol_ > 0;
+    layout_.stampName = names_[0];
+}
 
-    while (std::getline(in, line)) {
-        ++lineNo;
-        const std::string t = Trim(line);
-        if (t.empty() || t[0] == '#') continue;
-        const std::vector<std::string> f = SplitFields(t);
-        auto fail = [&](int col, const std::string& msg) {
-            const std::string name = col < static_cast<int>(names.size()) ? names[col] : std::to_string(col + 1);
-            return ToolError(1, path + ":" + std::to_string(lineNo) + ": column " + name + ": " + msg);
-        };
-        if (f.size() < names.size())
-            throw fail(static_cast<int>(f.size()), "missing value (row has " + std::to_string(f.size()) + " of " +
-                                                       std::to_string(names.size()) + " fields)");
-        if (f.size() > names.size())
-            throw fail(static_cast<int>(names.size()), "extra field (row has " + std::to_string(f.size()) +
-                                                           " fields, header " + std::to_string(names.size()) + ")");
-        Row r{};
-        r.line = lineNo;
-        r.stamp = f[0];
-        r.integral = ParseInt64(f[0], &r.ti);
-        if (r.integral) {
-            r.td = static_cast<double>(r.ti);
-        } else if (!ParseDouble(f[0], &r.td) || !std::isfinite(r.td)) {
-            throw fail(0, "not a number: '" + f[0] + "'");
-        }
-        double v[9];
-        for (int k = 0; k < 9; ++k)
-            if (!ParseDouble(f[sensorCol[k]], &v[k])) throw fail(sensorCol[k], "not a number: '" + f[sensorCol[k]] + "'");
-        r.acc = {v[0], v[1], v[2]};
-        r.gyr = {v[3], v[4], v[5]};
-        r.mag = {v[6], v[7], v[8]};
-        if (rec.truthColumns) {
-            double q[4];
-            bool finite = true;
-            for (int k = 0; k < 4; ++k) {
-                if (!ParseDouble(f[truthCol[k]], &q[k]))
-                    throw fail(truthCol[k], "not a number: '" + f[truthCol[k]] + "'");
-                finite = finite && std::isfinite(q[k]);
-            }
-            r.hasTruth = finite;
-            r.truth = {q[0], q[1], q[2], q[3]};
-        }
-        r.moving = true;
-        if (rec.movingColumn) {
-            double m;
-            if (!ParseDouble(f[movingCol], &m)) throw fail(movingCol, "not a number: '" + f[movingCol] + "'");
-            r.moving = m != 0.0;
-        }
-        rec.rows.push_back(r);
+bool RowReader::Next(Row& r) {
+    std::string t;
+    do {
+        if (!lines_.Next(line_)) return false;
+        t = Trim(line_);
+    } while (Skipped(t));
+    const int lineNo = lines_.lineNumber();
+    auto fail = [&](size_t col, const std::string& msg) {
+        const std::string name = col < names_.size() ? names_[col] : std::to_string(col + 1);
+        return ToolError(1, path_ + ":" + std::to_string(lineNo) + ": column " + name + ": " + msg);
+    };
+    // Counted before splitting, so that a line of commas is not made into
+    // a vector of empty fields.
+    const size_t fields = static_cast<size_t>(std::count(t.begin(), t.end(), ',')) + 1;
+    if (fields > names_.size())
+        throw fail(names_.size(), "extra field (row has " + std::to_string(fields) + " fields, header " +
+                                      std::to_string(names_.size()) + ")");
+    const std::vector<std::string> f = SplitFields(t);
+    if (f.size() < names_.size())
+        throw fail(f.size(), "missing value (row has " + std::to_string(f.size()) + " of " +
+                                 std::to_string(names_.size()) + " fields)");
+    auto number = [&](int col) {
+        double v;
+        if (!ParseDouble(f[col], &v)) throw fail(col, "not a number: '" + f[col] + "'");
+        return v;
+    };
+    r = Row{};
+    r.line = lineNo;
+    r.stamp = f[0];
+    r.integral = ParseInt64(f[0], &r.ti);
+    if (r.integral) {
+        r.td = static_cast<double>(r.ti);
+    } else if (!ParseDouble(f[0], &r.td) || !std::isfinite(r.td)) {
+        throw fail(0, "not a number: '" + f[0] + "'");
     }
-    if (in.bad()) throw Fatal(path + ": read error");
+    double v[9];
+    for (int k = 0; k < 9; ++k) v[k] = number(sensorCol_[k]);
+    r.acc = {v[0], v[1], v[2]};
+    r.gyr = {v[3], v[4], v[5]};
+    r.mag = {v[6], v[7], v[8]};
+    if (layout_.truthColumns) {
+        double q[4];
+        bool finite = true;
+        for (int k = 0; k < 4; ++k) {
+            q[k] = number(truthCol_[k]);
+            finite = finite && std::isfinite(q[k]);
+        }
+        r.hasTruth = finite;
+        r.truth = {q[0], q[1], q[2], q[3]};
+    }
+    r.moving = !layout_.movingColumn || number(movingCol_) != 0.0;
+    return true;
+}
+
+InputFile::InputFile(const std::string& path) : in_(path) {
+    if (!in_) throw Fatal(path + ": cannot open: " + std::strerror(errno));
+}
+
+Recording ParseRecording(std::istream& in, const std::string& path) {
+    RowReader reader(in, path);
+    Recording rec;
+    static_cast<Layout&>(rec) = reader.layout();
+    Row r;
+    while (reader.Next(r)) rec.rows.push_back(r);
     return rec;
 }
 
-double MagDivisor(const Recording& raw, const Options& opt) {
-    if (!opt.magAuto) return opt.magScale;
-    // The median length over the rows whose readings, with the other unit
-    // options applied, the library takes: one refused reading (1e200) would
-    // make a mean infinite.
-    Options undivided = opt;
-    undivided.magAuto = false;
-    undivided.magScale = 1.0;
-    Recording fed = raw;
-    ApplyUnits(fed, undivided, vec{0, 0, 0});
-    std::vector<double> lengths;
-    for (size_t i = 0; i < raw.rows.size(); ++i) {
-        const Row& r = fed.rows[i];
-        if (Accepted(r.acc) && Accepted(r.gyr) && Accepted(r.mag))
-            lengths.push_back(Length3(Sub3(raw.rows[i].mag, opt.magOffset)));
-    }
-    std::sort(lengths.begin(), lengths.end());
-    const size_t n = lengths.size(), middle = n / 2;
-    const double median = n == 0 ? 0.0 : n % 2 ? lengths[middle] : 0.5 * (lengths[middle - 1] + lengths[middle]);
-    if (!(median > 0)) throw Fatal(opt.input + ": --mag-scale auto: no usable magnetometer samples");
+void MagDivisorSurvey::Add(const Row& raw) {
+    if (!opt_.magAuto) return;
+    Row fed = raw;
+    ApplyUnits(fed, opt_, 1.0, vec{0, 0, 0});
+    if (ReadingsTaken(fed.acc, fed.gyr, fed.mag, opt_.useFloat))
+        lengths_.push_back(Length3(Sub3(raw.mag, opt_.magOffset)));
+}
+
+double MagDivisorSurvey::Divisor() {
+    if (!opt_.magAuto) return opt_.magScale;
+    if (lengths_.empty()) throw Fatal(opt_.input + ": --mag-scale auto: no usable magnetometer samples");
+    std::vector<double>& v = lengths_;
+    const size_t h = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + h, v.end());
+    const double median = v.size() % 2 ? v[h] : 0.5 * (v[h] + *std::max_element(v.begin(), v.begin() + h));
+    if (!(median > 0)) throw Fatal(opt_.input + ": --mag-scale auto: the median magnetometer length is 0");
     return median;
 }
 
-void ApplyUnits(Recording& rec, const Options& opt, vec gyroBias) {
+double MagDivisor(const Recording& raw, const Options& opt) {
+    MagDivisorSurvey survey(opt);
+    for (const Row& r : raw.rows) survey.Add(r);
+    return survey.Divisor();
+}
+
+void ApplyUnits(Row& r, const Options& opt, double magDivisor, vec gyroBias) {
     const double gyroFactor = GyroFactor(opt.gyro, opt.fileTicks, opt.gapTicks);
-    const double magScale = MagDivisor(rec, opt);
-    const bool bias = gyroBias.x != 0 || gyroBias.y != 0 || gyroBias.z != 0;
-    const bool gyroAxes = !IsIdentity(opt.gyroAxes), accAxes = !IsIdentity(opt.accAxes),
-               magAxes = !IsIdentity(opt.magAxes);
-    const bool offset = opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0;
     // Offsets first, in the file's own columns and units; then axes; then
     // scale. The check's fixes are written for exactly this order.
-    for (Row& r : rec.rows) {
-        if (bias) r.gyr = Sub3(r.gyr, gyroBias);
-        if (gyroAxes) r.gyr = ApplyAxes(opt.gyroAxes, r.gyr);
-        if (gyroFactor != 1.0) r.gyr = Scale3(r.gyr, gyroFactor);
-        if (accAxes) r.acc = ApplyAxes(opt.accAxes, r.acc);
-        if (opt.accScale != 1.0) r.acc = Scale3(r.acc, opt.accScale);
-        if (offset) r.mag = Sub3(r.mag, opt.magOffset);
-        if (magAxes) r.mag = ApplyAxes(opt.magAxes, r.mag);
-        if (magScale != 1.0) r.mag = Scale3(r.mag, 1.0 / magScale);
-        if (opt.magNormalize) {
-            const double l = Length3(r.mag);
-            if (l > 0) r.mag = Scale3(r.mag, 1.0 / l);
-        }
+    if (gyroBias.x != 0 || gyroBias.y != 0 || gyroBias.z != 0) r.gyr = Sub3(r.gyr, gyroBias);
+    if (!IsIdentity(opt.gyroAxes)) r.gyr = ApplyAxes(opt.gyroAxes, r.gyr);
+    if (gyroFactor != 1.0) r.gyr = Scale3(r.gyr, gyroFactor);
+    if (!IsIdentity(opt.accAxes)) r.acc = ApplyAxes(opt.accAxes, r.acc);
+    if (opt.accScale != 1.0) r.acc = Scale3(r.acc, opt.accScale);
+    if (opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0)
+        r.mag = Sub3(r.mag, opt.magOffset);
+    if (!IsIdentity(opt.magAxes)) r.mag = ApplyAxes(opt.magAxes, r.mag);
+    if (magDivisor != 1.0) r.mag = Scale3(r.mag, 1.0 / magDivisor);
+    if (opt.magNormalize) {
+        const double l = Length3(r.mag);
+        if (l > 0) r.mag = Scale3(r.mag, 1.0 / l);
     }
 }
 
+void ApplyUnits(Recording& rec, const Options& opt, vec gyroBias) {
+    const double magDivisor = MagDivisor(rec, opt);
+    for (Row& r : rec.rows) ApplyUnits(r, opt, magDivisor, gyroBias);
+}
+
 void ApplyUnits(Recording& rec, const Options& opt) { ApplyUnits(rec, opt, ChooseGyroBias(rec, opt).bias); }
-
-Recording ReadRecording(const Options& opt) {
-    std::ifstream in(opt.input);
-    if (!in) throw Fatal(opt.input + ": cannot open: " + std::strerror(errno));
-    return ParseRecording(in, opt.input);
-}
-
-Recording LoadRecording(const Options& opt) {
-    Recording rec = ReadRecording(opt);
-    ApplyUnits(rec, opt);
-    return rec;
-}
 
 }  // namespace replay

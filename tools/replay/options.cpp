@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "readings.hpp"
 #include "text.hpp"
 #include "tool_error.hpp"
 
@@ -14,7 +15,9 @@ const char* const kUsage =
     "Input: CSV with a header line. The first column is the timestamp (any name);\n"
     "ax,ay,az,gx,gy,gz,mx,my,mz are found by name; qx,qy,qz,qw (any order) are the\n"
     "true orientation if present; a 'moving' column limits the error to rows != 0.\n"
-    "Other columns are ignored. Lines starting with '#' and empty lines are skipped.\n"
+    "Other columns are ignored; a column the tool reads must be named once. Lines\n"
+    "starting with '#' and empty lines are skipped; a line holds at most 1 MiB.\n"
+    "The input must be a regular file: it is read twice, to check every row first.\n"
     "\n"
     "Time:\n"
     "  --time-unit U      unit of the timestamps: ns, us, ms, s, or ticks per second\n"
@@ -60,7 +63,12 @@ const char* const kUsage =
     "                     mirrored frame are replayed against the truth columns\n"
     "  --json             with --check: one JSON object on standard output\n"
     "Other:\n"
-    "  -o FILE            output CSV (default standard output; '-' too)\n"
+    "  -o FILE            output CSV (default standard output; '-' too), written\n"
+    "                     whole or not at all; beside a file also FILE.json, a\n"
+    "                     summary of the run (units, vertical, scored orientation,\n"
+    "                     references); with --check the report\n"
+    "  --with-readings    add the rows as read: time, ax..az, mx..mz, the truth\n"
+    "                     the row is scored against (truth_qx..truth_qw) and moving\n"
     "  --float            feed through Update_f (single precision) instead of Update\n"
     "  -q, --quiet        no progress display\n"
     "  -h, --help         this text\n"
@@ -103,6 +111,16 @@ vec ParseVec(const std::string& s, const char* opt) {
     return v;
 }
 
+// A reference the library takes: each component at most 1e30 in magnitude
+// (it ignores any other), and not the zero vector, which points nowhere.
+vec ParseReference(const std::string& s, const char* opt) {
+    const vec v = ParseVec(s, opt);
+    if (!VectorTaken(v, false))
+        throw UsageError(std::string(opt) + ": components beyond 1e30 in magnitude, got '" + s + "'");
+    if (v.x == 0 && v.y == 0 && v.z == 0) throw UsageError(std::string(opt) + ": the zero vector has no direction");
+    return v;
+}
+
 // A finite number above zero.
 bool ParsePositive(const std::string& s, double* out) {
     return ParseDouble(s, out) && *out > 0 && std::isfinite(*out);
@@ -139,7 +157,6 @@ Options ParseOptions(int argc, const char* const* argv) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
             o.help = true;
-            return o;
         } else if (a == "-o") {
             o.output = value(i);
         } else if (a == "--time-unit") {
@@ -198,11 +215,13 @@ Options ParseOptions(int argc, const char* const* argv) {
             o.recordsRow = count(i, 1);
             ++calibrations;
         } else if (a == "--acc-ref") {
-            o.accRef = ParseVec(value(i), "--acc-ref");
+            o.accRef = ParseReference(value(i), "--acc-ref");
             o.haveAccRef = true;
         } else if (a == "--mag-ref") {
-            o.magRef = ParseVec(value(i), "--mag-ref");
+            o.magRef = ParseReference(value(i), "--mag-ref");
             o.haveMagRef = true;
+        } else if (a == "--with-readings") {
+            o.withReadings = true;
         } else if (a == "--truth-lag") {
             o.truthLag = count(i, 0);
         } else if (a == "--score") {
@@ -228,6 +247,9 @@ Options ParseOptions(int argc, const char* const* argv) {
             throw UsageError("more than one input file");
         }
     }
+    // Every option is checked with --help too, so that a mistyped one is not
+    // taken for help given.
+    if (o.help) return o;
     if (o.input.empty()) throw UsageError("no input file");
     if (calibrations > 1)
         throw UsageError("give at most one of --identity-at-row, --identity-at-time, --identity-from-records");

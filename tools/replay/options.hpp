@@ -61,6 +61,7 @@ struct Options {
     long truthLag = 0;
     bool scoreSmoothed = false;
     int vertical = -1;  // 0, 1, 2 for x, y, z; -1: nearest to the accelerometer reference
+    bool withReadings = false;  // --with-readings: the output repeats the rows as read
     bool useFloat = false;
     bool quiet = false;
 };

@@ -1,4 +1,5 @@
-// The output CSV: one line per row of the recording.
+// The output CSV: one line per row of the recording, written as the rows are
+// replayed.
 #ifndef TOLVANE_TOOLS_OUTPUT_HPP
 #define TOLVANE_TOOLS_OUTPUT_HPP
 
@@ -6,13 +7,21 @@
 
 #include "csv_reader.hpp"
 #include "run.hpp"
+#include "scoring.hpp"
 
 namespace replay {
 
-// Header and rows, the library's values printed so they read back exactly
-// (singlePrecision: the replay went through the float entry); returns false
-// on a write error.
-bool WriteOutput(FILE* out, const Recording& rec, const RunResult& run, bool singlePrecision);
+struct OutputFormat {
+    bool singlePrecision;  // the replay went through the float entry
+    bool withReadings;     // --with-readings: the rows as the tool read them, too
+};
+
+void WriteHeader(FILE* out, const Layout& layout, const OutputFormat& format);
+
+// The library's values printed so they read back exactly. raw: the row as
+// read; truth: the truth it is scored against.
+void WriteRow(FILE* out, const Row& raw, const RowResult& r, const LaggedTruth::Entry& truth,
+              const OutputFormat& format);
 
 }  // namespace replay
 

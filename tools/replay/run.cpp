@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "gaps.hpp"
-#include "progress.hpp"
 
 namespace replay {
 namespace {
@@ -22,7 +21,7 @@ struct Call {
     bool recorded;
 };
 
-Call Feed(const Row& r, int64_t gap, bool useFloat) {
+Call FeedLibrary(const Row& r, int64_t gap, bool useFloat) {
     const State* const newestBefore = state;
     Call c;
     if (useFloat) {
@@ -38,8 +37,8 @@ Call Feed(const Row& r, int64_t gap, bool useFloat) {
 }
 
 // Calibrates once, after the row the options name.
-bool CalibrateAfter(size_t index, const Row& r, const Options& opt) {
-    const long dataRow = static_cast<long>(index) + 1;
+bool CalibrateAfter(long index, const Row& r, const Options& opt) {
+    const long dataRow = index + 1;
     if (opt.identityRow && dataRow == opt.identityRow) {
         SetIdentity();
     } else if (opt.haveIdentityTime && r.td >= opt.identityTime) {
@@ -54,54 +53,39 @@ bool CalibrateAfter(size_t index, const Row& r, const Options& opt) {
 
 }  // namespace
 
-RunResult Run(const Recording& rec, const Options& opt) {
-    const std::vector<Row>& rows = rec.rows;
-    RunResult res;
-    res.rows.resize(rows.size());
+Replay::Replay(const Options& opt, int64_t firstGap) : opt_(opt), firstGap_(firstGap) {
     if (opt.haveAccRef) SetAccIdentity(opt.accRef);
     if (opt.haveMagRef) SetMagIdentity(opt.magRef);
+}
 
+RowResult Replay::Feed(const Row& r) {
     // The gap of a row is measured from the last row whose readings the
     // library kept, so a refused reading does not shorten the next gap.
-    const int64_t firstGap = FirstGap(rec, opt);
-    long lastHeld = -1;
-    Progress progress(!opt.quiet, rows.size());
-
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        RowResult& out = res.rows[i];
-        const int64_t gap = lastHeld < 0 ? firstGap : GapBetween(rows[lastHeld], r, opt);
-        const Call c = Feed(r, gap, opt.useFloat);
-        out.q = c.returned;
-        out.accepted = c.recorded;
-        if (c.held) lastHeld = static_cast<long>(i);
-        if (!c.recorded) {
-            std::string why;
-            if (!c.held) {
-                ++res.rejectedReading;
-                why = "reading refused: not finite or beyond 1e30";
-            } else {
-                // The library keeps these readings for the next call.
-                ++res.rejectedGap;
-                why = "non-positive time gap " + std::to_string(gap);
-            }
-            if (!res.firstRejectedLine) res.firstRejectedLine = r.line, res.firstRejectedWhy = why;
-        }
-        if (opt.useFloat) {
-            const Statef s = GetLastState_f();
-            out.smoothed = ftoquat(s.qSmoothed);
-            out.variance = s.variance;
-        } else {
-            const State s = GetLastState();
-            out.smoothed = s.qSmoothed;
-            out.variance = s.variance;
-        }
-        // Calibration takes effect from the next row on.
-        if (!res.calibrated) res.calibrated = CalibrateAfter(i, r, opt);
-        progress.Update(i + 1);
+    const int64_t gap = haveHeld_ ? GapBetween(lastHeld_, r, opt_) : firstGap_;
+    const Call c = FeedLibrary(r, gap, opt_.useFloat);
+    RowResult out;
+    out.q = c.returned;
+    out.accepted = c.recorded;
+    if (c.held) lastHeld_ = r, haveHeld_ = true;
+    if (c.recorded)
+        counts_.Accept();
+    else if (!c.held)
+        counts_.RejectReading(r.line);
+    else
+        counts_.RejectGap(r.line, gap);  // the library keeps these readings for the next call
+    if (opt_.useFloat) {
+        const Statef s = GetLastState_f();
+        out.smoothed = ftoquat(s.qSmoothed);
+        out.variance = s.variance;
+    } else {
+        const State s = GetLastState();
+        out.smoothed = s.qSmoothed;
+        out.variance = s.variance;
     }
-    progress.Finish();
-    return res;
+    // Calibration takes effect from the next row on.
+    if (!calibrated_ && CalibrateAfter(index_, r, opt_)) calibrated_ = true, calibratedFrom_ = index_ + 1;
+    ++index_;
+    return out;
 }
 
 }  // namespace replay

@@ -1,13 +1,13 @@
 // The replay itself: the references and calibration of the options, and one
-// library call per row of the recording.
+// library call per row of the recording, row by row.
 #ifndef TOLVANE_TOOLS_RUN_HPP
 #define TOLVANE_TOOLS_RUN_HPP
 
-#include <string>
-#include <vector>
+#include <cstdint>
 
 #include "csv_reader.hpp"
 #include "options.hpp"
+#include "row_counts.hpp"
 #include "tolvane/tolvane.hpp"
 
 namespace replay {
@@ -20,18 +20,30 @@ struct RowResult {
     bool accepted;  // the row made a new record
 };
 
-struct RunResult {
-    std::vector<RowResult> rows;  // one per row of the recording
-    long rejectedGap = 0;
-    long rejectedReading = 0;
-    int firstRejectedLine = 0;  // 0: none
-    std::string firstRejectedWhy;
-    bool calibrated = false;  // the calibration option took effect
-};
+// Feeds rows through the library's one estimator, which should be unused
+// before the first row. The constructor sets the references of the options.
+class Replay {
+public:
+    Replay(const Options& opt, int64_t firstGap);
+    // fed: a row with the units applied, in file order.
+    RowResult Feed(const Row& fed);
 
-// Feeds the recording through the library's one estimator, which should be
-// unused before the call.
-RunResult Run(const Recording& rec, const Options& opt);
+    const RowCounts& counts() const { return counts_; }
+    bool calibrated() const { return calibrated_; }
+    // Index (from 0) of the first row after the calibration; meaningful
+    // when calibrated().
+    long calibratedFrom() const { return calibratedFrom_; }
+
+private:
+    const Options& opt_;
+    int64_t firstGap_;
+    bool haveHeld_ = false;
+    Row lastHeld_{};  // the last row whose readings the library kept
+    long index_ = 0;
+    RowCounts counts_;
+    bool calibrated_ = false;
+    long calibratedFrom_ = 0;
+};
 
 }  // namespace replay
 

@@ -16,29 +16,46 @@ int VerticalAxis(const Options& opt, vec accReference) {
     return opt.vertical >= 0 ? opt.vertical : NearestAxis(accReference);
 }
 
-Score ScoreRun(const Recording& rec, const RunResult& run, const Options& opt, vec accReference) {
-    Score s;
-    s.vertical = VerticalAxis(opt, accReference);
-    double total = 0, heading = 0, inclination = 0;
-    const size_t lag = static_cast<size_t>(opt.truthLag);
-    for (size_t i = lag; i < rec.rows.size(); ++i) {
-        const Row& t = rec.rows[i - lag];
-        if (!rec.rows[i].moving) continue;
-        if (!t.hasTruth) {
-            ++s.noTruth;
-            continue;
-        }
-        const RowResult& r = run.rows[i];
-        const AngleError e = ErrorAngles(opt.scoreSmoothed ? r.smoothed : r.q, t.truth, s.vertical);
-        total += e.total * e.total;
-        heading += e.heading * e.heading;
-        inclination += e.inclination * e.inclination;
-        ++s.n;
+LaggedTruth::Entry LaggedTruth::Push(const Row& row) {
+    const Entry now{row.hasTruth, row.truth};
+    if (lag_ == 0) return now;
+    // The ring grows to lag entries as rows arrive; slot next_ holds the
+    // truth of row i - lag once it is full.
+    if (ring_.size() < lag_) {
+        ring_.push_back(now);
+        return {false, {}};
     }
+    const Entry lagged = ring_[next_];
+    ring_[next_] = now;
+    next_ = next_ + 1 == lag_ ? 0 : next_ + 1;
+    return lagged;
+}
+
+void Scorer::Add(long index, bool moving, const LaggedTruth::Entry& truth, const RowResult& r) {
+    if (index < opt_.truthLag || !moving) return;
+    if (!truth.present) {
+        ++noTruth_;
+        return;
+    }
+    const quat est = opt_.scoreSmoothed ? r.smoothed : r.q;
+    for (int v = 0; v < 3; ++v) {
+        const AngleError e = ErrorAngles(est, truth.q, v);
+        if (v == 0) total_ += e.total * e.total;
+        heading_[v] += e.heading * e.heading;
+        inclination_[v] += e.inclination * e.inclination;
+    }
+    ++n_;
+}
+
+Score Scorer::Finish(vec accReference) const {
+    Score s;
+    s.vertical = VerticalAxis(opt_, accReference);
+    s.n = n_;
+    s.noTruth = noTruth_;
     if (s.n > 0) {
-        s.total = std::sqrt(total / s.n);
-        s.heading = std::sqrt(heading / s.n);
-        s.inclination = std::sqrt(inclination / s.n);
+        s.total = std::sqrt(total_ / s.n);
+        s.heading = std::sqrt(heading_[s.vertical] / s.n);
+        s.inclination = std::sqrt(inclination_[s.vertical] / s.n);
     }
     return s;
 }

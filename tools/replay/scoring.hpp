@@ -1,6 +1,9 @@
-// Error figures of a replay against the recording's true orientation.
+// Error figures of a replay against the recording's true orientation,
+// gathered row by row.
 #ifndef TOLVANE_TOOLS_SCORING_HPP
 #define TOLVANE_TOOLS_SCORING_HPP
+
+#include <vector>
 
 #include "csv_reader.hpp"
 #include "options.hpp"
@@ -22,9 +25,38 @@ int NearestAxis(vec v);
 // --vertical, else the axis nearest to the accelerometer reference.
 int VerticalAxis(const Options& opt, vec accReference);
 
-// Row i's output (q or qSmoothed, --score) against the truth of row
-// i - --truth-lag, over the moving rows, about VerticalAxis.
-Score ScoreRun(const Recording& rec, const RunResult& run, const Options& opt, vec accReference);
+// The truth row i is scored against: that of row i - --truth-lag. Keeps the
+// last lag + 1 truths.
+class LaggedTruth {
+public:
+    struct Entry {
+        bool present;  // the row exists and its truth is finite
+        quat q;
+    };
+    explicit LaggedTruth(long lag) : lag_(static_cast<size_t>(lag)) {}
+    // Takes row i's truth and returns that of row i - lag (absent before
+    // row lag).
+    Entry Push(const Row& row);
+
+private:
+    size_t lag_, next_ = 0;
+    std::vector<Entry> ring_;
+};
+
+// Row i's output (q or qSmoothed, --score) against its lagged truth, over the
+// moving rows. The heading and inclination are summed about every axis, so
+// that the vertical can follow the references the replay ends with.
+class Scorer {
+public:
+    explicit Scorer(const Options& opt) : opt_(opt) {}
+    void Add(long index, bool moving, const LaggedTruth::Entry& truth, const RowResult& r);
+    Score Finish(vec accReference) const;
+
+private:
+    const Options& opt_;
+    long n_ = 0, noTruth_ = 0;
+    double total_ = 0, heading_[3] = {}, inclination_[3] = {};
+};
 
 }  // namespace replay
 

@@ -1,6 +1,7 @@
 #include "text.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace replay {
@@ -41,6 +42,40 @@ std::vector<std::string> SplitFields(const std::string& line) {
         pos = comma + 1;
     }
     return out;
+}
+
+std::string Printable(const std::string& s, bool keepNewlines) {
+    std::string out;
+    out.reserve(s.size());
+    for (const unsigned char c : s) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if ((c >= 0x20 && c < 0x7f) || (keepNewlines && c == '\n')) {
+            out += static_cast<char>(c);
+        } else {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\x%02x", c);
+            out += b;
+        }
+    }
+    return out;
+}
+
+std::string JsonString(const std::string& s) {
+    std::string o = "\"";
+    for (const unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            o += '\\';
+            o += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04x", c);
+            o += b;
+        } else {
+            o += static_cast<char>(c);
+        }
+    }
+    return o + "\"";
 }
 
 }  // namespace replay

@@ -13,8 +13,16 @@ namespace replay {
 bool ParseDouble(const std::string& s, double* out);
 bool ParseInt64(const std::string& s, int64_t* out);
 
-std::string Trim(const std::string& s);  // spaces, tabs and carriage returns
+std::string Trim(const std::string& s);                         // spaces, tabs and carriage returns
 std::vector<std::string> SplitFields(const std::string& line);  // trimmed fields
+
+// s with every byte outside printable ASCII, and the backslash, written as
+// \xNN (\\ for the backslash), so that text from a file or a command line
+// cannot drive a terminal; line breaks are kept when keepNewlines is set.
+std::string Printable(const std::string& s, bool keepNewlines = false);
+
+// s as a JSON string, quotes included.
+std::string JsonString(const std::string& s);
 
 }  // namespace replay
 

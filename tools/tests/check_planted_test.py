@@ -147,6 +147,42 @@ class PlantedMistakes(unittest.TestCase):
                     self.assertLessEqual(abs(error - self.clean_error), RESTORED_WITHIN_DEG,
                                          (fixed, error, self.clean_error))
 
+    def with_wild_rows(self, plant, column, values):
+        """The planted recording with the given values written into one
+        column of as many rows, spread over the recording."""
+        with open(self.recording(plant)) as f:
+            lines = f.read().splitlines()
+        at = lines[0].split(",").index(column)
+        for k, v in enumerate(values):
+            row = lines[1 + (k + 1) * (len(lines) - 1) // (len(values) + 1)].split(",")
+            row[at] = v
+            lines[1 + (k + 1) * (len(lines) - 1) // (len(values) + 1)] = ",".join(row)
+        path = os.path.join(self.tmp.name, "%s-wild-%s.csv" % (plant, column))
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        return path, len(lines) - 1
+
+    def test_readings_the_library_refuses_are_not_judged(self):
+        # Five magnetometer readings of 1e200 and one accelerometer reading
+        # of 1e308 hid the hard-iron offset; left out, it is found again.
+        path, rows = self.with_wild_rows("mag-offset", "mz", ["1e200"] * 5)
+        r = self.check(path)
+        self.assertEqual((r["rows"], r["accepted"]), (rows, rows - 5))
+        self.assertIn("mag-offset", [f["code"] for f in r["findings"]], r["findings"])
+        path, rows = self.with_wild_rows("acc-g", "ax", ["1e308"])
+        r = self.check(path)
+        (f,) = [f for f in r["findings"] if f["code"] == "acc-scale"]
+        self.assertNotIn("--acc-scale 0 ", f["fix"] + " ")
+        self.assertTrue(near(r["estimates"]["acc_norm"], 1.0, 0.02), r["estimates"])
+
+    def test_automatic_magnetometer_scale_ignores_refused_readings(self):
+        def rms(path):
+            res = subprocess.run([REPLAY, "--mag-scale", "auto", "-o", os.devnull, path], capture_output=True, text=True)
+            self.assertEqual(res.returncode, 0, res.stderr)
+            return float(res.stderr.split("total ")[1].split(" deg")[0])
+        wild, _ = self.with_wild_rows(None, "mz", ["1e200"])
+        self.assertAlmostEqual(rms(wild), rms(self.recording(None)), delta=0.5)
+
     def test_clean_recording_shows_its_gyroscope_bias_and_a_field(self):
         # The generator's bias of (0.6, -0.4, 0.5) deg/s, about 0.9 deg/s: worth a warning.
         r = self.check(self.recording(None))

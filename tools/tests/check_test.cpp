@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "check/check_command.hpp"
 #include "check/estimates.hpp"
 #include "check/recording_check.hpp"
 #include "math/vector_math.h"
@@ -102,19 +103,69 @@ TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     EXPECT_DOUBLE_EQ(f.mag.x, 1.0);    // (10 + 30) / 40
     EXPECT_DOUBLE_EQ(f.mag.y, 1.0);    // (50 - 10) / 40
     EXPECT_DOUBLE_EQ(f.mag.z, -0.5);   // -20 / 40
-    // 'auto' divides by the median length after the offset, over the rows
-    // the library accepts: a refused 1e200 neither counts nor makes it infinite.
+    // 'auto' divides by the median length after the offset.
     replay::Recording raw;
     raw.rows = {r};
-    const replay::Options autoScale = Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"});
-    EXPECT_DOUBLE_EQ(replay::MagDivisor(raw, autoScale), 60.0);
-    replay::Row refused = r, longer = r, shorter = r;
-    refused.mag.z = 1e200;
-    refused.mag.x = 1e9;
-    longer.mag = {10, 0, 50};   // 80 after the offset
-    shorter.mag = {10, 0, -10};  // 20
-    raw.rows = {r, refused, longer, refused, shorter, longer};
-    EXPECT_EQ(replay::MagDivisor(raw, autoScale), 70.0);  // the middle two of 20, 60, 80, 80
+    EXPECT_DOUBLE_EQ(replay::MagDivisor(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"})), 60.0);
+}
+
+// Rows the library would refuse (any sensor beyond 1e30 or not finite, after
+// the other units) do not count, and one wild length does not move a median.
+TEST(CheckOptions, AutoMagnetometerScaleIsTheMedianOfTakenRows) {
+    const double inf = HUGE_VAL;
+    const struct {
+        vec acc, mag;
+    } rows[] = {
+        {{0, -9.8, 0}, {1, 0, 0}},   {{0, -9.8, 0}, {0, 3, 0}},    {{0, -9.8, 0}, {0, 0, 2}},
+        {{0, -9.8, 0}, {0, 0, 1e6}}, {{0, -9.8, 0}, {0, 0, 1e200}}, {{1e31, 0, 0}, {0, 0, 5}},
+        {{0, -9.8, 0}, {inf, 0, 0}},
+    };
+    replay::Recording raw;
+    for (const auto& c : rows) {
+        replay::Row r{};
+        r.acc = c.acc;
+        r.mag = c.mag;
+        raw.rows.push_back(r);
+    }
+    EXPECT_EQ(replay::MagDivisor(raw, Parse({"--mag-scale", "auto", "in.csv"})), 2.5);  // of 1, 2, 3, 1e6
+    // 2e30 halved is taken: the rule applies to the fed readings.
+    raw.rows[5].acc = {2e30, 0, 0};
+    EXPECT_EQ(replay::MagDivisor(raw, Parse({"--acc-scale", "0.5", "--mag-scale", "auto", "in.csv"})), 3.0);
+    raw.rows.resize(0);
+    tool_parts::ExpectToolError([&] { replay::MagDivisor(raw, Parse({"--mag-scale", "auto", "in.csv"})); }, 2,
+                                "--mag-scale auto: no usable magnetometer samples");
+}
+
+// The estimates see at most the first samples; the counts see every row,
+// as the replay counts them: a refused reading is not a time step, and a
+// repeated timestamp is a refused gap whose readings are kept.
+TEST(CheckSamples, BoundedSampleCountsEveryRow) {
+    const replay::Options o = Parse({"in.csv"});
+    check::SampleGatherer g(o, 10, {0, 0, 0}, false, 3);
+    const struct {
+        int64_t t;
+        double mz;
+    } rows[] = {{0, 0.6}, {10, 0.6}, {20, 1e200}, {30, 0.6}, {30, 0.6}, {40, 0.6}, {50, 0.6}};
+    int line = 2;
+    for (const auto& c : rows) {
+        replay::Row r{};
+        r.line = line++;
+        r.integral = true;
+        r.ti = c.t;
+        r.td = static_cast<double>(c.t);
+        r.acc = {0, -9.8, 0};
+        r.mag = {0, 0, c.mz};
+        g.Add(r, r);
+    }
+    ASSERT_EQ(g.samples().size(), 3u);
+    EXPECT_EQ(g.samples()[2].gap, 20);  // from the row before the refused one
+    EXPECT_EQ(g.fedRows(), 6);
+    const replay::RowCounts& c = g.counts();
+    EXPECT_EQ(c.rows, 7);
+    EXPECT_EQ(c.accepted(), 5);
+    EXPECT_EQ(c.rejectedReading, 1);
+    EXPECT_EQ(c.rejectedGap, 1);
+    EXPECT_EQ(c.rejectedLines, (std::vector<int>{4, 6}));
 }
 
 std::vector<check::Sample> WithGaps(std::vector<int64_t> gaps, std::vector<double> steps) {

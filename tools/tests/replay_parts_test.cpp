@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +13,9 @@
 #include "replay/csv_reader.hpp"
 #include "replay/gaps.hpp"
 #include "replay/gyro_bias.hpp"
+#include "replay/line_reader.hpp"
 #include "replay/options.hpp"
+#include "replay/text.hpp"
 #include "tool_parts_support.hpp"
 
 namespace {
@@ -44,6 +48,9 @@ TEST(ReplayOptions, BadValuesNameTheOption) {
         {{"in.csv", "-o"}, "-o needs a value"},
         {{"--identity-at-row", "3", "--identity-from-records", "9", "in.csv"}, "give at most one of"},
         {{"--nope", "in.csv"}, "unknown option --nope"},
+        {{"in.csv", "-h", "--nope"}, "unknown option --nope"},  // not taken for help
+        {{"--acc-ref", "0,1e31,0", "in.csv"}, "--acc-ref: components beyond 1e30 in magnitude, got '0,1e31,0'"},
+        {{"--mag-ref", "0,0,0", "in.csv"}, "--mag-ref: the zero vector has no direction"},
         {{"a.csv", "b.csv"}, "more than one input file"},
         {{}, "no input file"},
     };
@@ -60,7 +67,8 @@ TEST(ReplayOptions, DefaultsAndUnits) {
     EXPECT_EQ(o.gapTicks, 1e6);
     EXPECT_TRUE(o.haveAccRef);
     EXPECT_EQ(o.accRef.z, 9.81);
-    EXPECT_TRUE(Parse({"in.csv", "-h", "--nope"}).help);
+    EXPECT_TRUE(Parse({"-h"}).help);
+    EXPECT_EQ(Parse({"--acc-ref", "0,-1e30,0", "in.csv"}).accRef.y, -1e30);  // the library's limit is taken
 }
 
 TEST(ReplayCsvReader, ReadsColumnsByNameSkippingCommentsAndBlankLines) {
@@ -107,6 +115,8 @@ TEST(ReplayCsvReader, BadHeaderIsFatal) {
         {"t,ax,ay,az,gx,gy,gz,mx,my\n", "rec.csv:1: header has no column mz"},
         {"ax,t,ay,az,gx,gy,gz,mx,my,mz\n", "the first column is the timestamp, not ax"},
         {"t,ax,ay,az,gx,gy,gz,mx,my,mz,qw,qx,qy\n", "header has some truth columns but not qz"},
+        {"t,ax,ay,az,gx,gy,gz,mx,my,mz,note,ax\n", "rec.csv:1: the header names column ax twice (fields 2 and 12)"},
+        {"moving,ax,ay,az,gx,gy,gz,mx,my,mz,moving\n", "names column moving twice (fields 1 and 11)"},
     };
     for (const auto& c : cases) ExpectToolError([&] { FromText(c.csv); }, 2, c.message);
 }
@@ -154,6 +164,78 @@ TEST(ReplayGaps, ConvertedToWholeGapUnits) {
     EXPECT_EQ(replay::GapBetween(rec.rows[1], rec.rows[2], ms), 10);  // 10.4 rounded
     EXPECT_EQ(replay::FirstGap(rec, ms), 10);
     EXPECT_EQ(replay::FirstGap(rec, Parse({"--first-gap", "7", "in.csv"})), 7);
+}
+
+// Timestamps near the ends of the 64-bit range: a step back beyond it is a
+// non-positive gap (the library refuses it), a step forward beyond it an
+// error naming the line; in doubles (another gap unit) the same.
+TEST(ReplayGaps, StepsBeyondTheSixtyFourBitRange) {
+    const int64_t kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        const char *from, *to, *args;
+        int64_t gap;  // 0: an error
+    } cases[] = {
+        {"9223372036854775800", "-9223372036854775806", "", kMin},
+        {"9223372036854775800", "9223372036854775807", "", 7},
+        {"-9223372036854775800", "9223372036854775800", "", 0},
+        {"-9223372036854775808", "-1", "", 9223372036854775807},
+        {"9223372036854775800", "-9223372036854775806", "--time-unit ms --gap-unit us", kMin},
+        {"-9223372036854775800", "9223372036854775800", "--time-unit us --gap-unit ms", 18446744073709552},
+        {"0", "9223372036854775", "--time-unit ms --gap-unit us", 0},
+        {"-1e300", "1e300", "--time-unit ms --gap-unit us", 0},
+        {"1e300", "-1e300", "", kMin},
+    };
+    for (const auto& c : cases) {
+        const replay::Recording rec = FromText(std::string("t,ax,ay,az,gx,gy,gz,mx,my,mz\n") + c.from +
+                                               ",0,0,0,0,0,0,0,0,0\n" + c.to + ",0,0,0,0,0,0,0,0,0\n");
+        std::vector<const char*> args;
+        std::istringstream words(c.args);
+        std::vector<std::string> kept{std::istream_iterator<std::string>(words), {}};
+        for (const std::string& w : kept) args.push_back(w.c_str());
+        args.push_back("in.csv");
+        const Options opt = Parse(args);
+        if (c.gap == 0)
+            ExpectToolError([&] { replay::GapBetween(rec.rows[0], rec.rows[1], opt); }, 1,
+                            "in.csv:3: the time step to this row (timestamp " + std::string(c.to) +
+                                ") is beyond the 64-bit range");
+        else
+            EXPECT_EQ(replay::GapBetween(rec.rows[0], rec.rows[1], opt), c.gap) << c.from << " " << c.to;
+    }
+}
+
+// Lines up to the limit are read whole, NUL bytes and a missing final line
+// break included; a longer one is an error naming its line.
+TEST(ReplayLineReader, LinesUpToTheLimit) {
+    std::istringstream in(std::string("12345678\n\nab\0cd\r\nlast", 21));
+    replay::LineReader lines(in, "rec.csv", 8);
+    std::string line;
+    const std::string want[] = {"12345678", "", std::string("ab\0cd\r", 6), "last"};
+    for (const std::string& w : want) {
+        ASSERT_TRUE(lines.Next(line));
+        EXPECT_EQ(line, w);
+    }
+    EXPECT_FALSE(lines.Next(line));
+    EXPECT_EQ(lines.lineNumber(), 4);
+
+    std::istringstream longer("1234\n123456789\n");
+    replay::LineReader limited(longer, "rec.csv", 8);
+    ASSERT_TRUE(limited.Next(line));
+    ExpectToolError([&] { limited.Next(line); }, 1, "rec.csv:2: line longer than 8 bytes");
+}
+
+TEST(ReplayText, PrintableEscapesControlAndNonAsciiBytes) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain text, 1.5e3", "plain text, 1.5e3"},
+        {"\x1b[31mred\x07", "\\x1b[31mred\\x07"},
+        {"a\\b", "a\\\\b"},  // the backslash itself, so that an escape cannot be forged
+        {"\xc3\xa9\x7f", "\\xc3\\xa9\\x7f"},
+        {std::string("nul\0", 4), "nul\\x00"},
+        {"two\nlines", "two\\x0alines"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(replay::Printable(c.in), c.out) << c.out;
+    EXPECT_EQ(replay::Printable("two\nlines", true), "two\nlines");
 }
 
 // 1.5 s at rest at 100 Hz with a constant gyroscope offset, then turning

@@ -26,6 +26,11 @@ function powerLabels(u, splits) {
     return splits.map((v) => (v == null ? "" : v >= 1e-3 && v <= 1e3 ? String(v) : v.toExponential(0)));
 }
 
+// The orientation the replay scored, which the page shows as the estimate.
+function scoredName(meta) {
+    return meta.scored === "smoothed" ? "qSmoothed" : "q";
+}
+
 function chartLayouts(meta, series, variance) {
     const angleSeries = [];
     const angleValues = [];
@@ -42,7 +47,7 @@ function chartLayouts(meta, series, variance) {
     const layouts = [
         {
             id: "angles",
-            title: `angles (°), yaw about +${AXIS_NAMES[meta.vertical]}${meta.hasTruth ? "; truth dashed" : ""}`,
+            title: `angles (°) of ${scoredName(meta)}, yaw about +${AXIS_NAMES[meta.vertical]}${meta.hasTruth ? "; truth dashed" : ""}`,
             series: angleSeries,
             values: angleValues,
             wraps: true,
@@ -54,7 +59,7 @@ function chartLayouts(meta, series, variance) {
     if (meta.hasTruth)
         layouts.push({
             id: "error",
-            title: "error against truth (°)",
+            title: `error of ${scoredName(meta)} against truth (°)`,
             series: [line("total", "#1d1d1d"), line("heading", "#f08c00"), line("inclination", "#2a9fb0")],
             values: series.error,
             y: { range: (u, min, max) => [0, Math.max(1, max * 1.05)] },

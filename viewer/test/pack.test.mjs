@@ -1,5 +1,6 @@
 // The page's data: what the packer writes is what the page reads back, row
-// for row, with the options that change what is shown.
+// for row, taken from the replay tool's output and summary as the tool read
+// the recording.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtempSync, writeFileSync } from "node:fs";
@@ -16,35 +17,48 @@ function table(name, text) {
     return readCsv(file);
 }
 
-// Three rows; truth missing on the second, columns in another order.
-const input = table(
-    "rec.csv",
-    "t_us,ax,ay,az,gx,gy,gz,mx,my,mz,qw,qx,qy,qz,moving\n" +
-        "# a comment line\n" +
-        "0,0.1,-9.8,0.2,0,0,0,0.3,0.4,0.5,1,0,0,0,0\n" +
-        "\n" +
-        "3500,0.2,-9.7,0.3,0,0,0,0.4,0.5,0.6,nan,nan,nan,nan,1\n" +
-        "7000,0.3,-9.6,0.4,0,0,0,0.5,0.6,0.7,0.5,0.5,0.5,0.5,1\n",
-);
+const HEAD = "qx,qy,qz,qw,sqx,sqy,sqz,sqw,variance,pitch,yaw,roll,accepted,time,ax,ay,az,mx,my,mz,truth_qx,truth_qy,truth_qz,truth_qw,moving";
+// Three rows as the tool writes them with --with-readings: a hex-float
+// timestamp as written beside the number the tool read, a truth the tool did
+// not take (nan), and a timestamp column named like one the page reads.
 const replay = table(
     "rep.csv",
-    "t_us,qx,qy,qz,qw,sqx,sqy,sqz,sqw,variance,pitch,yaw,roll,accepted\n" +
-        "0,0,0,0,1,0,0,0,1,1,0,0,0,1\n" +
-        "3500,0.1,0.2,0.3,0.9273618495495704,0,0,0,1,0.25,0,0,0,0\n" +
-        "7000,0.30000000000000004,0.2,0.1,0.9273618495495704,0,0,0,1,1e-7,0,0,0,1\n",
+    `moving,${HEAD}\n` +
+        "# a comment line\n" +
+        "0x0p0,0,0,0,1,0,0,0,1,1,0,0,0,1,0,0.1,-9.8,0.2,0.3,0.4,0.5,0,0,0,1,0\n" +
+        "\n" +
+        "0x1.b58p+11,0.1,0.2,0.3,0.9273618495495704,0.5,0.5,0.5,0.5,0.25,0,0,0,0,3500,0.2,-9.7,0.3,0.4,0.5,0.6,nan,nan,nan,nan,1\n" +
+        "0x1.b58p+12,0.30000000000000004,0.2,0.1,0.9273618495495704,0,0,0,1,1e-7,0,0,0,1,7000,0.3,-9.6,0.4,0.5,0.6,0.7,0.5,0.5,0.5,0.5,1\n",
 );
+
+function summary(changes = {}) {
+    return {
+        time_column: "t_us",
+        ticks_per_second: 1000,
+        time_unit_given: false,
+        rows: 3,
+        truth_columns: true,
+        moving_column: true,
+        truth_lag: 0,
+        scored: "q",
+        vertical: "y",
+        references: { acc: [0, -1, 0], mag: [-0.4472135955, 0.894427191, 0] },
+        final_references: { acc: [0, -9.8000000000000007, 1e-3], mag: [0.25, -0.5, 0.75] },
+        calibrated_from_row: null,
+        ...changes,
+    };
+}
 
 async function unpack({ meta, rowsBase64 }) {
     const elements = { "tolvane-meta": JSON.stringify(meta), "tolvane-rows": rowsBase64 };
     return readPayload({ getElementById: (id) => ({ textContent: elements[id] }) });
 }
 
-test("rows come back as packed, single precision where the layout says so", async () => {
-    const { meta, columns } = await unpack(packReplay(input, replay, ["--time-unit", "us"]));
+test("rows come back as the tool read them, single precision where the layout says so", async () => {
+    const { meta, columns } = await unpack(packReplay(replay, summary(), "rec"));
     assert.equal(meta.rows, 3);
     assert.equal(meta.name, "rec");
     assert.equal(meta.timeName, "t_us");
-    assert.equal(meta.ticksPerSecond, 1e6);
     assert.equal(meta.hasTruth, true);
     assert.deepEqual(Array.from(columns.t), [0, 3500, 7000]);
     assert.deepEqual(Array.from(columns.q.subarray(8)), Array.from(Float32Array.of(0.30000000000000004, 0.2, 0.1, 0.9273618495495704)));
@@ -56,52 +70,33 @@ test("rows come back as packed, single precision where the layout says so", asyn
     assert.deepEqual(Array.from(columns.accepted), [1, 0, 1]);
 });
 
-const log =
-    "tolvane-replay: rec.csv: 3 rows, 3 accepted, 0 rejected\n" +
-    "tolvane-replay: references after the replay: acc 0,-9.8000000000000007,1e-3 mag 0.25,-0.5,0.75 (vertical x)\n";
-
-test("replay options and log the page follows", () => {
+test("the summary's values are the page's", () => {
     const cases = [
-        // options, log, expected part of the description
-        [[], "", { ticksPerSecond: 1e6, accRef: [0, -1, 0], vertical: 1, truthLag: 0, calibratedFrom: null }], // us from t_us
-        [["--acc-ref", "0.03,-0.02,9.8", "--mag-ref", "0,0.36,-0.93"], "", { accRef: [0.03, -0.02, 9.8], magRef: [0, 0.36, -0.93], vertical: 2 }],
-        [["--vertical", "x", "--time-unit", "250"], "", { vertical: 0, ticksPerSecond: 250 }],
-        [["--identity-at-row", "2"], "", { calibratedFrom: 2, calibratedReferences: null }],
-        [["--identity-from-records", "1"], "", { calibratedFrom: 1 }],
-        [["--identity-at-time", "3000"], "", { calibratedFrom: 2 }], // first row at or after 3000 is the second
-        [["--identity-at-time", "9000"], "", { calibratedFrom: null }], // never reached
-        [["--identity-at-row", "3"], "", { calibratedFrom: null }], // after the last row
-        // The log tells the references a calibration set and the tool's vertical.
-        [["--identity-at-row", "1"], log, { calibratedReferences: { acc: [0, -9.8000000000000007, 1e-3], mag: [0.25, -0.5, 0.75] }, vertical: 0 }],
-        [[], log, { calibratedReferences: null, vertical: 0 }],
-        [["--vertical", "z"], log, { vertical: 2 }],
+        // summary changes, expected part of the description
+        [{}, { ticksPerSecond: 1e6, accRef: [0, -1, 0], vertical: 1, calibratedFrom: null, calibratedReferences: null }], // us from t_us
+        [{ time_unit_given: true, ticks_per_second: 250 }, { ticksPerSecond: 250 }], // the tool's unit wins
+        [{ time_column: "t" }, { ticksPerSecond: 1000 }], // the tool's milliseconds
+        [{ vertical: "x" }, { vertical: 0 }],
+        [{ references: { acc: [0.03, -0.02, 9.8], mag: [0, 0.36, -0.93] } }, { accRef: [0.03, -0.02, 9.8], magRef: [0, 0.36, -0.93] }],
+        [{ calibrated_from_row: 1 }, { calibratedFrom: 1, calibratedReferences: { acc: [0, -9.8000000000000007, 1e-3], mag: [0.25, -0.5, 0.75] } }],
+        [{ calibrated_from_row: 3 }, { calibratedFrom: null, calibratedReferences: null }], // after the last row
+        [{ scored: "smoothed", truth_lag: 2 }, { scored: "smoothed", truthLag: 2 }],
     ];
-    for (const [args, text, expected] of cases) {
-        const { meta } = packReplay(input, replay, args, text);
-        for (const [key, value] of Object.entries(expected)) assert.deepEqual(meta[key], value, `${args.join(" ")}: ${key}`);
+    for (const [changes, expected] of cases) {
+        const { meta } = packReplay(replay, summary(changes), "rec");
+        for (const [key, value] of Object.entries(expected)) assert.deepEqual(meta[key], value, `${JSON.stringify(changes)}: ${key}`);
     }
 });
 
-test("truth lag shows the truth the estimate is scored against", async () => {
-    const { columns } = await unpack(packReplay(input, replay, ["--truth-lag", "1"]));
-    assert.deepEqual(Array.from(columns.truth), [NaN, NaN, NaN, NaN, 0, 0, 0, 1, NaN, NaN, NaN, NaN]);
+test("the orientation scored is the one shown", async () => {
+    const { columns } = await unpack(packReplay(replay, summary({ scored: "smoothed" }), "rec"));
+    assert.deepEqual(Array.from(columns.q.subarray(4, 8)), [0.5, 0.5, 0.5, 0.5]);
 });
 
-test("a recording without truth or moving column", async () => {
-    const bare = table("bare.csv", "t,ax,ay,az,gx,gy,gz,mx,my,mz\n0,0,-9.8,0,0,0,0,0,0,1\n1,0,-9.8,0,0,0,0,0,0,1\n2,0,-9.8,0,0,0,0,0,0,1\n");
-    const bareReplay = table("bare.out.csv", replay.names.join(",").replace("t_us", "t") + "\n0,0,0,0,1,0,0,0,1,1,0,0,0,1\n".repeat(3));
-    const { meta, columns } = await unpack(packReplay(bare, bareReplay, []));
-    assert.equal(meta.hasTruth, false);
-    assert.equal(meta.hasMoving, false);
-    assert.equal(meta.ticksPerSecond, 1e3); // milliseconds when nothing names the unit
-    assert.ok(Array.from(columns.truth).every(Number.isNaN));
-});
-
-test("refuses what cannot be a replay of the recording", () => {
-    const short = table("short.csv", "t_us,qx,qy,qz,qw,variance,accepted\n0,0,0,0,1,1,1\n");
-    assert.throws(() => packReplay(input, short, []), /has 1 rows, 3 in/);
-    const noMag = table("nomag.csv", "t,ax,ay,az\n0,0,0,1\n1,0,0,1\n2,0,0,1\n");
-    assert.throws(() => packReplay(noMag, replay, []), /needs the columns mx,my,mz/);
-    for (const args of [["--acc-ref", "1,2"], ["--vertical", "w"], ["--time-unit", "hours"], ["--truth-lag", "-1"]])
-        assert.throws(() => packReplay(input, replay, args), /expected/, args.join(" "));
+test("refuses what cannot be a replay with its summary", () => {
+    assert.throws(() => packReplay(replay, summary({ rows: 4 }), "rec"), /has 3 rows, its summary 4/);
+    const plain = table("plain.csv", `t,${HEAD.split(",time")[0]}\n0,0,0,0,1,0,0,0,1,1,0,0,0,1\n`);
+    assert.throws(() => packReplay(plain, summary({ rows: 1 }), "rec"), /needs the columns time \(replay with --with-readings\)/);
+    for (const changes of [{ vertical: "w" }, { references: { acc: [1, 2], mag: [0, 0, 1] } }])
+        assert.throws(() => packReplay(replay, summary(changes), "rec"), /summary:/, JSON.stringify(changes));
 });

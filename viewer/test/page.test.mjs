@@ -3,7 +3,7 @@
 // picture and controls respond.
 //
 // TOLVANE_VIEWER_PAGE, TOLVANE_VIEWER_INPUT and TOLVANE_VIEWER_REPLAY name the
-// page, the recording and its replay (default: what scripts/view.sh writes
+// page, the recording and its replay (default: what scripts/demo.sh writes
 // for the bundled recording); the screenshots go to TOLVANE_VIEWER_SHOTS.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";

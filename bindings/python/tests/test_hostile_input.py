@@ -4,7 +4,8 @@ import numpy as np
 import pytest
 
 import tolvane
-from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool
+from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, assert_same_replay
+from tolvane.options import keywords_of
 
 HEADER = b"t,ax,ay,az,gx,gy,gz,mx,my,mz\n"
 ROW = b",0,-9.8,0,0,0,0,0,1,0\n"
@@ -18,9 +19,9 @@ def rows(*stamps):
 FILES = [
     (rows(b"0", b"1e308"), "rec.csv:3: column t: the time step from the row before (line 2) is 1e+308 gap units, "
                            "beyond the 64-bit time gap; check time_unit and gap_unit, or the timestamps' order"),
-    (rows(b"9223372036854775800", b"-9223372036854775806"),
-     "rec.csv:3: column t: the time step from the row before (line 2) does not fit in a signed 64-bit integer; "
-     "check time_unit and gap_unit, or the timestamps' order"),
+    (rows(b"-9223372036854775806", b"9223372036854775800"),
+     "rec.csv:3: column t: the time step from the row before (line 2) is 1.84467e+19 gap units, beyond the 64-bit "
+     "time gap; check time_unit and gap_unit, or the timestamps' order"),
     (rows(b"0") + b"1,0,-9.8,0,0,\x1b[31m,0,0,1,0\n", "rec.csv:3: column gy: not a number: '\\x1b[31m'"),
     (rows(b"0") + b"1,0,-9.8,0,0,\xff\xfe,0,0,1,0\n", "rec.csv:3: column gy: not a number: '\\xff\\xfe'"),
     (b"t,ax,ay,az,gx,gy,gz,mx,my,mz,ax\n", "rec.csv:1: two columns named 'ax'"),
@@ -36,6 +37,17 @@ def test_bad_files_are_refused_naming_file_line_and_column(tmp_path, content, me
         tolvane.read_recording(str(path), check=False)
     assert str(error.value).endswith(message)
     assert str(error.value).isprintable()
+
+
+def test_a_step_back_beyond_the_64_bit_range_is_a_refused_gap(tmp_path):
+    path = tmp_path / "wrap.csv"
+    path.write_bytes(rows(b"9223372036854775790", b"9223372036854775800", b"-9223372036854775806",
+                          b"-9223372036854775796", b"-9223372036854775786"))
+    for options in ([], ["--gap-unit", "us"]):
+        result = assert_replays_like_tool(options, str(path))[1]
+        assert result.accepted.tolist() == [True, True, False, True, True]
+        streamed = tolvane.replay(str(path), check=False, **(keywords_of(" ".join(options)) or {}))
+        assert_same_replay(streamed, result)
 
 
 def masked(values, row):

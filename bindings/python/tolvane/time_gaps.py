@@ -2,7 +2,9 @@
 
 Integer timestamps are subtracted as integers: large ones, such as nanoseconds
 of a monotonic clock, have more digits than a double holds. A step that does
-not fit in the library's signed 64-bit gap is an error naming its line.
+not fit in the library's signed 64-bit gap forward is an error naming its
+line; one back beyond the range is the most negative gap, which the library
+refuses.
 """
 import warnings
 from dataclasses import replace
@@ -12,7 +14,7 @@ import numpy as np
 
 from .interface import time_gap
 from .recording_error import RecordingError, printable
-from .table import INT64_LIMIT, TABLE_ARRAYS, Table
+from .table import TABLE_ARRAYS, Table
 
 
 def round_half_away(x: np.ndarray) -> np.ndarray:
@@ -29,6 +31,7 @@ def _fail(table: Table, a: int, b: int, what: str):
                                                        table.place(a), what))
 
 
+_TWO_TO_63 = 9223372036854775808.0
 # Pairs of rows handled at once: the temporaries stay small for any length.
 _PAIRS_AT_ONCE = 1 << 18
 
@@ -45,21 +48,21 @@ def pair_gaps(table: Table, a: np.ndarray, b: np.ndarray, gap_factor: float) -> 
         ia, ib = table.integers[a], table.integers[b]
         steps = ib - ia
     wrapped = both & (((ia ^ ib) & (ib ^ steps)) < 0)
-    if wrapped.any():
-        k = int(np.flatnonzero(wrapped)[0])
-        _fail(table, a[k], b[k], "does not fit in a signed 64-bit integer")
-    exact = np.where(both, steps.astype(np.float64), table.stamps[b] - table.stamps[a]) * gap_factor
-    if gap_factor == 1.0:
-        rounded = np.where(both, 0.0, round_half_away(exact))
-    else:
-        rounded = round_half_away(exact)
-    too_large = ~(np.abs(rounded) < float(INT64_LIMIT))
-    if too_large.any():
-        k = int(np.flatnonzero(too_large)[0])
+    # A step beyond the 64-bit range is measured in doubles.
+    integer_steps = np.where(wrapped, ib.astype(np.float64) - ia.astype(np.float64), steps.astype(np.float64))
+    exact = np.where(both, integer_steps, table.stamps[b] - table.stamps[a]) * gap_factor
+    # Integers in the gap unit are the gap as they are; a step back beyond the
+    # 64-bit range is the most negative gap, which the library refuses; a step
+    # forward beyond it cannot be fed.
+    direct = both & (gap_factor == 1.0)
+    too_long = np.where(direct, wrapped & (ib > ia), exact >= _TWO_TO_63)
+    if too_long.any():
+        k = int(np.flatnonzero(too_long)[0])
         _fail(table, a[k], b[k], "is %.6g gap units, beyond the 64-bit time gap" % exact[k])
-    gaps = rounded.astype(np.int64)
-    if gap_factor == 1.0:
-        gaps = np.where(both, steps, gaps)
+    too_far_back = np.where(direct, wrapped, ~(exact > -_TWO_TO_63))
+    gaps = round_half_away(np.where(direct | too_far_back, 0.0, exact)).astype(np.int64)
+    gaps = np.where(direct, steps, gaps)
+    gaps[too_far_back] = np.iinfo(np.int64).min
     return exact, gaps
 
 

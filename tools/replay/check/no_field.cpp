@@ -1,7 +1,8 @@
 #include "no_field.hpp"
 
 #include <cmath>
-#include <string>
+
+#include "check/wording.hpp"
 
 namespace check {
 
@@ -20,22 +21,8 @@ std::optional<Finding> NoFieldFinding(const std::vector<Sample>& samples) {
     size_t first = 0;
     while (first < samples.size() && !ReadsField(samples[first])) ++first;
     if (first == 0) return std::nullopt;
-    if (first == samples.size())
-        return Finding{
-            "no-field", "info",
-            "the magnetometer reads zero throughout: the heading comes from the gyroscope alone, relative "
-            "to the start or to a calibration, and drifts with the gyroscope's bias",
-            "nothing, for a device without a compass; otherwise start the compass on the host and "
-            "calibrate once it reads a field",
-            ""};
-    const std::string line = std::to_string(samples[first].line);
-    return Finding{
-        "no-field", "info",
-        "the magnetometer reads zero up to line " + line + ", where the field appears (row " +
-            std::to_string(first + 1) +
-            " of the fed rows): until then the heading comes from the gyroscope alone; from there it "
-            "turns toward the field reference",
-        "calibrate once the field appears (SetIdentity after the update of line " + line + ")", ""};
+    const Text t = first == samples.size() ? NoFieldThroughout() : NoFieldUntil(samples[first].line, first + 1);
+    return Finding{"no-field", "info", t.message, t.fix, t.alternative};
 }
 
 }  // namespace check

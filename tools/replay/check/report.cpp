@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "replay/text.hpp"
+
 namespace check {
 
 namespace {
@@ -17,27 +19,6 @@ std::string num(double v, const char* f = "%.9g") {
 std::string triple(vec v, const char* open, const char* close) {
     return open + num(v.x) + ", " + num(v.y) + ", " + num(v.z) + close;
 }
-
-}  // namespace
-
-std::string JsonString(const std::string& s) {
-    std::string o = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            o += '\\';
-            o += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            o += b;
-        } else {
-            o += static_cast<char>(c);
-        }
-    }
-    return o + "\"";
-}
-
-namespace {
 
 std::string fit_line(const char* direction, const GyroFit& g, bool chosen) {
     std::string o = std::string("    fit on ") + direction + (chosen ? " (counts)" : "") + ": turning " +
@@ -87,14 +68,14 @@ std::string JsonReport(const CheckResult& r) {
     o += "\"gap_median\": " + num(e.gapMedian) + ", \"rate_hz\": " + num(e.rateHz) + ", \"acc_norm\": " + num(e.accNorm) +
          ", \"mag_norm\": " + num(e.magNorm) + ", \"mag_offset\": " + (e.haveMagOffset ? triple(e.magOffset, "[", "]") : "null") +
          ", \"gyro_scale\": " + (e.haveGyro ? num(e.gyroScale) : "null") +
-         ", \"gyro_axes\": " + (e.haveGyro ? JsonString(replay::FormatAxes(e.gyroAxes)) : "null") +
+         ", \"gyro_axes\": " + (e.haveGyro ? replay::JsonString(replay::FormatAxes(e.gyroAxes)) : "null") +
          ", \"gyro_bias\": " + (e.haveGyroBias ? triple(e.gyroBias, "[", "]") : "null") +
          ", \"gyro_bias_file\": " + (e.haveGyroBias ? triple(e.gyroBiasFile, "[", "]") : "null") + "},\n \"findings\": [";
     for (size_t i = 0; i < r.findings.size(); ++i) {
         const Finding& f = r.findings[i];
-        o += std::string(i ? ",\n  " : "\n  ") + "{\"code\": " + JsonString(f.code) + ", \"severity\": " +
-             JsonString(f.severity) + ", \"message\": " + JsonString(f.message) + ", \"fix\": " + JsonString(f.fix) +
-             (f.alternative.empty() ? "" : ", \"alternative\": " + JsonString(f.alternative)) + "}";
+        o += std::string(i ? ",\n  " : "\n  ") + "{\"code\": " + replay::JsonString(f.code) + ", \"severity\": " +
+             replay::JsonString(f.severity) + ", \"message\": " + replay::JsonString(f.message) + ", \"fix\": " + replay::JsonString(f.fix) +
+             (f.alternative.empty() ? "" : ", \"alternative\": " + replay::JsonString(f.alternative)) + "}";
     }
     return o + "]}\n";
 }

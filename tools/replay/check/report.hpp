@@ -10,8 +10,6 @@ namespace check {
 
 std::string TextReport(const std::string& input, const CheckResult& r);
 std::string JsonReport(const CheckResult& r);
-// s as a JSON string, quotes included.
-std::string JsonString(const std::string& s);
 
 }  // namespace check
 

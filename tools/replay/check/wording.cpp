@@ -225,4 +225,21 @@ Text GyroBiasFound(vec file, vec fed, vec newBias, double degPerSecond, double t
             "--gyro-bias " + triple(newBias), ""};
 }
 
+Text NoFieldThroughout() {
+    return {"the magnetometer reads zero throughout: the heading comes from the gyroscope alone, relative "
+            "to the start or to a calibration, and drifts with the gyroscope's bias",
+            "nothing, for a device without a compass; otherwise start the compass on the host and "
+            "calibrate once it reads a field",
+            ""};
+}
+
+Text NoFieldUntil(int line, size_t row) {
+    const std::string at = std::to_string(line);
+    return {"the magnetometer reads zero up to line " + at + ", where the field appears (row " +
+                std::to_string(row) +
+                " of the fed rows): until then the heading comes from the gyroscope alone; from there it "
+                "turns toward the field reference",
+            "calibrate once the field appears (SetIdentity after the update of line " + at + ")", ""};
+}
+
 }  // namespace check

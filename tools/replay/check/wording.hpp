@@ -4,6 +4,7 @@
 #ifndef TOLVANE_TOOLS_CHECK_WORDING_HPP
 #define TOLVANE_TOOLS_CHECK_WORDING_HPP
 
+#include <cstddef>
 #include <string>
 
 #include "check/estimates.hpp"
@@ -50,6 +51,10 @@ Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix
 // timeTicks: the settled time unit, changed from the options or assumed.
 Text GyroBiasFound(vec fileUnits, vec fedUnits, vec newBias, double degPerSecond, double timeTicks,
                    bool timeChanged, bool timeAssumed);
+// The magnetometer reads no field throughout, or up to the given line, the
+// fed row's number (from 1) given as row.
+Text NoFieldThroughout();
+Text NoFieldUntil(int line, size_t row);
 
 }  // namespace check
 

@@ -1,0 +1,58 @@
+#include "summary.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "text.hpp"
+
+namespace replay {
+namespace {
+
+std::string Num(double v) {
+    if (!std::isfinite(v)) return "null";
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+
+std::string Vector(vec v) { return "[" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + "]"; }
+
+std::string Axis(int a) { return std::string("\"") + "xyz"[a] + "\""; }
+
+}  // namespace
+
+std::string SummaryJson(const RunSummary& s) {
+    const Options& o = s.opt;
+    const RowCounts& c = s.replay.counts();
+    std::string j = "{\n";
+    j += "  \"time_column\": " + JsonString(s.layout.stampName) + ",\n";
+    j += "  \"ticks_per_second\": " + Num(o.fileTicks) + ",\n";
+    j += "  \"time_unit_given\": " + std::string(o.timeUnitGiven ? "true" : "false") + ",\n";
+    j += "  \"gap_ticks_per_second\": " + Num(o.gapTicks) + ",\n";
+    j += "  \"single_precision\": " + std::string(o.useFloat ? "true" : "false") + ",\n";
+    j += "  \"rows\": " + std::to_string(c.rows) + ",\n";
+    j += "  \"accepted\": " + std::to_string(c.accepted()) + ",\n";
+    j += "  \"rejected_gap\": " + std::to_string(c.rejectedGap) + ",\n";
+    j += "  \"rejected_reading\": " + std::to_string(c.rejectedReading) + ",\n";
+    j += "  \"truth_columns\": " + std::string(s.layout.truthColumns ? "true" : "false") + ",\n";
+    j += "  \"moving_column\": " + std::string(s.layout.movingColumn ? "true" : "false") + ",\n";
+    j += "  \"truth_lag\": " + std::to_string(o.truthLag) + ",\n";
+    j += "  \"scored\": " + std::string(o.scoreSmoothed ? "\"smoothed\"" : "\"q\"") + ",\n";
+    j += "  \"vertical\": " + Axis(VerticalAxis(o, s.finalAcc)) + ",\n";
+    j += "  \"references\": {\"acc\": " + Vector(s.accReference) + ", \"mag\": " + Vector(s.magReference) +
+         "},\n";
+    j += "  \"final_references\": {\"acc\": " + Vector(s.finalAcc) + ", \"mag\": " + Vector(s.finalMag) +
+         "},\n";
+    j += "  \"calibrated_from_row\": " +
+         (s.replay.calibrated() ? std::to_string(s.replay.calibratedFrom()) : std::string("null")) + ",\n";
+    j += "  \"score\": ";
+    if (s.score && s.score->n > 0)
+        j += "{\"rows\": " + std::to_string(s.score->n) + ", \"total\": " + Num(s.score->total) +
+             ", \"heading\": " + Num(s.score->heading) + ", \"inclination\": " + Num(s.score->inclination) +
+             "}\n";
+    else
+        j += "null\n";
+    return j + "}\n";
+}
+
+}  // namespace replay
