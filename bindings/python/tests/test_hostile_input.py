@@ -24,8 +24,7 @@ FILES = [
      "time gap; check time_unit and gap_unit, or the timestamps' order"),
     (rows(b"0") + b"1,0,-9.8,0,0,\x1b[31m,0,0,1,0\n", "rec.csv:3: column gy: not a number: '\\x1b[31m'"),
     (rows(b"0") + b"1,0,-9.8,0,0,\xff\xfe,0,0,1,0\n", "rec.csv:3: column gy: not a number: '\\xff\\xfe'"),
-    (b"t,ax,ay,az,gx,gy,gz,mx,my,mz,ax\n", "rec.csv:1: two columns named 'ax'"),
-    (b"t\x07,ax,ay,az,gx,gy,gz,mx,my,mz,t\x07\n", "rec.csv:1: two columns named 't\\x07'"),
+    (b"t\x07,ax,ay,az,gx,gy,gz,mx,my,mz,t\x07\n", "rec.csv:1: the header names column t\\x07 twice (fields 1 and 11)"),
 ]
 
 

@@ -114,6 +114,7 @@ ROW = "1, 0,-9.8,0, 0,0,0, 0,1,0"
     ("t,ax,ay,az,gx,gy,gz,mx,my\n" + ROW, "rec.csv:1: header has no column mz"),
     ("ax,t,ay,az,gx,gy,gz,mx,my,mz\n", "rec.csv:1: the first column is the timestamp, not ax"),
     ("#\n" + HEADER + ",qx,qy,qw\n", "rec.csv:2: header has some truth columns but not qz"),
+    (HEADER + ",ax\n" + ROW + ",0", "rec.csv:1: the header names column ax twice (fields 2 and 11)"),
     (HEADER + "\n" + ROW + "\n1, 0,-9.8,0, 0,0,0, 0,1", "rec.csv:3: column mz: missing value (row has 9 of 10 fields)"),
     (HEADER + "\n" + ROW + ",7", "rec.csv:2: column 11: extra field (row has 11 fields, header 10)"),
     (HEADER + "\n1, 0,-9.8,0, 0,zero,0, 0,1,0", "rec.csv:2: column gy: not a number: 'zero'"),

@@ -41,9 +41,11 @@ class _Columns:
             raise RecordingError("%s:%d: %s" % (path, number, message))
 
         self.names = names
-        repeated = [n for i, n in enumerate(names) if n in names[:i]]
+        repeated = [i for i, n in enumerate(names) if n in names[:i]]
         if repeated:
-            fail("two columns named '%s'" % printable(repeated[0]))
+            second = repeated[0]
+            fail("the header names column %s twice (fields %d and %d)"
+                 % (printable(names[second]), names.index(names[second]) + 1, second + 1))
         self.sensors = []
         for name in SENSOR_COLUMNS:
             if name not in names:
