@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -202,13 +201,13 @@ struct Counts {
     long rows = -1, accepted = -1;
 };
 
-// The rows and accepted rows a pattern with those two numbers finds in text.
-Counts Find(const std::string& text, const char* pattern) {
-    std::smatch m;
+// The rows and accepted rows at the first place in text that a scanf format
+// with those two numbers matches.
+Counts Find(const std::string& text, const char* format) {
     Counts c;
-    if (std::regex_search(text, m, std::regex(pattern)))
-        c.rows = std::stol(m[1]), c.accepted = std::stol(m[2]);
-    return c;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (std::sscanf(text.c_str() + i, format, &c.rows, &c.accepted) == 2) return c;
+    return Counts{};
 }
 
 // The check judges the rows the library takes: its counts equal those of the
@@ -231,8 +230,8 @@ TEST(HostileInput, CheckCountsEqualTheReplays) {
             const Outcome replay = Shell(s, std::string("{tool} ") + entry + " -o {out} {in}");
             const Outcome check =
                 Shell(s, std::string("{tool} --check --json ") + entry + " -o {out}.check {in}");
-            const Counts a = Find(replay.err, ": (\\d+) rows, (\\d+) accepted"),
-                         b = Find(Slurp(s.Path("out.csv.check")), "\"rows\": (\\d+), \"accepted\": (\\d+)");
+            const Counts a = Find(replay.err, ": %ld rows, %ld accepted"),
+                         b = Find(Slurp(s.Path("out.csv.check")), "\"rows\": %ld, \"accepted\": %ld");
             EXPECT_GT(a.rows, 0) << replay.err;
             EXPECT_EQ(a.rows, b.rows) << input << entry;
             EXPECT_EQ(a.accepted, b.accepted) << input << entry << "\n" << replay.err;
