@@ -1,15 +1,16 @@
 """Builds the package. With TOLVANE_LIBRARY set to the path of a built
 libTolvane.so, that library and the libtolvane_estimator.so beside it are
 installed next to the package, where the binding finds them without any
-setting."""
+setting; TOLVANE_CHECK_LIBRARY does the same for the recording check's
+libtolvane_check.so."""
 import os
 import shutil
 
 from setuptools import setup
 from setuptools.command.build_py import build_py
 
-
 ESTIMATOR_LIBRARY = "libtolvane_estimator.so"
+CHECK_LIBRARY = "libtolvane_check.so"
 
 
 class BuildWithLibrary(build_py):
@@ -17,7 +18,8 @@ class BuildWithLibrary(build_py):
         super().run()
         library = os.environ.get("TOLVANE_LIBRARY")
         sources = {"libTolvane.so": library,
-                   ESTIMATOR_LIBRARY: library and os.path.join(os.path.dirname(library), ESTIMATOR_LIBRARY)}
+                   ESTIMATOR_LIBRARY: library and os.path.join(os.path.dirname(library), ESTIMATOR_LIBRARY),
+                   CHECK_LIBRARY: os.environ.get("TOLVANE_CHECK_LIBRARY")}
         for name, source in sources.items():
             bundled = os.path.join(self.build_lib, "tolvane", name)
             if source:

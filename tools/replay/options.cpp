@@ -38,7 +38,8 @@ const char* const kUsage =
     "  --acc-scale S      multiply the accelerometer by S (9.8 for readings in g)\n"
     "  --mag-offset X,Y,Z subtract this hard-iron offset (file units) before scaling\n"
     "  --mag-axes AXES    the same as --gyro-axes for the magnetometer's columns\n"
-    "  --mag-scale S      divide the magnetometer by S ('auto': by its mean length)\n"
+    "  --mag-scale S      divide the magnetometer by S ('auto': by its median length\n"
+    "                     over the rows the library accepts)\n"
     "  --mag-normalize    scale every magnetometer sample to length 1\n"
     "                     Order, per sensor: gyroscope bias, axes, unit;\n"
     "                     accelerometer axes, scale; magnetometer offset, axes,\n"
@@ -78,13 +79,17 @@ const char* const kUsage =
     "accepted (1 if the library made a new record of the row, 0 if it refused it).\n";
 
 double ParseTicksPerSecond(const std::string& u, const char* opt) {
-    if (u == "ns") return 1e9;
-    if (u == "us") return 1e6;
-    if (u == "ms") return 1e3;
-    if (u == "s") return 1.0;
+    for (const TimeUnitName& t : kTimeUnits)
+        if (u == t.name) return t.ticksPerSecond;
     double v;
     if (ParseDouble(u, &v) && v > 0 && std::isfinite(v)) return v;
     throw UsageError(std::string(opt) + ": expected ns, us, ms, s or a positive number, got '" + u + "'");
+}
+
+GyroUnit ParseGyroUnit(const std::string& u) {
+    for (const GyroUnitName& g : kGyroUnits)
+        if (u == g.name) return g.unit;
+    throw UsageError("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '" + u + "'");
 }
 
 // Three finite numbers X,Y,Z.
@@ -166,12 +171,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             if (!ParseInt64(s, &o.firstGap)) throw UsageError("--first-gap: expected an integer, got '" + s + "'");
             o.haveFirstGap = true;
         } else if (a == "--gyro-unit") {
-            const std::string s = value(i);
-            if (s == "deg/unit") o.gyro = GyroUnit::kDegPerUnit;
-            else if (s == "deg/s") o.gyro = GyroUnit::kDegPerSecond;
-            else if (s == "rad/s") o.gyro = GyroUnit::kRadPerSecond;
-            else if (s == "rad/unit") o.gyro = GyroUnit::kRadPerUnit;
-            else throw UsageError("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '" + s + "'");
+            o.gyro = ParseGyroUnit(value(i));
         } else if (a == "--gyro-axes") {
             o.gyroAxes = axes(i);
         } else if (a == "--acc-axes") {

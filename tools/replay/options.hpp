@@ -13,6 +13,22 @@ namespace replay {
 
 enum class GyroUnit { kDegPerUnit, kDegPerSecond, kRadPerSecond, kRadPerUnit };
 
+// The unit names the command line takes, in the order its help and its
+// messages list them.
+struct TimeUnitName {
+    const char* name;
+    double ticksPerSecond;
+};
+inline constexpr TimeUnitName kTimeUnits[] = {{"ns", 1e9}, {"us", 1e6}, {"ms", 1e3}, {"s", 1.0}};
+struct GyroUnitName {
+    const char* name;
+    GyroUnit unit;
+};
+inline constexpr GyroUnitName kGyroUnits[] = {{"deg/unit", GyroUnit::kDegPerUnit},
+                                              {"deg/s", GyroUnit::kDegPerSecond},
+                                              {"rad/s", GyroUnit::kRadPerSecond},
+                                              {"rad/unit", GyroUnit::kRadPerUnit}};
+
 struct Options {
     bool help = false;  // -h: print UsageText() and do nothing else
     std::string input;

@@ -5,6 +5,7 @@ set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/angles.cpp
   replay/axes.cpp
   replay/check/check_command.cpp
+  replay/check/sample_gatherer.cpp
   replay/check/estimates.cpp
   replay/check/no_field.cpp
   replay/check/recording_check.cpp

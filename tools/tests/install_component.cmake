@@ -1,4 +1,5 @@
-# The Tools install component: alone it is the tool and nothing else; with
+# The Tools install component: alone it is the tool and the check library
+# and nothing else; with
 # the Runtime component beside it, the installed tool runs from the prefix
 # and replays the bundled recording, its run path relative to bin/ and not
 # into the build tree.
@@ -13,8 +14,11 @@ endfunction()
 
 install_component(Tools)
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
-if(NOT installed STREQUAL "${BINDIR}/tolvane-replay")
-  message(FATAL_ERROR "the Tools component installed '${installed}', not ${BINDIR}/tolvane-replay alone")
+list(SORT installed)
+set(expected "${BINDIR}/tolvane-replay" "${LIBDIR}/libtolvane_check.so")
+list(SORT expected)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "the Tools component installed '${installed}', not '${expected}'")
 endif()
 if(READELF)
   execute_process(COMMAND "${READELF}" -d "${PREFIX}/${BINDIR}/tolvane-replay" OUTPUT_VARIABLE dynamic)

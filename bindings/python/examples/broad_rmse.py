@@ -81,8 +81,7 @@ def main():
     recording = tolvane.read_recording(os.path.join(args.data, trial["csv"]), time_unit="us",
                                        first_gap=trial.get("period_us", 3500))
     start = time.perf_counter()
-    result = tolvane.replay(recording.acc, recording.gyr, recording.mag, recording.gaps,
-                            acc_ref=trial["acc_reference_enu"], mag_ref=trial["mag_reference_enu"])
+    result = tolvane.replay(recording, acc_ref=trial["acc_reference_enu"], mag_ref=trial["mag_reference_enu"])
     seconds = time.perf_counter() - start
 
     scored = recording.moving & recording.has_truth

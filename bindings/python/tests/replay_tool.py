@@ -8,6 +8,7 @@ import numpy as np
 import pytest
 
 import tolvane
+from tolvane.options import READING_KEYWORDS, keywords_of
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 BUNDLED_RECORDING = os.path.join(REPOSITORY, "data", "default_recording.csv")
@@ -22,7 +23,7 @@ def replay_tool():
 
 
 def run_replay_tool(options, csv_path):
-    """The replay tool's output columns as arrays."""
+    """The replay tool's output columns as arrays (angles printed to 6 decimals)."""
     result = subprocess.run([replay_tool(), "-q", *options, csv_path], capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
     rows = list(csv.DictReader(result.stdout.splitlines()))
@@ -32,6 +33,7 @@ def run_replay_tool(options, csv_path):
         "q_smoothed": column("sqx", "sqy", "sqz", "sqw"),
         "variance": column("variance")[:, 0],
         "accepted": column("accepted")[:, 0] != 0,
+        "angles": column("pitch", "yaw", "roll"),
     }
 
 
@@ -39,43 +41,30 @@ def numbers(text):
     return [float(c) for c in text.split(",")]
 
 
-# Replay tool option: (keyword of read_recording or replay, converter); None: a flag.
-TOOL_OPTIONS = {
-    "--time-unit": ("time_unit", str),
-    "--gap-unit": ("gap_unit", str),
-    "--first-gap": ("first_gap", int),
-    "--gyro-unit": ("gyro_unit", str),
-    "--gyro-axes": ("gyro_axes", str),
-    "--acc-scale": ("acc_scale", float),
-    "--mag-offset": ("mag_offset", numbers),
-    "--mag-scale": ("mag_scale", lambda s: s if s == "auto" else float(s)),
-    "--mag-normalize": ("mag_normalize", None),
-    "--acc-ref": ("acc_ref", numbers),
-    "--mag-ref": ("mag_ref", numbers),
-}
+def replay_like_tool(options, csv_path, **extra):
+    """read_recording and replay with the keywords that stand for the tool's
+    options: the recording and its replay."""
+    keywords = keywords_of(" ".join(options)) or {}
+    reading = {k: v for k, v in keywords.items() if k in READING_KEYWORDS}
+    recording = tolvane.read_recording(csv_path, **reading, **extra)
+    return recording, tolvane.replay(recording, **{k: v for k, v in keywords.items() if k not in reading})
 
 
-def replay_like_tool(options, csv_path):
-    """read_recording and replay with the keywords that match the tool's options:
-    the recording and its replay."""
-    keywords, words = {}, list(options)
-    while words:
-        keyword, convert = TOOL_OPTIONS[words.pop(0)]
-        keywords[keyword] = True if convert is None else convert(words.pop(0))
-    references = {k: keywords.pop(k) for k in ("acc_ref", "mag_ref") if k in keywords}
-    recording = tolvane.read_recording(csv_path, **keywords)
-    return recording, tolvane.replay(recording.acc, recording.gyr, recording.mag, recording.gaps, **references)
-
-
-def assert_replays_like_tool(options, csv_path):
+def assert_replays_like_tool(options, csv_path, **extra):
     """The recording and replay of replay_like_tool, checked against the tool's output."""
-    recording, ours = replay_like_tool(options, csv_path)
+    recording, ours = replay_like_tool(options, csv_path, **extra)
     tool = run_replay_tool(options, csv_path)
     # The tool prints doubles with 17 significant digits, which read back to the same bits.
-    for name in ("q", "q_smoothed", "variance"):
-        np.testing.assert_array_equal(getattr(ours, name).view(np.uint64), tool[name].view(np.uint64), err_msg=name)
-    np.testing.assert_array_equal(ours.accepted, tool["accepted"])
+    assert_same_replay(ours, tool)
     return recording, ours
+
+
+def assert_same_replay(ours, other):
+    """Every output of two replays bit for bit; other may be the tool's columns."""
+    get = (lambda name: other[name]) if isinstance(other, dict) else (lambda name: getattr(other, name))
+    for name in ("q", "q_smoothed", "variance"):
+        np.testing.assert_array_equal(getattr(ours, name).view(np.uint64), get(name).view(np.uint64), err_msg=name)
+    np.testing.assert_array_equal(ours.accepted, get("accepted"))
 
 
 def bundled_options():

@@ -7,7 +7,9 @@ import numpy as np
 import pytest
 
 import tolvane
-from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, replay_tool
+from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, assert_same_replay, replay_tool, run_replay_tool
+from tolvane import csv_table
+from tolvane.options import keywords_of
 
 HEADER = "stamp, ax,ay,az, gx,gy,gz, mx,my,mz"
 
@@ -42,19 +44,41 @@ def test_columns_by_name_truth_in_any_order_and_skipped_lines(tmp_path):
     assert r.gaps.tolist() == [10, 10, 10, 15]
 
 
-@pytest.mark.parametrize("options", [
+TOOL_OPTIONS = [
     ["--acc-ref", "0,-9.8,0", "--mag-ref", "0.043578,-0.866025,0.498097"],
     ["--time-unit", "ms", "--gap-unit", "us", "--gyro-unit", "deg/s", "--first-gap", "7000"],
     ["--time-unit", "250", "--gap-unit", "1000", "--gyro-unit", "rad/unit", "--mag-scale", "auto"],
     ["--gyro-unit", "rad/s", "--mag-scale", "2.5", "--mag-normalize", "--first-gap", "-3"],
     ["--gyro-axes", "y,-x,+z", "--acc-scale", "1.5", "--mag-offset", "0.01,-0.02,0.03", "--mag-scale", "auto"],
     ["--gyro-axes", "-z,x,y", "--mag-offset", "0.2,0,0", "--mag-normalize"],
-])
+    ["--acc-axes", "y,-x,z", "--mag-axes", "-z,y,x", "--mag-offset", "0.2,-0.1,0", "--gyro-bias", "1e-4,-2e-4,5e-5"],
+    ["--gyro-bias", "auto", "--gyro-axes", "y,x,-z", "--time-unit", "ms"],
+    ["--acc-ref", "0,-9.8,0", "--identity-at-row", "700"],
+    ["--identity-at-time", "12345.5", "--mag-ref", "0,0,1"],
+    ["--identity-from-records", "3000"],
+]
+
+
+@pytest.mark.parametrize("options", TOOL_OPTIONS)
 def test_units_and_gaps_as_the_replay_tool_takes_them(options):
-    assert_replays_like_tool(options, BUNDLED_RECORDING)
+    recording = assert_replays_like_tool(options, BUNDLED_RECORDING)[0]
+    if "--gyro-bias" in options and options[options.index("--gyro-bias") + 1] == "auto":
+        # The rows the bias came from, in the tool's words.
+        tool = subprocess.run([replay_tool(), "-q", "-o", os.devnull, *options, BUNDLED_RECORDING],
+                              capture_output=True, text=True, check=True).stderr
+        assert recording.gyro_bias_note and "tolvane-replay: " + recording.gyro_bias_note + "\n" in tool
 
 
-def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_path):
+@pytest.mark.parametrize("options", TOOL_OPTIONS)
+def test_a_file_replayed_as_it_is_read_gives_the_tools_bits(options, monkeypatch):
+    # Blocks of 997 rows: every gap, calibration and carried row crosses block ends.
+    monkeypatch.setattr(csv_table, "_BLOCK_ROWS", 997)
+    keywords = keywords_of(" ".join(options))
+    assert_same_replay(tolvane.replay(BUNDLED_RECORDING, check=False, **keywords),
+                       run_replay_tool(options, BUNDLED_RECORDING))
+
+
+def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_path, monkeypatch):
     rows = [HEADER]
     for i, t in enumerate([0.0, 2.5, 2.5, 7.25, 7.5, 7.5, 12.0, 13.5, 19.0, 19.75]):
         rows.append("%r, %r,-9.8,0.2, 0.01,%r,0, 0.04,-0.86,0.5" % (t, 0.1 * i, 0.002 * i))
@@ -70,6 +94,15 @@ def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_pa
         assert_replays_like_tool(options, path)
     with pytest.raises(tolvane.RecordingError, match="line 3: 2.5 becomes 3"):
         tolvane.read_recording(path)
+    # The same, replayed as the file is read in blocks of 3 rows.
+    monkeypatch.setattr(csv_table, "_BLOCK_ROWS", 3)
+    options = ["--gap-unit", "us"]
+    assert_same_replay(tolvane.replay(path, gap_unit="us", check=False), run_replay_tool(options, path))
+    with pytest.warns(UserWarning, match="changes 3 gaps by more than 1 %"):
+        assert_same_replay(tolvane.replay(path, time_unit="s", gap_unit="2", check=False),
+                           run_replay_tool(["--time-unit", "s", "--gap-unit", "2"], path))
+    with pytest.raises(tolvane.RecordingError, match="line 3: 2.5 becomes 3"):
+        tolvane.replay(path, check=False)
 
 
 ROW = "1, 0,-9.8,0, 0,0,0, 0,1,0"
@@ -81,6 +114,7 @@ ROW = "1, 0,-9.8,0, 0,0,0, 0,1,0"
     ("t,ax,ay,az,gx,gy,gz,mx,my\n" + ROW, "rec.csv:1: header has no column mz"),
     ("ax,t,ay,az,gx,gy,gz,mx,my,mz\n", "rec.csv:1: the first column is the timestamp, not ax"),
     ("#\n" + HEADER + ",qx,qy,qw\n", "rec.csv:2: header has some truth columns but not qz"),
+    (HEADER + ",ax\n" + ROW + ",0", "rec.csv:1: the header names column ax twice (fields 2 and 11)"),
     (HEADER + "\n" + ROW + "\n1, 0,-9.8,0, 0,0,0, 0,1", "rec.csv:3: column mz: missing value (row has 9 of 10 fields)"),
     (HEADER + "\n" + ROW + ",7", "rec.csv:2: column 11: extra field (row has 11 fields, header 10)"),
     (HEADER + "\n1, 0,-9.8,0, 0,zero,0, 0,1,0", "rec.csv:2: column gy: not a number: 'zero'"),

@@ -1,90 +1,159 @@
 """Replaying arrays of sensor readings through the library."""
-import ctypes
+import math
+import numbers
+import operator
+import warnings
 from dataclasses import dataclass
+from typing import Any, Optional, Sequence
 
 import numpy as np
 
-from .interface import INT64_MAX, set_acc_identity, set_mag_identity
-from .library import library
-from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
-from .session import reset_active
-
-# Rows between two reads of the history ring. The newest record of a row is
-# rewritten only after HISTORY_SIZE further accepted rows, so reading the
-# records of up to HISTORY_SIZE rows at once still sees each row's own.
-_ROWS_PER_READ = HISTORY_SIZE // 2
+from .csv_table import is_file_source, source_path
+from .feeding import Feed
+from .interface import INT64_MAX, set_identity, set_identity_according_to_records
+from .options import READING_KEYWORDS
+from .recording import Recording, recording_of, table_of, warn_of_findings
+from .streaming import calibration_row, replay_file, streams
+from .table import from_readings, readings_of, refuse_mask
+from .units import converted, gyro_factor, ticks_per_second
 
 
 @dataclass
 class Replay:
     """Per row: the returned orientation, qSmoothed and variance of the newest
-    record, and whether the row made a new record."""
+    record, and whether the row made a new record. Orientations (x, y, z, w)
+    carry device-frame vectors into the frame of the reference vectors."""
     q: np.ndarray           # N x 4, x y z w
     q_smoothed: np.ndarray  # N x 4
     variance: np.ndarray    # N
     accepted: np.ndarray    # N, bool
 
 
-def _readings(values, name):
-    array = np.array(values, dtype=np.float64, order="C")
-    if array.ndim != 2 or array.shape[1] != 3:
-        raise ValueError("%s: expected an N x 3 array, got shape %s" % (name, array.shape))
-    return array
-
-
 def _gaps(values, rows):
-    array = np.asarray(values)
+    array = np.asarray(refuse_mask(values, "gaps"))
     if array.dtype.kind not in "iu":
         raise TypeError("gaps: expected integers, got %s" % array.dtype)
     if array.shape != (rows,):
         raise ValueError("gaps: expected %d values for %d rows, got shape %s" % (rows, rows, array.shape))
     if array.dtype.kind == "u" and array.size and int(array.max()) > INT64_MAX:
         raise OverflowError("gaps: a value does not fit in a signed 64-bit integer")
-    return array.astype(np.int64).tolist()
+    return array.astype(np.int64)
 
 
-def replay(acc, gyr, mag, gaps, acc_ref=None, mag_ref=None):
-    """Feeds row i of acc, gyr, mag (N x 3) with time gap gaps[i] to the library.
+_CALIBRATIONS = {"identity_at_row": set_identity, "identity_at_time": set_identity,
+                 "identity_from_records": set_identity_according_to_records}
 
-    Starts from the load-time state (see reset) with the given reference
-    vectors, if any, and feeds every row, non-finite ones included: the
-    library refuses those, and accepted says which rows it took.
-    """
-    acc, gyr, mag = _readings(acc, "acc"), _readings(gyr, "gyr"), _readings(mag, "mag")
+
+def _calibration(calibrations):
+    """({'row': N} (from 0), {'time': T} or {}, the call) from at most one of
+    the calibration keywords."""
+    given = {k: v for k, v in calibrations.items() if v is not None}
+    if len(given) > 1:
+        raise ValueError("give at most one of identity_at_row, identity_at_time, identity_from_records")
+    if not given:
+        return {}, None
+    (keyword, value), = given.items()
+    if keyword == "identity_at_time":
+        if isinstance(value, bool) or not isinstance(value, numbers.Real) or not math.isfinite(value):
+            raise ValueError("identity_at_time: expected a finite number, got %r" % (value,))
+        return {"time": value}, set_identity
+    row = operator.index(value) if not isinstance(value, bool) else None
+    if row is None or row < 1:
+        raise ValueError("%s: expected a data row from 1, got %r" % (keyword, value))
+    return {"row": row - 1}, _CALIBRATIONS[keyword]
+
+
+def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
+    """Rows given with their gaps: the unit keywords applied, gaps as given."""
+    acc, gyr, mag = readings_of(acc, gyr, mag)
     rows = len(acc)
-    if len(gyr) != rows or len(mag) != rows:
-        raise ValueError("acc, gyr and mag: expected the same number of rows, got %d, %d and %d"
-                         % (rows, len(gyr), len(mag)))
-    gap_list = _gaps(gaps, rows)
+    gaps = _gaps(gaps, rows)
+    for keyword in ("time_unit", "first_gap"):
+        if reading.get(keyword) is not None:
+            raise TypeError("%s goes with time=, not with gaps (name the gaps' unit with gap_unit)" % keyword)
+    gyro_unit = reading.get("gyro_unit") or "deg/unit"
+    gap_unit = reading.get("gap_unit")
+    if gyro_unit in ("deg/s", "rad/s") and gap_unit is None:
+        raise ValueError("gyro_unit=%r with gaps needs their unit: give gap_unit ('s', 'ms', 'us', 'ns' or ticks "
+                         "per second)" % gyro_unit)
+    ticks = 1e3 if gap_unit is None else ticks_per_second(gap_unit, "gap_unit")
+    # As timestamps for the check: the running sum of the gaps, in their unit.
+    with np.errstate(over="ignore"):
+        stamps = np.cumsum(gaps) - gaps[0] if rows else gaps
+    table = from_readings(acc, gyr, mag, stamps)
+    if isinstance(reading.get("gyro_bias"), str):
+        raise ValueError("gyro_bias='auto' goes with timestamps: give time= instead of gaps")
+    units = {k: v for k, v in reading.items() if k not in ("time_unit", "gap_unit", "first_gap", "gyro_unit")
+             and v is not None}
+    acc, gyr, mag = converted(table.source, acc, gyr, mag, gyro_factor(gyro_unit, ticks, ticks), **units)
+    if check:
+        keywords = dict(reading, time_unit=gap_unit)
+        warn_of_findings(None, table, table.source, {k: v for k, v in keywords.items() if k != "gap_unit"}, 3)
+    return acc, gyr, mag, gaps
 
-    lib = library()
-    reset_active()
-    if acc_ref is not None:
-        set_acc_identity(acc_ref)
-    if mag_ref is not None:
-        set_mag_identity(mag_ref)
 
-    acc_in, gyr_in, mag_in = ((Vec * rows).from_buffer(a) for a in (acc, gyr, mag))
-    q_out = (Quat * rows)()
-    newest = np.empty(rows, dtype=np.int64)  # address of the newest record after each row
-    records = np.frombuffer(lib.States, dtype=np.float64).reshape(HISTORY_SIZE, STATE_WORDS)
-    first_record = ctypes.addressof(lib.States)
-    q_smoothed = np.empty((rows, 4))
-    variance = np.empty(rows)
+def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref: Optional[Sequence[float]] = None,
+           mag_ref: Optional[Sequence[float]] = None, *, time: Any = None, identity_at_row: Optional[int] = None,
+           identity_at_time: Optional[float] = None, identity_from_records: Optional[int] = None, check: bool = True,
+           **reading: Any) -> "Replay":
+    """Replays a recording through the library from its load-time state (see
+    reset), as the replay tool does with the same options.
 
-    update, state = lib.Update, lib.state
-    before = state.value
-    start = 0
-    for i in range(rows):
-        q_out[i] = update(acc_in[i], gyr_in[i], mag_in[i], gap_list[i])
-        newest[i] = state.value
-        if i + 1 - start == _ROWS_PER_READ or i + 1 == rows:
-            slots = (newest[start:i + 1] - first_record) // ctypes.sizeof(StateRecord)
-            q_smoothed[start:i + 1] = records[slots, QSMOOTHED_WORD:QSMOOTHED_WORD + 4]
-            variance[start:i + 1] = records[slots, VARIANCE_WORD]
-            start = i + 1
+    The rows come as one of:
+      replay(recording)                   a Recording from read_recording
+      replay(source, **reading)           anything read_recording reads, with its keywords
+      replay(acc, gyr, mag, time=t, **reading)  N x 3 readings and N timestamps
+      replay(acc, gyr, mag, gaps)         N x 3 readings and N integer time gaps, fed as given
+    acc, gyr, mag are in the device's frame; gyr in degrees per gap unit
+    unless gyro_unit says otherwise (with gaps, gap_unit names their unit).
 
-    # An accepted row always moves the newest-record pointer on by one slot.
-    accepted = newest != np.concatenate(([before], newest))[:-1]
-    q = np.frombuffer(q_out, dtype=np.float64).reshape(rows, 4).copy()
+    acc_ref, mag_ref: the reference vectors, set before the first row.
+    identity_at_row=N: SetIdentity after data row N (1 = first);
+    identity_at_time=T: after the first row with timestamp >= T;
+    identity_from_records=N: SetIdentityAccordingToRecords after row N.
+    check: warn, in the recording check's words, of an implausible rate or
+    gyroscope scale (a recording from read_recording was checked there).
+
+    Every row is fed, non-finite ones included: the library refuses those, and
+    Replay.accepted says which rows it took.
+    """
+    unknown = sorted(set(reading) - set(READING_KEYWORDS))
+    if unknown:
+        raise TypeError("replay() got an unexpected keyword argument %r" % unknown[0])
+    calibration, calibrate = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,
+                                           "identity_from_records": identity_from_records})
+    source, recording_time = acc, time
+    if gyr is None and mag is None and gaps is None and time is None:
+        if isinstance(source, Recording):
+            if reading:
+                raise TypeError("the recording is read already: give %s to read_recording" % ", ".join(reading))
+            recording = source
+        elif streams(source_path(source) if is_file_source(source) else None, reading):
+            q, q_smoothed, variance, accepted = replay_file(source_path(source), reading, acc_ref, mag_ref,
+                                                            calibration, calibrate, check, stacklevel=2)
+            return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)
+        else:
+            table, path = table_of(source)
+            recording = recording_of(table, path, reading, check, stacklevel=2)
+        acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
+        recording_time = recording.time
+    elif gyr is None or mag is None or (gaps is None) == (time is None):
+        raise TypeError("replay: give a recording, or acc, gyr, mag and one of gaps and time")
+    elif time is not None:
+        recording = recording_of(from_readings(source, gyr, mag, time), None, reading, check, stacklevel=2)
+        acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
+        recording_time = recording.time
+    else:
+        acc, gyr, mag, gap_array = _recording_of_gaps(source, gyr, mag, gaps, reading, check)
+
+    acc, gyr, mag = (np.ascontiguousarray(a, dtype=np.float64) for a in (acc, gyr, mag))
+    if "time" in calibration and recording_time is None:
+        raise ValueError("identity_at_time: the rows have no timestamps (give time= instead of gaps)")
+    stamps = None if recording_time is None else np.asarray(recording_time)
+    after = calibration_row(stamps, 0, len(acc), calibration)
+    if calibrate is not None and after is None:
+        warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=2)
+    feed = Feed(len(acc), acc_ref, mag_ref, calibrate)
+    feed.add(acc, gyr, mag, gap_array, after)
+    q, q_smoothed, variance, accepted = feed.outputs()
     return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)

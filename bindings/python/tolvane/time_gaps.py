@@ -1,74 +1,168 @@
-"""Time gaps from timestamps, in whole gap units as the library takes them."""
-import math
+"""Time gaps from timestamps, in whole gap units as the library takes them.
+
+Integer timestamps are subtracted as integers: large ones, such as nanoseconds
+of a monotonic clock, have more digits than a double holds. A step that does
+not fit in the library's signed 64-bit gap forward is an error naming its
+line; one back beyond the range is the most negative gap, which the library
+refuses.
+"""
 import warnings
+from dataclasses import replace
+from typing import Optional, Tuple
 
 import numpy as np
 
 from .interface import time_gap
-from .recording_error import RecordingError
+from .recording_error import RecordingError, printable
+from .table import TABLE_ARRAYS, Table
 
 
-def round_half_away(x):
-    """x rounded to an integer, halves away from zero (C's llround)."""
-    magnitude = abs(x)
-    whole = math.floor(magnitude)
-    if magnitude - whole >= 0.5:
-        whole += 1
-    return whole if x >= 0 else -whole
+def round_half_away(x: np.ndarray) -> np.ndarray:
+    """x rounded to integers, halves away from zero (C's llround), as doubles."""
+    magnitude = np.abs(x)
+    whole = np.floor(magnitude)
+    whole += magnitude - whole >= 0.5
+    return np.where(x >= 0, whole, -whole)
 
 
-class Timestamps:
-    """Row timestamps: as doubles, and as integers where the field was one
-    (None otherwise). Integers are subtracted as integers: large ones, such as
-    nanoseconds of a monotonic clock, have more digits than a double holds."""
-
-    def __init__(self, values, integers, gap_factor):
-        self.values, self.integers, self.gap_factor = values, integers, gap_factor
-
-    def _integral(self, a, b):
-        return self.integers[a] is not None and self.integers[b] is not None
-
-    def exact_gap(self, a, b):
-        ticks = float(self.integers[b] - self.integers[a]) if self._integral(a, b) \
-            else self.values[b] - self.values[a]
-        return ticks * self.gap_factor
-
-    def gap(self, a, b):
-        if self._integral(a, b) and self.gap_factor == 1.0:
-            return self.integers[b] - self.integers[a]
-        return round_half_away(self.exact_gap(a, b))
+def _fail(table: Table, a: int, b: int, what: str):
+    raise RecordingError("%s: column %s: the time step from the row before (%s) %s; check time_unit and gap_unit, "
+                         "or the timestamps' order" % (table.where(b), printable(table.stamp_name),
+                                                       table.place(a), what))
 
 
-def check_rounding(path, lines, timestamps, gap_unit_given):
+_TWO_TO_63 = 9223372036854775808.0
+# Pairs of rows handled at once: the temporaries stay small for any length.
+_PAIRS_AT_ONCE = 1 << 18
+
+
+def pair_gaps(table: Table, a: np.ndarray, b: np.ndarray, gap_factor: float) -> Tuple[np.ndarray, np.ndarray]:
+    """For rows a[k] to b[k]: the gap in gap units before rounding, and the
+    gap handed to the library."""
+    if len(a) > _PAIRS_AT_ONCE:
+        parts = [pair_gaps(table, a[k:k + _PAIRS_AT_ONCE], b[k:k + _PAIRS_AT_ONCE], gap_factor)
+                 for k in range(0, len(a), _PAIRS_AT_ONCE)]
+        return np.concatenate([p[0] for p in parts]), np.concatenate([p[1] for p in parts])
+    both = table.integral[a] & table.integral[b]
+    with np.errstate(over="ignore"):
+        ia, ib = table.integers[a], table.integers[b]
+        steps = ib - ia
+    wrapped = both & (((ia ^ ib) & (ib ^ steps)) < 0)
+    # A step beyond the 64-bit range is measured in doubles.
+    integer_steps = np.where(wrapped, ib.astype(np.float64) - ia.astype(np.float64), steps.astype(np.float64))
+    exact = np.where(both, integer_steps, table.stamps[b] - table.stamps[a]) * gap_factor
+    # Integers in the gap unit are the gap as they are; a step back beyond the
+    # 64-bit range is the most negative gap, which the library refuses; a step
+    # forward beyond it cannot be fed.
+    direct = both & (gap_factor == 1.0)
+    too_long = np.where(direct, wrapped & (ib > ia), exact >= _TWO_TO_63)
+    if too_long.any():
+        k = int(np.flatnonzero(too_long)[0])
+        _fail(table, a[k], b[k], "is %.6g gap units, beyond the 64-bit time gap" % exact[k])
+    too_far_back = np.where(direct, wrapped, ~(exact > -_TWO_TO_63))
+    gaps = round_half_away(np.where(direct | too_far_back, 0.0, exact)).astype(np.int64)
+    gaps = np.where(direct, steps, gaps)
+    gaps[too_far_back] = np.iinfo(np.int64).min
+    return exact, gaps
+
+
+def check_rounding(table: Table, gap_factor: float, gap_unit_given: bool):
     """Rounding to whole gap units must not change a gap by more than 1 %:
     without a gap unit that is an error, with one a warning."""
-    changed = []
-    for b in range(1, len(lines)):
-        exact = timestamps.exact_gap(b - 1, b)
-        if exact > 0 and abs(timestamps.gap(b - 1, b) - exact) > 0.01 * exact:
-            changed.append(b)
-    if not changed:
+    b = np.arange(1, len(table))
+    exact, gaps = pair_gaps(table, b - 1, b, gap_factor)
+    changed = np.flatnonzero((exact > 0) & (np.abs(gaps.astype(np.float64) - exact) > 0.01 * exact))
+    if not changed.size:
         return
-    first = "first at line %d: %.6g becomes %d" % (lines[changed[0]], timestamps.exact_gap(changed[0] - 1, changed[0]),
-                                                   timestamps.gap(changed[0] - 1, changed[0]))
+    k = changed[0]
+    first = "first at %s: %.6g becomes %d" % (table.place(k + 1), exact[k], gaps[k])
     if not gap_unit_given:
-        raise RecordingError("%s: the timestamps have fractions of their unit, and gaps are whole units (%s); name "
+        _refuse_rounding(table.source, first)
+    _warn_of_rounding(table.source, len(changed), first)
+
+
+def _refuse_rounding(source: str, first: str):
+    raise RecordingError("%s: the timestamps have fractions of their unit, and gaps are whole units (%s); name "
                          "their unit with time_unit and a finer unit for the gaps with gap_unit, e.g. "
-                         "time_unit='s', gap_unit='us'" % (path, first))
+                         "time_unit='s', gap_unit='us'" % (source, first))
+
+
+def _warn_of_rounding(source: str, changed: int, first: str):
     warnings.warn("%s: rounding to whole gap units changes %d gaps by more than 1 %% (%s); a finer gap_unit keeps "
-                  "them" % (path, len(changed), first))
+                  "them" % (source, changed, first), stacklevel=5)
 
 
-def gaps_from_last_kept(timestamps, kept, first_gap):
+def gaps_from_last_kept(table: Table, gap_factor: float, kept: np.ndarray, first_gap: Optional[int]) -> np.ndarray:
     """Each row's gap, measured from the last row before it whose readings the
     library keeps, so that a refused reading does not shorten the next gap."""
-    rows = len(kept)
+    rows = len(table)
     if first_gap is None:
-        first_gap = timestamps.gap(0, 1) if rows > 1 else 1
-    gaps = np.empty(rows, dtype=np.int64)
-    last_kept = None
-    for i in range(rows):
-        gaps[i] = time_gap(first_gap if last_kept is None else timestamps.gap(last_kept, i))
-        if kept[i]:
-            last_kept = i
+        first_gap = int(pair_gaps(table, np.array([0]), np.array([1]), gap_factor)[1][0]) if rows > 1 else 1
+    index = np.arange(rows)
+    last_kept = np.maximum.accumulate(np.where(kept, index, -1))
+    previous = np.concatenate(([-1], last_kept[:-1])) if rows else last_kept
+    gaps = np.full(rows, time_gap(first_gap), dtype=np.int64)
+    later = np.flatnonzero(previous >= 0)
+    gaps[later] = pair_gaps(table, previous[later], later, gap_factor)[1]
     return gaps
+
+
+def _joined(first: Table, second: Table) -> Table:
+    return replace(second, **{name: None if getattr(second, name) is None else
+                              np.concatenate((getattr(first, name), getattr(second, name)))
+                              for name in TABLE_ARRAYS})
+
+
+class GapStream:
+    """The gaps of a recording read block after block, as gaps_from_last_kept
+    and check_rounding give them for the whole: each block is joined to the
+    rows carried over from the one before (its last row, and the last row
+    whose readings the library keeps)."""
+
+    def __init__(self, gap_factor: float, first_gap: Optional[int], gap_unit_given: bool):
+        self.gap_factor, self.first_gap, self.gap_unit_given = gap_factor, first_gap, gap_unit_given
+        self.carry: Optional[Table] = None
+        self.carried_last = self.carried_kept = -1  # indices into carry
+        self.changed, self.first_change, self.source = 0, "", ""
+
+    def gaps(self, block: Table, kept: np.ndarray) -> np.ndarray:
+        rows = len(block)
+        table = block if self.carry is None else _joined(self.carry, block)
+        offset = 0 if self.carry is None else len(self.carry)
+        index = offset + np.arange(rows)
+        self._check_rounding(table, index)
+        if self.first_gap is None and self.carry is None:
+            self.first_gap = int(pair_gaps(block, np.array([0]), np.array([1]), self.gap_factor)[1][0]) \
+                if rows > 1 else 1
+        last_kept = np.maximum(np.maximum.accumulate(np.where(kept, index, -1)), self.carried_kept) \
+            if rows else np.array([], dtype=np.int64)
+        previous = np.concatenate(([self.carried_kept], last_kept[:-1])) if rows else last_kept
+        gaps = np.full(rows, time_gap(self.first_gap), dtype=np.int64)
+        later = np.flatnonzero(previous >= 0)
+        gaps[later] = pair_gaps(table, previous[later], index[later], self.gap_factor)[1]
+        if rows:
+            keep = [i for i in (int(last_kept[-1]), offset + rows - 1) if i >= 0]
+            self.carry = table.rows(np.array(sorted(set(keep))))
+            self.carried_kept = -1 if last_kept[-1] < 0 else sorted(set(keep)).index(int(last_kept[-1]))
+            self.carried_last = len(self.carry) - 1
+        return gaps
+
+    def _check_rounding(self, table: Table, index: np.ndarray) -> None:
+        b = index if self.carry is not None else index[1:]
+        if not len(b):
+            return
+        a = np.concatenate(([self.carried_last], b[:-1])) if self.carry is not None else b - 1
+        exact, gaps = pair_gaps(table, a, b, self.gap_factor)
+        changed = np.flatnonzero((exact > 0) & (np.abs(gaps.astype(np.float64) - exact) > 0.01 * exact))
+        if changed.size and not self.changed:
+            k = changed[0]
+            self.first_change = "first at %s: %.6g becomes %d" % (table.place(b[k]), exact[k], gaps[k])
+            if not self.gap_unit_given:
+                _refuse_rounding(table.source, self.first_change)
+        self.changed += changed.size
+        self.source = table.source
+
+    def finish(self) -> None:
+        """Warns of the gaps that rounding changed, as check_rounding does."""
+        if self.changed:
+            _warn_of_rounding(self.source, self.changed, self.first_change)

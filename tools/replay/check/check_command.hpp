@@ -55,7 +55,13 @@ double TrialReplayError(const replay::Recording& raw, const replay::Options& opt
 // The second pass of the check over a recording's rows.
 SampleGatherer GatherSamples(std::istream& in, const replay::Options& opt, const replay::Survey& survey);
 
-// The check's judgement of the gathered rows.
+// The check's judgement of the gathered rows, with trial replays where given
+// (they feed the library; without them nothing here needs it).
+CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Options& opt, const replay::Survey& survey,
+                      const TrialReplay& trial);
+
+// The check's judgement of the gathered rows, deciding between the fixes of a
+// mirrored frame by trial replays against the truth where there is truth.
 CheckResult Judge(const SampleGatherer& gathered, const replay::Options& opt, const replay::Survey& survey);
 
 // Prints the report (on standard output, or to -o); returns the exit status:

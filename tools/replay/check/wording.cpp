@@ -206,7 +206,7 @@ Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix
         if (decisive) return {msg, trialGyro <= trialOther ? gyro : other, ""};
         msg += ", too close to tell (are the references those of the truth?)";
     } else {
-        msg += "; the data cannot tell which (there are no truth columns)";
+        msg += "; the data cannot tell which (nothing was replayed against truth columns)";
     }
     msg += ": keep the sensors whose axes are right-handed device axes, as on Android and most IMUs";
     return {msg, gyro, other};
