@@ -134,7 +134,7 @@ def test_threaded_replays_equal_sequential_ones(on):
     def run(trial):
         arrays, references = trial
         replay = tolvane.replay if on == "module" else tolvane.Estimator().replay
-        r = replay(*arrays, **references)
+        r = replay(*arrays, check=False, **references)  # gaps given, not timestamps: nothing to judge
         return [a.tobytes() for a in (r.q, r.q_smoothed, r.variance, r.accepted)]
 
     sequential = [run(t) for t in trials]

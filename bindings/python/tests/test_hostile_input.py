@@ -38,6 +38,7 @@ def test_bad_files_are_refused_naming_file_line_and_column(tmp_path, content, me
     assert str(error.value).isprintable()
 
 
+@pytest.mark.filterwarnings("ignore:.*unit is guessed")  # the tool's default, on purpose
 def test_a_step_back_beyond_the_64_bit_range_is_a_refused_gap(tmp_path):
     path = tmp_path / "wrap.csv"
     path.write_bytes(rows(b"9223372036854775790", b"9223372036854775800", b"-9223372036854775806",
