@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     feed(n);
     const long made = AllocationCount() - allocations;
     // Every update must have been accepted: the ring advanced n times.
-    const long advanced = (state - first + n / TOLVANE_HISTORY_SIZE * TOLVANE_HISTORY_SIZE +
-                           TOLVANE_HISTORY_SIZE) % TOLVANE_HISTORY_SIZE;
+    const long advanced =
+        (state - first + n / TOLVANE_HISTORY_SIZE * TOLVANE_HISTORY_SIZE + TOLVANE_HISTORY_SIZE) %
+        TOLVANE_HISTORY_SIZE;
     if (before != TOLVANE_HISTORY_SIZE || advanced != n % TOLVANE_HISTORY_SIZE) {
         std::fprintf(stderr, "%s: not every update was accepted\n", argv[0]);
         return 1;

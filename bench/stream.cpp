@@ -144,7 +144,7 @@ std::vector<Sample> SynthesizeStream(size_t n) {
     const V field = {-0.4472135955, 0.894427191, 0.0};
     const V bias = {0.0004, -0.0003, 0.0002};  // degrees per millisecond
     for (size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) * 0.01;  // seconds
+        const double t = static_cast<double>(i) * 0.01;                          // seconds
         const int64_t gap = 10 + static_cast<int64_t>(rng.Uniform() * 3.0) - 1;  // 9..11 ms
         // Smooth rotation (degrees per second) from a few incommensurate
         // sines, and a still stretch every 20 s.

@@ -206,7 +206,8 @@ private:
         VisitListedReaders([&before](const char* name, auto reader) {
             (void)reader();
             if (FirstDifference(before, CaptureLibraryState()) == nullptr) return;
-            RequireUnchanged(before, (std::string(name) + " is listed as reading only, but changed the state").c_str());
+            RequireUnchanged(
+                before, (std::string(name) + " is listed as reading only, but changed the state").c_str());
         });
         const State newest = GetLastState();
         const State second = GetSecondLastState();

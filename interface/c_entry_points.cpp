@@ -4,9 +4,7 @@
 
 extern "C" {
 
-quatf TV_Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
-    return Update_f(acc, gyr, mag, timeGap);
-}
+quatf TV_Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap) { return Update_f(acc, gyr, mag, timeGap); }
 void TV_SetIdentity() { SetIdentity(); }
 vecf TV_GetGyrOld_f() { return GetGyrOld_f(); }
 Statef TV_GetLastState_f() { return GetLastState_f(); }

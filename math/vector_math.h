@@ -120,10 +120,12 @@ inline quat qnormalize(quat q) {
 // Hamilton product p (x) q: the rotation q followed by the rotation p.
 // Fixed arithmetic: the nesting of each sum is part of the result.
 inline quat qqmul_unity(quat p, quat q) {
+    // clang-format off
     return {p.x * q.w + (p.y * q.z + (p.w * q.x - p.z * q.y)),
             p.y * q.w + ((p.w * q.y + p.z * q.x) - p.x * q.z),
             p.z * q.w + ((p.x * q.y - p.y * q.x) + p.w * q.z),
             p.w * q.w - ((p.x * q.x + p.y * q.y) + p.z * q.z)};
+    // clang-format on
 }
 
 // v turned by q; q is not normalised first (the result scales with its norm).
@@ -171,8 +173,10 @@ inline quat rpy2quat_unity(vec e) {
     const double cx = std::cos(hx), sx = std::sin(hx);
     const double cy = std::cos(hy), sy = std::sin(hy);
     const double cz = std::cos(hz), sz = std::sin(hz);
+    // clang-format off
     return {sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
             cx * cy * sz - sx * sy * cz, cx * cy * cz + sx * sy * sz};
+    // clang-format on
 }
 
 inline quat qnlerp(quat a, quat b, double t) {

@@ -3,7 +3,6 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-
 #include <tolvane/tolvane.h>
 
 static int failures = 0;

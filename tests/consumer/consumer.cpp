@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
 #include <tolvane/estimator.hpp>
 #include <tolvane/tolvane.hpp>
 
@@ -42,14 +41,17 @@ int main() {
     const vec accNow = accRef;
     const vec magNow = {cs * magRef.x - sn * magRef.z, magRef.y, sn * magRef.x + cs * magRef.z};
     const quat turn = FormQuaternion(accRef, magRef, accNow, magNow, 0.5);
-    check(Near(Rotate(turn, accNow), accRef, 1e-12), "reference orientation carries gravity onto its reference");
-    check(Near(Rotate(turn, magNow), magRef, 1e-12), "reference orientation carries the field onto its reference");
+    check(Near(Rotate(turn, accNow), accRef, 1e-12),
+          "reference orientation carries gravity onto its reference");
+    check(Near(Rotate(turn, magNow), magRef, 1e-12),
+          "reference orientation carries the field onto its reference");
 
     quat q = {};
     for (int i = 0; i < 50; ++i) q = Update({accNow.x * 9.8, accNow.y * 9.8, accNow.z * 9.8}, {}, magNow, 10);
     const State s = GetLastState();
     check(std::memcmp(&s.q, &q, sizeof q) == 0, "newest record holds the returned orientation");
-    check(std::fabs(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w - 1.0) < 1e-9, "orientation is a unit quaternion");
+    check(std::fabs(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w - 1.0) < 1e-9,
+          "orientation is a unit quaternion");
     check(Near(Rotate(q, magNow), magRef, 0.05), "fused orientation turns toward the reference orientation");
 
     // Two estimators side by side: feeding one leaves the other fresh.

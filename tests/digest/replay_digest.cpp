@@ -103,11 +103,21 @@ void Spoil(Rng& rng, Sample& s) {
 // Degenerate but finite readings that the library must absorb.
 void Degenerate(Rng& rng, Sample& s) {
     switch (rng.below(5)) {
-        case 0: s.acc = {0.0, 0.0, 0.0}; break;
-        case 1: s.mag = {0.0, 0.0, 0.0}; break;
-        case 2: s.acc = Scale(s.mag, -9.8); break;  // accelerometer opposite the magnetometer
-        case 3: s.acc = Scale(AccIdentity, -1.0); break;  // opposite the reference
-        default: s.mag = Scale(s.acc, 1.0 / 9.8); break;  // parallel pair
+        case 0:
+            s.acc = {0.0, 0.0, 0.0};
+            break;
+        case 1:
+            s.mag = {0.0, 0.0, 0.0};
+            break;
+        case 2:
+            s.acc = Scale(s.mag, -9.8);
+            break;  // accelerometer opposite the magnetometer
+        case 3:
+            s.acc = Scale(AccIdentity, -1.0);
+            break;  // opposite the reference
+        default:
+            s.mag = Scale(s.acc, 1.0 / 9.8);
+            break;  // parallel pair
     }
 }
 
@@ -147,15 +157,24 @@ int main(int argc, char** argv) {
         if (rng.chance(0.01)) Spoil(rng, s);
         if (rng.chance(0.01)) Degenerate(rng, s);
         if (rng.chance(0.015)) s.gap = 0;
-        if (rng.chance(0.015)) s.gap = rng.chance(0.1) ? std::numeric_limits<int64_t>::min() : -1 - rng.below(50);
+        if (rng.chance(0.015))
+            s.gap = rng.chance(0.1) ? std::numeric_limits<int64_t>::min() : -1 - rng.below(50);
 
         // Every update entry, in double and single precision.
         ++updates;
         switch (rng.below(4)) {
-            case 0: h.q(Update(s.acc, s.gyr, s.mag, s.gap)); break;
-            case 1: h.q(o0Update(s.acc, s.gyr, s.mag, s.gap)); break;
-            case 2: h.q(Update_f(Narrow(s.acc), Narrow(s.gyr), Narrow(s.mag), s.gap)); break;
-            default: h.q(TV_Update_f(Narrow(s.acc), Narrow(s.gyr), Narrow(s.mag), s.gap)); break;
+            case 0:
+                h.q(Update(s.acc, s.gyr, s.mag, s.gap));
+                break;
+            case 1:
+                h.q(o0Update(s.acc, s.gyr, s.mag, s.gap));
+                break;
+            case 2:
+                h.q(Update_f(Narrow(s.acc), Narrow(s.gyr), Narrow(s.mag), s.gap));
+                break;
+            default:
+                h.q(TV_Update_f(Narrow(s.acc), Narrow(s.gyr), Narrow(s.mag), s.gap));
+                break;
         }
 
         // The readout after every call, in both precisions.
@@ -169,16 +188,25 @@ int main(int argc, char** argv) {
 
         // Calibrations and the reference setters, now and then.
         if (rng.chance(0.004)) {
-            if (rng.chance(0.5)) SetIdentity(); else TV_SetIdentity();
+            if (rng.chance(0.5))
+                SetIdentity();
+            else
+                TV_SetIdentity();
         }
         if (rng.chance(0.003)) SetIdentityAccordingToRecords();
         if (rng.chance(0.003)) {
             const vec acc = Add({0.0, 9.8, 0.0}, {rng.noise(0.3), rng.noise(0.3), rng.noise(0.3)});
             const vec mag = Add(motion.north, {rng.noise(0.05), rng.noise(0.05), rng.noise(0.05)});
             switch (rng.below(3)) {
-                case 0: SetAccIdentity(acc), SetMagIdentity(mag); break;
-                case 1: SetAccIdentity_f(Narrow(acc)), SetMagIdentity_f(Narrow(mag)); break;
-                default: TV_SetAccIdentity(acc), TV_SetMagIdentity(mag); break;
+                case 0:
+                    SetAccIdentity(acc), SetMagIdentity(mag);
+                    break;
+                case 1:
+                    SetAccIdentity_f(Narrow(acc)), SetMagIdentity_f(Narrow(mag));
+                    break;
+                default:
+                    TV_SetAccIdentity(acc), TV_SetMagIdentity(mag);
+                    break;
             }
         }
         // Reference pairs with exact zero components, as for a device lying

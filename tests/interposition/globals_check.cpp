@@ -2,12 +2,11 @@
 // PIE executable, an executable without PIE (both may hold copy-relocated
 // copies of the library's data) and a -fPIC shared library: in every form the
 // host and the library must see the same objects.
+#include "globals_check.h"
+
 #include <cstdio>
 #include <cstring>
-
 #include <tolvane/tolvane.hpp>
-
-#include "globals_check.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ int check_exported_globals() {
     check(GetAccIdentity().z == 1.0, "reference written by the host");
     States[3].q = {0.0, 0.0, 0.6, 0.8};
     const quat refused = Update(acc, gyr, mag, 0);
-    check(refused.z == 0.6 && refused.w == 0.8, "a refused call returns the host-written second-newest record");
+    check(refused.z == 0.6 && refused.w == 0.8,
+          "a refused call returns the host-written second-newest record");
     statesNum = 0;
     const quat restart = Update(acc, gyr, mag, 10);
     check(statesNum == 1 && restart.w == 1.0, "statesNum written by the host restarts the history");

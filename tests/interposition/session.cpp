@@ -3,14 +3,14 @@
 // the library's state (as listed in interface/exports.def). Prints a hash of
 // every value the library returned, so that two hosts can be compared bit for
 // bit.
+#include "session.h"
+
+#include <tolvane/tolvane.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-
-#include <tolvane/tolvane.h>
-
-#include "session.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ void tv_session_print() {
 #define TOLVANE_READ_hpp_reads(name)
 #define TOLVANE_READ_hpp_writes(name)
 #define TOLVANE_READ_hpp_none(name)
-#define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) TOLVANE_READ_##header##_##state(name)
+#define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) \
+    TOLVANE_READ_##header##_##state(name)
 #include "interface/exports.def"
     }
     std::printf("TV_ results hash %016llx\n", static_cast<unsigned long long>(hash));

@@ -55,7 +55,8 @@ AngleError ErrorAngles(quat est, quat truth, int vertical) {
     AngleError r;
     r.total = 2.0 * std::atan2(std::sqrt(vec2), aw) * kDeg;
     r.heading = 2.0 * std::atan2(std::fabs(ev), aw) * kDeg;
-    r.inclination = 2.0 * std::atan2(std::sqrt(std::max(0.0, vec2 - ev * ev)), std::sqrt(ew * ew + ev * ev)) * kDeg;
+    r.inclination =
+        2.0 * std::atan2(std::sqrt(std::max(0.0, vec2 - ev * ev)), std::sqrt(ew * ew + ev * ev)) * kDeg;
     return r;
 }
 

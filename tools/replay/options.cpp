@@ -98,7 +98,8 @@ bool TryParseVec(const std::string& s, vec* out) {
     size_t pos = 0;
     for (int i = 0; i < 3; ++i) {
         const size_t comma = i < 2 ? s.find(',', pos) : s.size();
-        if (comma == std::string::npos || !ParseDouble(s.substr(pos, comma - pos), c[i]) || !std::isfinite(*c[i]))
+        if (comma == std::string::npos || !ParseDouble(s.substr(pos, comma - pos), c[i]) ||
+            !std::isfinite(*c[i]))
             return false;
         pos = comma + 1;
     }
@@ -107,7 +108,8 @@ bool TryParseVec(const std::string& s, vec* out) {
 
 vec ParseVec(const std::string& s, const char* opt) {
     vec v;
-    if (!TryParseVec(s, &v)) throw UsageError(std::string(opt) + ": expected three numbers X,Y,Z, got '" + s + "'");
+    if (!TryParseVec(s, &v))
+        throw UsageError(std::string(opt) + ": expected three numbers X,Y,Z, got '" + s + "'");
     return v;
 }
 
@@ -117,7 +119,8 @@ vec ParseReference(const std::string& s, const char* opt) {
     const vec v = ParseVec(s, opt);
     if (!VectorTaken(v, false))
         throw UsageError(std::string(opt) + ": components beyond 1e30 in magnitude, got '" + s + "'");
-    if (v.x == 0 && v.y == 0 && v.z == 0) throw UsageError(std::string(opt) + ": the zero vector has no direction");
+    if (v.x == 0 && v.y == 0 && v.z == 0)
+        throw UsageError(std::string(opt) + ": the zero vector has no direction");
     return v;
 }
 
@@ -141,15 +144,17 @@ Options ParseOptions(int argc, const char* const* argv) {
         int64_t v;
         const std::string s = value(i);
         if (!ParseInt64(s, &v) || v < min)
-            throw UsageError(std::string(opt) + ": expected an integer >= " + std::to_string(min) + ", got '" + s + "'");
+            throw UsageError(std::string(opt) + ": expected an integer >= " + std::to_string(min) +
+                             ", got '" + s + "'");
         return static_cast<long>(v);
     };
     auto axes = [&](int& i) -> SignedAxes {
         const std::string opt = argv[i], s = value(i);
         SignedAxes a;
         if (!ParseAxes(s, &a))
-            throw UsageError(opt + ": expected three signed names from x, y, z, each used once (e.g. y,x,-z), got '" +
-                             s + "'");
+            throw UsageError(
+                opt + ": expected three signed names from x, y, z, each used once (e.g. y,x,-z), got '" + s +
+                "'");
         return a;
     };
     int calibrations = 0;
@@ -168,7 +173,8 @@ Options ParseOptions(int argc, const char* const* argv) {
             o.timeUnitGiven = true;
         } else if (a == "--first-gap") {
             const std::string s = value(i);
-            if (!ParseInt64(s, &o.firstGap)) throw UsageError("--first-gap: expected an integer, got '" + s + "'");
+            if (!ParseInt64(s, &o.firstGap))
+                throw UsageError("--first-gap: expected an integer, got '" + s + "'");
             o.haveFirstGap = true;
         } else if (a == "--gyro-unit") {
             o.gyro = ParseGyroUnit(value(i));
@@ -226,15 +232,22 @@ Options ParseOptions(int argc, const char* const* argv) {
             o.truthLag = count(i, 0);
         } else if (a == "--score") {
             const std::string s = value(i);
-            if (s == "q") o.scoreSmoothed = false;
-            else if (s == "smoothed") o.scoreSmoothed = true;
-            else throw UsageError("--score: expected q or smoothed, got '" + s + "'");
+            if (s == "q")
+                o.scoreSmoothed = false;
+            else if (s == "smoothed")
+                o.scoreSmoothed = true;
+            else
+                throw UsageError("--score: expected q or smoothed, got '" + s + "'");
         } else if (a == "--vertical") {
             const std::string s = value(i);
-            if (s == "x") o.vertical = 0;
-            else if (s == "y") o.vertical = 1;
-            else if (s == "z") o.vertical = 2;
-            else throw UsageError("--vertical: expected x, y or z, got '" + s + "'");
+            if (s == "x")
+                o.vertical = 0;
+            else if (s == "y")
+                o.vertical = 1;
+            else if (s == "z")
+                o.vertical = 2;
+            else
+                throw UsageError("--vertical: expected x, y or z, got '" + s + "'");
         } else if (a == "--float") {
             o.useFloat = true;
         } else if (a == "-q" || a == "--quiet") {
@@ -252,7 +265,8 @@ Options ParseOptions(int argc, const char* const* argv) {
     if (o.help) return o;
     if (o.input.empty()) throw UsageError("no input file");
     if (calibrations > 1)
-        throw UsageError("give at most one of --identity-at-row, --identity-at-time, --identity-from-records");
+        throw UsageError(
+            "give at most one of --identity-at-row, --identity-at-time, --identity-from-records");
     if (o.json && !o.check) throw UsageError("--json goes with --check");
     if (o.gapTicks == 0.0) o.gapTicks = o.fileTicks;
     return o;

@@ -33,19 +33,19 @@ struct Options {
     bool help = false;  // -h: print UsageText() and do nothing else
     std::string input;
     std::string output = "-";
-    bool check = false;  // --check: judge the recording instead of replaying it
-    bool json = false;   // --json: the check's report as one JSON object
-    double fileTicks = 1e3;  // timestamp ticks per second
+    bool check = false;          // --check: judge the recording instead of replaying it
+    bool json = false;           // --json: the check's report as one JSON object
+    double fileTicks = 1e3;      // timestamp ticks per second
     bool timeUnitGiven = false;  // --time-unit or --gap-unit given, not assumed
-    double gapTicks = 0.0;   // gap ticks per second; ParseOptions sets it to fileTicks when not given
+    double gapTicks = 0.0;       // gap ticks per second; ParseOptions sets it to fileTicks when not given
     bool haveGapUnit = false;
     bool haveFirstGap = false;
     int64_t firstGap = 0;
     GyroUnit gyro = GyroUnit::kDegPerUnit;
-    vec gyroBias{0, 0, 0};  // file units and columns, subtracted before anything else
+    vec gyroBias{0, 0, 0};      // file units and columns, subtracted before anything else
     bool gyroBiasAuto = false;  // --gyro-bias auto: measured over the first still period
-    SignedAxes gyroAxes;  // applied to the file's gyroscope columns
-    SignedAxes accAxes;   // ... accelerometer columns
+    SignedAxes gyroAxes;        // applied to the file's gyroscope columns
+    SignedAxes accAxes;         // ... accelerometer columns
     double accScale = 1.0;
     vec magOffset{0, 0, 0};  // file units, subtracted before any scaling
     SignedAxes magAxes;      // applied to the magnetometer columns after the offset
@@ -60,7 +60,7 @@ struct Options {
     vec accRef{}, magRef{};
     long truthLag = 0;
     bool scoreSmoothed = false;
-    int vertical = -1;  // 0, 1, 2 for x, y, z; -1: nearest to the accelerometer reference
+    int vertical = -1;          // 0, 1, 2 for x, y, z; -1: nearest to the accelerometer reference
     bool withReadings = false;  // --with-readings: the output repeats the rows as read
     bool useFloat = false;
     bool quiet = false;

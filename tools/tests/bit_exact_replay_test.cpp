@@ -66,7 +66,8 @@ HostRun RunHost(bool singlePrecision) {
         const vec hardIron{4.5, -2.25, 1.0};
         const vec acc{accG.x * 9.80665, accG.y * 9.80665, accG.z * 9.80665};
         const vec gyr{gyroDps.x / 1e9, gyroDps.y / 1e9, gyroDps.z / 1e9};  // degrees per ns
-        const vec mag{(magUT.x - hardIron.x) / 48.0, (magUT.y - hardIron.y) / 48.0, (magUT.z - hardIron.z) / 48.0};
+        const vec mag{(magUT.x - hardIron.x) / 48.0, (magUT.y - hardIron.y) / 48.0,
+                      (magUT.z - hardIron.z) / 48.0};
 
         const State* const newestBefore = state;
         std::array<double, 9> v;
@@ -102,7 +103,8 @@ void ExpectSameBitsOnEveryRow(bool singlePrecision) {
             const std::string& text = f[1 + k];
             const double want = h.online.values[i][k];
             if (singlePrecision)
-                EXPECT_EQ(std::strtof(text.c_str(), nullptr), static_cast<float>(want)) << "row " << i << " col " << k;
+                EXPECT_EQ(std::strtof(text.c_str(), nullptr), static_cast<float>(want))
+                    << "row " << i << " col " << k;
             else
                 EXPECT_EQ(std::strtod(text.c_str(), nullptr), want) << "row " << i << " col " << k;
         }

@@ -33,9 +33,10 @@ TEST(CheckAxes, ParseFormatAndMirror) {
         const char* formatted;  // nullptr: rejected
         int det;
     } cases[] = {
-        {"x,y,z", "x,y,z", 1},   {"y,x,-z", "y,x,-z", 1}, {"+z,-x,y", "z,-x,y", -1}, {"y,x,z", "y,x,z", -1},
-        {"-x,-y,-z", "-x,-y,-z", -1}, {"x,x,z", nullptr, 0}, {"x,y", nullptr, 0},  {"x,y,z,", nullptr, 0},
-        {"x,y,w", nullptr, 0},   {"", nullptr, 0},        {"-,y,z", nullptr, 0},   {"x, y,z", nullptr, 0},
+        {"x,y,z", "x,y,z", 1},  {"y,x,-z", "y,x,-z", 1},      {"+z,-x,y", "z,-x,y", -1},
+        {"y,x,z", "y,x,z", -1}, {"-x,-y,-z", "-x,-y,-z", -1}, {"x,x,z", nullptr, 0},
+        {"x,y", nullptr, 0},    {"x,y,z,", nullptr, 0},       {"x,y,w", nullptr, 0},
+        {"", nullptr, 0},       {"-,y,z", nullptr, 0},        {"x, y,z", nullptr, 0},
     };
     for (const auto& c : cases) {
         SignedAxes a;
@@ -72,10 +73,12 @@ TEST(CheckOptions, NewOptionsCheckTheirValues) {
         std::vector<const char*> args;
         const char* message;
     } cases[] = {
-        {{"--gyro-axes", "x,x,z", "in.csv"}, "--gyro-axes: expected three signed names from x, y, z, each used once"},
+        {{"--gyro-axes", "x,x,z", "in.csv"},
+         "--gyro-axes: expected three signed names from x, y, z, each used once"},
         {{"--acc-scale", "-1", "in.csv"}, "--acc-scale: expected a positive number, got '-1'"},
         {{"--mag-offset", "1,2", "in.csv"}, "--mag-offset: expected three numbers X,Y,Z, got '1,2'"},
-        {{"--acc-axes", "x,y", "in.csv"}, "--acc-axes: expected three signed names from x, y, z, each used once"},
+        {{"--acc-axes", "x,y", "in.csv"},
+         "--acc-axes: expected three signed names from x, y, z, each used once"},
         {{"--mag-axes", "-z,-z,x", "in.csv"}, "--mag-axes: expected three signed names"},
         {{"--gyro-bias", "automatic", "in.csv"}, "--gyro-bias: expected three numbers X,Y,Z or 'auto', got"},
         {{"--json", "in.csv"}, "--json goes with --check"},
@@ -90,23 +93,24 @@ TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     r.gyr = {1, 2, 3};
     r.mag = {50, -20, 10};
     rec.rows = {r, r};
-    const replay::Options o =
-        Parse({"--gyro-bias", "0.5,1,0", "--gyro-axes", "y,x,-z", "--gyro-unit", "deg/s", "--acc-axes", "-y,z,x",
-               "--acc-scale", "9.8", "--mag-offset", "10,0,-30", "--mag-axes", "z,x,y", "--mag-scale", "40", "in.csv"});
+    const replay::Options o = Parse({"--gyro-bias", "0.5,1,0", "--gyro-axes", "y,x,-z", "--gyro-unit",
+                                     "deg/s", "--acc-axes", "-y,z,x", "--acc-scale", "9.8", "--mag-offset",
+                                     "10,0,-30", "--mag-axes", "z,x,y", "--mag-scale", "40", "in.csv"});
     replay::ApplyUnits(rec, o);
     const replay::Row& f = rec.rows[0];
-    EXPECT_DOUBLE_EQ(f.gyr.x, 1e-3);   // (2 - 1) per second
-    EXPECT_DOUBLE_EQ(f.gyr.y, 0.5e-3); // (1 - 0.5) per second
+    EXPECT_DOUBLE_EQ(f.gyr.x, 1e-3);    // (2 - 1) per second
+    EXPECT_DOUBLE_EQ(f.gyr.y, 0.5e-3);  // (1 - 0.5) per second
     EXPECT_DOUBLE_EQ(f.gyr.z, -3e-3);
-    EXPECT_DOUBLE_EQ(f.acc.x, 9.8);    // -(-1) * 9.8
+    EXPECT_DOUBLE_EQ(f.acc.x, 9.8);  // -(-1) * 9.8
     EXPECT_DOUBLE_EQ(f.acc.y, 0.2 * 9.8);
-    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);    // (10 + 30) / 40
-    EXPECT_DOUBLE_EQ(f.mag.y, 1.0);    // (50 - 10) / 40
-    EXPECT_DOUBLE_EQ(f.mag.z, -0.5);   // -20 / 40
+    EXPECT_DOUBLE_EQ(f.mag.x, 1.0);   // (10 + 30) / 40
+    EXPECT_DOUBLE_EQ(f.mag.y, 1.0);   // (50 - 10) / 40
+    EXPECT_DOUBLE_EQ(f.mag.z, -0.5);  // -20 / 40
     // 'auto' divides by the median length after the offset.
     replay::Recording raw;
     raw.rows = {r};
-    EXPECT_DOUBLE_EQ(replay::MagDivisor(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"})), 60.0);
+    EXPECT_DOUBLE_EQ(
+        replay::MagDivisor(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"})), 60.0);
 }
 
 // Rows the library would refuse (any sensor beyond 1e30 or not finite, after
@@ -116,7 +120,7 @@ TEST(CheckOptions, AutoMagnetometerScaleIsTheMedianOfTakenRows) {
     const struct {
         vec acc, mag;
     } rows[] = {
-        {{0, -9.8, 0}, {1, 0, 0}},   {{0, -9.8, 0}, {0, 3, 0}},    {{0, -9.8, 0}, {0, 0, 2}},
+        {{0, -9.8, 0}, {1, 0, 0}},   {{0, -9.8, 0}, {0, 3, 0}},     {{0, -9.8, 0}, {0, 0, 2}},
         {{0, -9.8, 0}, {0, 0, 1e6}}, {{0, -9.8, 0}, {0, 0, 1e200}}, {{1e31, 0, 0}, {0, 0, 5}},
         {{0, -9.8, 0}, {inf, 0, 0}},
     };
@@ -132,8 +136,11 @@ TEST(CheckOptions, AutoMagnetometerScaleIsTheMedianOfTakenRows) {
     raw.rows[5].acc = {2e30, 0, 0};
     EXPECT_EQ(replay::MagDivisor(raw, Parse({"--acc-scale", "0.5", "--mag-scale", "auto", "in.csv"})), 3.0);
     raw.rows.resize(0);
-    tool_parts::ExpectToolError([&] { replay::MagDivisor(raw, Parse({"--mag-scale", "auto", "in.csv"})); }, 2,
-                                "--mag-scale auto: no usable magnetometer samples");
+    tool_parts::ExpectToolError(
+        [&] {
+            replay::MagDivisor(raw, Parse({"--mag-scale", "auto", "in.csv"}));
+        },
+        2, "--mag-scale auto: no usable magnetometer samples");
 }
 
 // The estimates see at most the first samples; the counts see every row,
@@ -182,8 +189,8 @@ std::vector<check::Sample> WithGaps(std::vector<int64_t> gaps, std::vector<doubl
 
 TEST(CheckTime, RefusedLongAndRoundedGaps) {
     // The first row's gap is the replay's own choice and is not judged.
-    const check::TimeEstimate t =
-        check::EstimateTime(WithGaps({0, 10, 10, 0, 10, 21, 10, -5, 10}, {0, 10, 10, 0.4, 10, 21, 10, -5, 10}));
+    const check::TimeEstimate t = check::EstimateTime(
+        WithGaps({0, 10, 10, 0, 10, 21, 10, -5, 10}, {0, 10, 10, 0.4, 10, 21, 10, -5, 10}));
     EXPECT_EQ(t.nonPositive, 2);
     EXPECT_EQ(t.firstNonPositiveLine, 5);
     EXPECT_EQ(t.roundedToZero, 1);
@@ -198,7 +205,8 @@ TEST(CheckSphere, CentreOfAWellCoveredSphereOnlyWhenCovered) {
     for (int i = 0; i < 400; ++i) {
         const double z = -1 + (i + 0.5) / 200, a = i * 2.399963, h = std::sqrt(1 - z * z);
         sphere.push_back({c.x + 0.9 * h * std::cos(a), c.y + 0.9 * h * std::sin(a), c.z + 0.9 * z});
-        circle.push_back({c.x + 0.9 * std::cos(a), c.y + 0.9 * std::sin(a), c.z});  // turns about one axis only
+        circle.push_back(
+            {c.x + 0.9 * std::cos(a), c.y + 0.9 * std::sin(a), c.z});  // turns about one axis only
     }
     const check::SphereFit fit = check::FitSphere(sphere);
     EXPECT_TRUE(fit.covered);
@@ -212,7 +220,8 @@ TEST(CheckSphere, CentreOfAWellCoveredSphereOnlyWhenCovered) {
     // sphere of its own fits as well as any.
     std::vector<vec> cluster;
     for (int i = 0; i < 400; ++i)
-        cluster.push_back({0.02 * std::sin(i * 1.7), 0.35 + 0.02 * std::sin(i * 2.9), -0.93 + 0.02 * std::sin(i * 4.3)});
+        cluster.push_back(
+            {0.02 * std::sin(i * 1.7), 0.35 + 0.02 * std::sin(i * 2.9), -0.93 + 0.02 * std::sin(i * 4.3)});
     EXPECT_FALSE(check::FitSphere(cluster).covered);
 }
 
@@ -306,8 +315,8 @@ std::vector<check::Sample> SamplesOf(const Turning& t) {
 // fixed to the device bends the field's turns): no verdict on the gyroscope.
 TEST(CheckGyroFit, SensorsThatDisagreeDecideNothing) {
     for (double fieldTurn : {1.0, 0.8}) {
-        const check::CheckResult r =
-            check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, fieldTurn)), Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+        const check::CheckResult r = check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, fieldTurn)),
+                                                           Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
         EXPECT_TRUE(r.ok());
         EXPECT_EQ(r.estimates.haveGyro, fieldTurn == 1.0);
         EXPECT_EQ(r.estimates.gyroSensorsDisagree, fieldTurn != 1.0);
@@ -323,7 +332,8 @@ TEST(CheckGyroFit, MirroredOtherSensorsGetBothFixes) {
     std::vector<check::Sample> s;
     for (size_t i = 0; i < t.rate.size(); ++i) {
         const vec g = replay::ApplyAxes(swap, t.gravity[i].u), f = replay::ApplyAxes(swap, t.field[i].u);
-        s.push_back({static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], f, f, t.rate[i]});
+        s.push_back(
+            {static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], f, f, t.rate[i]});
     }
     const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
     ASSERT_EQ(r.findings.size(), 1u);
@@ -338,8 +348,8 @@ TEST(CheckGyroFit, MirroredOtherSensorsGetBothFixes) {
 // the two still axes: the best fit has runners-up as good, and the axes stay
 // undecided instead of one of the tie being reported.
 TEST(CheckGyroFit, TurnsAboutOneAxisLeaveTheAxesUndecided) {
-    const check::CheckResult r =
-        check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, 1.0, {0, 0, 1})), Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+    const check::CheckResult r = check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, 1.0, {0, 0, 1})),
+                                                       Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
     EXPECT_LT(r.estimates.gravityFit.best.unexplained, 0.01);
     EXPECT_FALSE(r.estimates.haveGyro);
     ASSERT_EQ(r.findings.size(), 1u);

@@ -34,7 +34,8 @@ TEST(ReplayOptions, BadValuesNameTheOption) {
         std::vector<const char*> args;
         const char* message;
     } cases[] = {
-        {{"--time-unit", "days", "in.csv"}, "--time-unit: expected ns, us, ms, s or a positive number, got 'days'"},
+        {{"--time-unit", "days", "in.csv"},
+         "--time-unit: expected ns, us, ms, s or a positive number, got 'days'"},
         {{"--gap-unit", "-5", "in.csv"}, "--gap-unit: expected"},
         {{"--first-gap", "1.5", "in.csv"}, "--first-gap: expected an integer, got '1.5'"},
         {{"--gyro-unit", "rpm", "in.csv"}, "--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit"},
@@ -49,7 +50,8 @@ TEST(ReplayOptions, BadValuesNameTheOption) {
         {{"--identity-at-row", "3", "--identity-from-records", "9", "in.csv"}, "give at most one of"},
         {{"--nope", "in.csv"}, "unknown option --nope"},
         {{"in.csv", "-h", "--nope"}, "unknown option --nope"},  // not taken for help
-        {{"--acc-ref", "0,1e31,0", "in.csv"}, "--acc-ref: components beyond 1e30 in magnitude, got '0,1e31,0'"},
+        {{"--acc-ref", "0,1e31,0", "in.csv"},
+         "--acc-ref: components beyond 1e30 in magnitude, got '0,1e31,0'"},
         {{"--mag-ref", "0,0,0", "in.csv"}, "--mag-ref: the zero vector has no direction"},
         {{"a.csv", "b.csv"}, "more than one input file"},
         {{}, "no input file"},
@@ -115,7 +117,8 @@ TEST(ReplayCsvReader, BadHeaderIsFatal) {
         {"t,ax,ay,az,gx,gy,gz,mx,my\n", "rec.csv:1: header has no column mz"},
         {"ax,t,ay,az,gx,gy,gz,mx,my,mz\n", "the first column is the timestamp, not ax"},
         {"t,ax,ay,az,gx,gy,gz,mx,my,mz,qw,qx,qy\n", "header has some truth columns but not qz"},
-        {"t,ax,ay,az,gx,gy,gz,mx,my,mz,note,ax\n", "rec.csv:1: the header names column ax twice (fields 2 and 12)"},
+        {"t,ax,ay,az,gx,gy,gz,mx,my,mz,note,ax\n",
+         "rec.csv:1: the header names column ax twice (fields 2 and 12)"},
         {"moving,ax,ay,az,gx,gy,gz,mx,my,mz,moving\n", "names column moving twice (fields 1 and 11)"},
     };
     for (const auto& c : cases) ExpectToolError([&] { FromText(c.csv); }, 2, c.message);
@@ -246,8 +249,9 @@ replay::Recording RestThenTurn() {
         const double a = i < 150 ? 0 : 0.3 * (i - 150);
         const double g = i < 150 ? 0 : 50;
         char row[200];
-        std::snprintf(row, sizeof row, "%d,%.6f,%.6f,0,%.6f,%.6f,%.6f,%.6f,0.5,%.6f\n", 10 * i, 9.8 * std::sin(a),
-                      -9.8 * std::cos(a), 0.3 + g, -0.2 + g, 0.1 - g, std::cos(a), std::sin(a));
+        std::snprintf(row, sizeof row, "%d,%.6f,%.6f,0,%.6f,%.6f,%.6f,%.6f,0.5,%.6f\n", 10 * i,
+                      9.8 * std::sin(a), -9.8 * std::cos(a), 0.3 + g, -0.2 + g, 0.1 - g, std::cos(a),
+                      std::sin(a));
         csv += row;
     }
     return FromText(csv);
@@ -269,8 +273,11 @@ TEST(ReplayGyroBias, AutoAveragesTheFirstStillSecondAndNamesItsRows) {
     // The given numbers are taken as they are; 'auto' needs a second of rest
     // in the named time unit.
     EXPECT_EQ(replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "1,2,3", "in.csv"})).bias.y, 2);
-    ExpectToolError([&] { replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "auto", "--time-unit", "us", "in.csv"})); },
-                    2, "--gyro-bias auto: no still period of 1 s or more");
+    ExpectToolError(
+        [&] {
+            replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "auto", "--time-unit", "us", "in.csv"}));
+        },
+        2, "--gyro-bias auto: no still period of 1 s or more");
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ std::vector<Sample> Motion(int n) {
 
 TEST(ReplayAngles, RoundTripWithLibraryRotation) {
     // Angles -> library rotation -> angles, including the ends of the ranges.
-    const vec table[] = {{0, 0, 0},     {10, 20, 30},   {-45, 170, -120}, {89.9, -30, 60},
-                         {-89.9, 135, -15}, {30, -179.5, 179.5}, {0, 90, 0}, {-60, -90, 45}};
+    const vec table[] = {{0, 0, 0},         {10, 20, 30},        {-45, 170, -120}, {89.9, -30, 60},
+                         {-89.9, 135, -15}, {30, -179.5, 179.5}, {0, 90, 0},       {-60, -90, 45}};
     for (const vec& e : table) {
         const replay::Angles a = replay::ToAngles(rpy2quat_unity(e));
         EXPECT_NEAR(a.pitch, e.x, 1e-7) << e.x << " " << e.y << " " << e.z;
@@ -56,8 +56,9 @@ TEST(ReplayAngles, RoundTripWithLibraryRotation) {
     }
     // Orientation -> angles -> library rotation gives the same rotation,
     // also exactly at pitch +-90 where only the angle sum is defined.
-    const quat qs[] = {{0.1, 0.2, 0.3, 0.9}, {-0.7, 0.1, 0.6, -0.2}, {0.5, 0.5, 0.5, 0.5},
-                       {std::sqrt(0.5), 0, 0, std::sqrt(0.5)}, {0.3, -0.6, 0.3, 0.6}, {0, 0, 1, 0}};
+    const quat qs[] = {{0.1, 0.2, 0.3, 0.9},  {-0.7, 0.1, 0.6, -0.2},
+                       {0.5, 0.5, 0.5, 0.5},  {std::sqrt(0.5), 0, 0, std::sqrt(0.5)},
+                       {0.3, -0.6, 0.3, 0.6}, {0, 0, 1, 0}};
     for (quat q : qs) {
         q = replay::Normalized(q);
         const replay::Angles a = replay::ToAngles(q);
@@ -99,15 +100,15 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
     std::string csv = "time_ms,mz,extra,gx,ax,qw,qz,ay,gz,qx,az,my,gy,qy,mx,note\n";
     for (const Sample& r : s)
         csv += std::to_string(r.t) + "," + Num(r.mag.z) + ",7," + Num(r.gyr.x) + "," + Num(r.acc.x) + "," +
-               Num(truth.w) + "," + Num(truth.z) + "," + Num(r.acc.y) + "," + Num(r.gyr.z) + "," + Num(truth.x) +
-               "," + Num(r.acc.z) + "," + Num(r.mag.y) + "," + Num(r.gyr.y) + "," + Num(truth.y) + "," +
-               Num(r.mag.x) + ",x\n";
+               Num(truth.w) + "," + Num(truth.z) + "," + Num(r.acc.y) + "," + Num(r.gyr.z) + "," +
+               Num(truth.x) + "," + Num(r.acc.z) + "," + Num(r.mag.y) + "," + Num(r.gyr.y) + "," +
+               Num(truth.y) + "," + Num(r.mag.x) + ",x\n";
     const Result run = Replay(csv, "--acc-ref 0.1,-9.8,0.2 --mag-ref 0.05,-0.8,0.6");
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = ParseCsv(run.out);
     ASSERT_EQ(rows.size(), s.size() + 1);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"time_ms", "qx", "qy", "qz", "qw", "sqx", "sqy", "sqz", "sqw",
-                                                 "variance", "pitch", "yaw", "roll", "accepted"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"time_ms", "qx", "qy", "qz", "qw", "sqx", "sqy", "sqz",
+                                                 "sqw", "variance", "pitch", "yaw", "roll", "accepted"}));
     SetAccIdentity({0.1, -9.8, 0.2});
     SetMagIdentity({0.05, -0.8, 0.6});
     double sum[3] = {0, 0, 0}, smoothedSum = 0;
@@ -121,10 +122,11 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
         const auto& f = rows[i + 1];
         ASSERT_EQ(f.size(), 14u);
         EXPECT_EQ(f[0], std::to_string(s[i].t));
-        const double want[9] = {q.x, q.y, q.z, q.w, st.qSmoothed.x, st.qSmoothed.y, st.qSmoothed.z,
-                                st.qSmoothed.w, st.variance};
+        const double want[9] = {
+            q.x, q.y, q.z, q.w, st.qSmoothed.x, st.qSmoothed.y, st.qSmoothed.z, st.qSmoothed.w, st.variance};
         for (int k = 0; k < 9; ++k)
-            EXPECT_NEAR(std::stod(f[1 + k]), want[k], 1e-8 * (1 + std::fabs(want[k]))) << "row " << i << " col " << k;
+            EXPECT_NEAR(std::stod(f[1 + k]), want[k], 1e-8 * (1 + std::fabs(want[k])))
+                << "row " << i << " col " << k;
         const replay::Angles a = replay::ToAngles(q);
         EXPECT_NEAR(std::stod(f[10]), a.pitch, 1e-5);
         EXPECT_NEAR(std::stod(f[11]), a.yaw, 1e-5);
@@ -134,16 +136,18 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
     // The truth is scored against the same row over all rows (no moving
     // column), about the vertical nearest to the accelerometer reference.
     char want[200];
-    std::snprintf(want, sizeof want,
-                  "RMS error over 40 rows (returned q scored; 0 without truth skipped; vertical y, truth lag 0): "
-                  "total %.3f deg, "
-                  "heading %.3f deg, inclination %.3f deg",
-                  std::sqrt(sum[0] / 40), std::sqrt(sum[1] / 40), std::sqrt(sum[2] / 40));
+    std::snprintf(
+        want, sizeof want,
+        "RMS error over 40 rows (returned q scored; 0 without truth skipped; vertical y, truth lag 0): "
+        "total %.3f deg, "
+        "heading %.3f deg, inclination %.3f deg",
+        std::sqrt(sum[0] / 40), std::sqrt(sum[1] / 40), std::sqrt(sum[2] / 40));
     EXPECT_NE(run.err.find(want), std::string::npos) << run.err << "\nwanted: " << want;
 
     // --score smoothed scores qSmoothed and says so.
     const Result smoothed = Replay(csv, "--acc-ref 0.1,-9.8,0.2 --mag-ref 0.05,-0.8,0.6 --score smoothed");
-    std::snprintf(want, sizeof want, "(qSmoothed scored; 0 without truth skipped; vertical y, truth lag 0): total %.3f deg",
+    std::snprintf(want, sizeof want,
+                  "(qSmoothed scored; 0 without truth skipped; vertical y, truth lag 0): total %.3f deg",
                   std::sqrt(smoothedSum / 40));
     EXPECT_NE(smoothed.err.find(want), std::string::npos) << smoothed.err << "\nwanted: " << want;
 }
@@ -158,7 +162,8 @@ TEST(ReplayTool, ConvertsTimeGyroscopeAndMagnetometerUnits) {
         csv += Num(r.t / 1000.0 + 5.0) + "," + Num(r.acc.x) + "," + Num(r.acc.y) + "," + Num(r.acc.z) + "," +
                Num(r.gyr.x * kToRadPerS) + "," + Num(r.gyr.y * kToRadPerS) + "," + Num(r.gyr.z * kToRadPerS) +
                "," + Num(r.mag.x * 45) + "," + Num(r.mag.y * 45) + "," + Num(r.mag.z * 45) + "\n";
-    const Result run = Replay(csv, "--time-unit s --gap-unit ms --gyro-unit rad/s --mag-scale 45 --first-gap 7");
+    const Result run =
+        Replay(csv, "--time-unit s --gap-unit ms --gyro-unit rad/s --mag-scale 45 --first-gap 7");
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = ParseCsv(run.out);
     ASSERT_EQ(rows.size(), s.size() + 1);
@@ -215,14 +220,15 @@ TEST(ReplayTool, RefusedRowsAreCountedFromTheLibrary) {
     std::string csv = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
     for (const Fed& f : fed)
         csv += std::to_string(f.t) + "," + Num(f.acc.x) + "," + Num(f.acc.y) + "," + Num(f.acc.z) + "," +
-               Num(f.gyr.x) + "," + Num(f.gyr.y) + "," + Num(f.gyr.z) + "," + Num(f.mag.x) + "," + Num(f.mag.y) +
-               "," + Num(f.mag.z) + "\n";
+               Num(f.gyr.x) + "," + Num(f.gyr.y) + "," + Num(f.gyr.z) + "," + Num(f.mag.x) + "," +
+               Num(f.mag.y) + "," + Num(f.mag.z) + "\n";
     const Result run = Replay(csv, "");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("209 rows, 205 accepted, 4 rejected (1 non-positive time gap, 3 refused reading)"),
               std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("first rejected row: line 5 (non-positive time gap 0)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("first rejected row: line 5 (non-positive time gap 0)"), std::string::npos)
+        << run.err;
     const auto rows = ParseCsv(run.out);
     ASSERT_EQ(rows.size(), fed.size() + 1);
     const int64_t gaps[] = {10, 10, 10, 0, 10, 10, 20, 30, 40};  // refused readings are not a time step
@@ -252,13 +258,19 @@ TEST(ReplayTool, TimeUnitsThatLoseTheGapsAreCaught) {
     } cases[] = {
         {{"5", "5", "5"}, "--first-gap 0", 1, "no row was accepted: every time gap is 0 or less"},
         {{}, "", 1, "no row was accepted: no data rows"},
-        {{"0.01", "0.02", "0.03"}, "", 2,
-         "fractions of their unit, and gaps are whole units (first at line 3: 0.01 becomes 0); name their unit "
+        {{"0.01", "0.02", "0.03"},
+         "",
+         2,
+         "fractions of their unit, and gaps are whole units (first at line 3: 0.01 becomes 0); name their "
+         "unit "
          "with --time-unit and a finer unit for the gaps with --gap-unit"},
         {{"0.01", "0.02", "0.03"}, "--time-unit s --gap-unit us", 0, "3 rows, 3 accepted"},
         {{"10.0", "20.0", "30.0"}, "", 0, "3 rows, 3 accepted"},  // written as decimals, gaps still whole
-        {{"0", "3500", "7000"}, "--time-unit us --gap-unit ms", 0,
-         "warning: rounding to whole gap units changes 2 gaps by more than 1 % (first at line 3: 3.5 becomes 4)"},
+        {{"0", "3500", "7000"},
+         "--time-unit us --gap-unit ms",
+         0,
+         "warning: rounding to whole gap units changes 2 gaps by more than 1 % (first at line 3: 3.5 becomes "
+         "4)"},
     };
     for (const auto& c : cases) {
         const Result run = Replay(recording("t", c.stamps), c.args);

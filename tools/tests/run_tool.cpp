@@ -13,7 +13,8 @@ namespace {
 
 std::string TempPath(const std::string& name) {
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/tolvane_replay_test_" + std::to_string(getpid()) + "_" + name;
+    return std::string(dir && *dir ? dir : "/tmp") + "/tolvane_replay_test_" + std::to_string(getpid()) +
+           "_" + name;
 }
 
 std::string Slurp(const std::string& path) {

@@ -57,8 +57,8 @@ SampleGatherer GatherSamples(std::istream& in, const replay::Options& opt, const
 
 // The check's judgement of the gathered rows, with trial replays where given
 // (they feed the library; without them nothing here needs it).
-CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Options& opt, const replay::Survey& survey,
-                      const TrialReplay& trial);
+CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Options& opt,
+                      const replay::Survey& survey, const TrialReplay& trial);
 
 // The check's judgement of the gathered rows, deciding between the fixes of a
 // mirrored frame by trial replays against the truth where there is truth.

@@ -238,12 +238,13 @@ SphereFit FitSphere(const std::vector<vec>& points) {
     // only if the points lie on a sphere at all: a residual above 10 % means
     // the field changed while recording, or a cluster of points too small to
     // tell a sphere from the noise found a small sphere of its own.
-    fit.covered = std::sqrt(std::max(0.0, smallest_eigenvalue(cov))) >= 0.15 * fit.radius && fit.residual <= 0.10;
+    fit.covered =
+        std::sqrt(std::max(0.0, smallest_eigenvalue(cov))) >= 0.15 * fit.radius && fit.residual <= 0.10;
     return fit;
 }
 
-GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate, const std::vector<int64_t>& gaps,
-                double gapMedian) {
+GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate,
+                const std::vector<int64_t>& gaps, double gapMedian) {
     // First spans of 20 steps: long enough to rise above the noise, short
     // enough that a sensor's lag behind the gyroscope does not add up while
     // the rate changes. With the scale found there, spans that turn through 6
@@ -256,7 +257,8 @@ GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rat
         const std::vector<Direction> shifted(track.begin() + lag, track.end());
         const GyroFit rough = fit_spans(spans_of(shifted, rate, gaps, gapMedian, {20, 20, 0}));
         if (!(rough.best.scale > 0)) continue;
-        const GyroFit fit = fit_spans(spans_of(shifted, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
+        const GyroFit fit =
+            fit_spans(spans_of(shifted, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
         if (best.best.index < 0 || fit.best.unexplained < best.best.unexplained) {
             best = fit;
             best.lag = static_cast<int>(lag);

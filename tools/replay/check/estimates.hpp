@@ -14,23 +14,23 @@ namespace check {
 
 // One row with finite readings, as the library would be given it.
 struct Sample {
-    int line;          // line in the input file
-    double timeStep;   // timestamp minus that of the previous fed row, file units
-    int64_t gap;       // time gap handed to the library, in gap units
-    vec acc, gyr, mag; // every option applied
-    vec magFile;       // magnetometer in file units, a given offset already subtracted
-    vec gyrFile;       // gyroscope in file units and columns, a given bias already subtracted
+    int line;           // line in the input file
+    double timeStep;    // timestamp minus that of the previous fed row, file units
+    int64_t gap;        // time gap handed to the library, in gap units
+    vec acc, gyr, mag;  // every option applied
+    vec magFile;        // magnetometer in file units, a given offset already subtracted
+    vec gyrFile;        // gyroscope in file units and columns, a given bias already subtracted
 };
 
 struct TimeEstimate {
     long nonPositive = 0;  // gaps of 0 or less after the first row
     int firstNonPositiveLine = 0;
     long roundedToZero = 0;  // of those, timestamps that increase but round to a gap of 0
-    double gapMedian = 0;  // of the positive gaps, in gap units
-    long longGaps = 0;     // positive gaps of 1.9 times the median or more
+    double gapMedian = 0;    // of the positive gaps, in gap units
+    long longGaps = 0;       // positive gaps of 1.9 times the median or more
     int firstLongGapLine = 0;
-    double gapSpread = 0;  // standard deviation of the positive gaps over their median
-    double stepMedian = 0;  // of the positive timestamp steps, in file units
+    double gapSpread = 0;    // standard deviation of the positive gaps over their median
+    double stepMedian = 0;   // of the positive timestamp steps, in file units
     bool stepsWhole = true;  // every positive step is a whole number of file units
 };
 TimeEstimate EstimateTime(const std::vector<Sample>& rows);
@@ -69,8 +69,8 @@ struct GyroFit {
     AxesCandidate best, runnerUp;
 };
 // Steps that touch a row whose direction is not valid are left out.
-GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate, const std::vector<int64_t>& gaps,
-                double gapMedian);
+GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate,
+                const std::vector<int64_t>& gaps, double gapMedian);
 
 }  // namespace check
 

@@ -21,7 +21,8 @@ std::optional<Finding> NoFieldFinding(const std::vector<Sample>& samples) {
     size_t first = 0;
     while (first < samples.size() && !ReadsField(samples[first])) ++first;
     if (first == 0) return std::nullopt;
-    const Text t = first == samples.size() ? NoFieldThroughout() : NoFieldUntil(samples[first].line, first + 1);
+    const Text t =
+        first == samples.size() ? NoFieldThroughout() : NoFieldUntil(samples[first].line, first + 1);
     return Finding{"no-field", "info", t.message, t.fix, t.alternative};
 }
 

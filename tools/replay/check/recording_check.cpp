@@ -27,10 +27,10 @@ constexpr double kGravity = 9.8;
 // Thresholds of the findings.
 constexpr double kAccScaleTolerance = 0.15;
 constexpr double kMagScaleTolerance = 0.25;
-constexpr double kMagOffsetShare = 0.10;   // of the field's magnitude
-constexpr double kMagSpreadShare = 0.10;   // RMS spread of the magnitude around the fit
+constexpr double kMagOffsetShare = 0.10;  // of the field's magnitude
+constexpr double kMagSpreadShare = 0.10;  // RMS spread of the magnitude around the fit
 constexpr double kGyroScaleTolerance = 0.10;
-constexpr double kGapSpread = 0.25;        // standard deviation over the median
+constexpr double kGapSpread = 0.25;  // standard deviation over the median
 // Sample rates of inertial sensors in use: a rate outside these is a time
 // unit misread.
 constexpr double kMinPlausibleHz = 1.0;
@@ -67,7 +67,9 @@ void add_finding(CheckResult* r, const char* code, const char* severity, Text t)
 // The turn a file's gyroscope number makes over one timestamp tick, in
 // degrees, under a gyroscope unit and a time unit (ticks per second). The gap
 // unit cancels: it scales the rate and the gap inversely.
-double turn_per_tick(GyroUnit u, double timeTicks) { return replay::GyroFactor(u, timeTicks, 1.0) / timeTicks; }
+double turn_per_tick(GyroUnit u, double timeTicks) {
+    return replay::GyroFactor(u, timeTicks, 1.0) / timeTicks;
+}
 
 double rate_hz(const TimeEstimate& t, double timeTicks) {
     return t.stepMedian > 0 ? timeTicks / t.stepMedian : kNaN;
@@ -108,7 +110,8 @@ double time_unit_by_rate(const TimeEstimate& t, const replay::Options& opt) {
     auto distance = [&t](double T) { return std::fabs(std::log10(rate_hz(t, T) / 100)); };
     if (!plausible(rate_hz(t, best)))
         for (double T : {1.0, 1e3, 1e6, 1e9})
-            if (plausible(rate_hz(t, T)) && (!plausible(rate_hz(t, best)) || distance(T) < distance(best))) best = T;
+            if (plausible(rate_hz(t, T)) && (!plausible(rate_hz(t, best)) || distance(T) < distance(best)))
+                best = T;
     return best;
 }
 
@@ -177,7 +180,8 @@ void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, cons
     }
     e.gravityFit = FitGyro(gravity, rate, gaps, gapMedian);
     e.fieldFit = FitGyro(field, rate, gaps, gapMedian);
-    for (GyroFit* g : {&e.gravityFit, &e.fieldFit}) g->best.scale *= gapRescale, g->runnerUp.scale *= gapRescale;
+    for (GyroFit* g : {&e.gravityFit, &e.fieldFit})
+        g->best.scale *= gapRescale, g->runnerUp.scale *= gapRescale;
     const GyroFit& byGravity = e.gravityFit;
     const GyroFit& byField = e.fieldFit;
     if (decides(byField) != decides(byGravity))
@@ -228,8 +232,10 @@ void judge_magnitudes(const Estimates& e, const Settings& set, CheckResult* r) {
 
 void judge_field(const Estimates& e, const SphereFit& fit, const Settings& set, CheckResult* r) {
     if (e.haveMagOffset && norm(e.magOffset) > kMagOffsetShare * fit.radius)
-        add_finding(r, "mag-offset", "error", MagOffset(fit, e.magOffset, add(set.opt.magOffset, e.magOffset)));
-    if (e.magResidual > kMagSpreadShare) add_finding(r, "mag-disturbance", "warning", MagDisturbance(e.magResidual));
+        add_finding(r, "mag-offset", "error",
+                    MagOffset(fit, e.magOffset, add(set.opt.magOffset, e.magOffset)));
+    if (e.magResidual > kMagSpreadShare)
+        add_finding(r, "mag-disturbance", "warning", MagDisturbance(e.magResidual));
 }
 
 // The options of a trial replay: the settled units, then the axes.
@@ -237,8 +243,10 @@ replay::Options with_units(const replay::Options& opt, const UnitChoice& u) {
     replay::Options o = opt;
     o.quiet = true;
     if (u.change.time) o.fileTicks = u.change.timeTicks;
-    if (u.change.gap) o.gapTicks = u.change.gapTicks, o.haveGapUnit = true;
-    else if (!opt.haveGapUnit) o.gapTicks = o.fileTicks;
+    if (u.change.gap)
+        o.gapTicks = u.change.gapTicks, o.haveGapUnit = true;
+    else if (!opt.haveGapUnit)
+        o.gapTicks = o.fileTicks;
     o.gyro = u.gyroUnit;
     return o;
 }
@@ -279,17 +287,19 @@ void judge_gyro(const Estimates& e, const UnitChoice& u, const Settings& set, co
     // The right frame fits the truth by the sensors' accuracy, the mirrored one
     // by nothing; errors within a factor of two of each other mean the truth
     // is in other references than the replay's.
-    const bool decisive = std::fmin(trialGyro, trialOther) < kDecisiveTrialShare * std::fmax(trialGyro, trialOther);
-    add_finding(r, "gyro-axes", "error",
-                GyroAxes(p, gyroFix, sensorsAgree, haveOther, accFix, magFix, trialGyro, trialOther, decisive));
+    const bool decisive =
+        std::fmin(trialGyro, trialOther) < kDecisiveTrialShare * std::fmax(trialGyro, trialOther);
+    add_finding(
+        r, "gyro-axes", "error",
+        GyroAxes(p, gyroFix, sensorsAgree, haveOther, accFix, magFix, trialGyro, trialOther, decisive));
 }
 
 void judge_bias(const Estimates& e, const UnitChoice& u, const Settings& set, CheckResult* r) {
     // A bias is judged in deg/s only once the time unit is settled.
     if (!e.haveGyroBias || !u.timeSettled) return;
-    const double perTick = u.gyroMatched ? turn_per_tick(u.gyroUnit, u.timeTicks)
-                                         : turn_per_tick(set.opt.gyro, set.opt.fileTicks) *
-                                               (e.haveGyro ? e.gyroScale : 1.0);
+    const double perTick =
+        u.gyroMatched ? turn_per_tick(u.gyroUnit, u.timeTicks)
+                      : turn_per_tick(set.opt.gyro, set.opt.fileTicks) * (e.haveGyro ? e.gyroScale : 1.0);
     const double degPerSecond = norm(e.gyroBiasFile) * perTick * u.timeTicks;
     if (degPerSecond <= kGyroBiasDegPerSecond) return;
     add_finding(r, "gyro-bias", "warning",
@@ -305,8 +315,8 @@ bool CheckResult::ok() const {
     return true;
 }
 
-CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay::Options& opt, double magDivisor,
-                           vec gyroBias, const TrialReplay& trial) {
+CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay::Options& opt,
+                           double magDivisor, vec gyroBias, const TrialReplay& trial) {
     const Settings set{opt, magDivisor, gyroBias};
     CheckResult r;
     r.rows = rows;
@@ -329,7 +339,8 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
         }
         if (still[i]) {
             accStill.push_back(accAll.back());
-            gyroStill[0].push_back(s[i].gyr.x), gyroStill[1].push_back(s[i].gyr.y), gyroStill[2].push_back(s[i].gyr.z);
+            gyroStill[0].push_back(s[i].gyr.x), gyroStill[1].push_back(s[i].gyr.y),
+                gyroStill[2].push_back(s[i].gyr.z);
             gyroFileStill[0].push_back(s[i].gyrFile.x), gyroFileStill[1].push_back(s[i].gyrFile.y),
                 gyroFileStill[2].push_back(s[i].gyrFile.z);
         }
@@ -365,7 +376,10 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
         c.timeTicks = time_unit_by_rate(t, opt);
         c.time = true;
         add_gap_unit(t, opt, &c);
-        const double perTick = (c.gap ? c.gapTicks : opt.haveGapUnit ? opt.gapTicks : c.timeTicks) / c.timeTicks;
+        const double perTick = (c.gap             ? c.gapTicks
+                                : opt.haveGapUnit ? opt.gapTicks
+                                                  : c.timeTicks) /
+                               c.timeTicks;
         for (size_t i = 1; i < s.size(); ++i) gaps[i] = std::llround(s[i].timeStep * perTick);
         gapMedian = t.stepMedian * perTick;
         gapRescale = perTick / (opt.gapTicks / opt.fileTicks);

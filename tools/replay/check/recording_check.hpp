@@ -25,12 +25,12 @@ struct Estimates {
     double rateHz = 0;  // samples per second with the time unit in effect
     double accNorm = 0, magNorm = 0;
     bool haveMagOffset = false;
-    vec magOffset{0, 0, 0};  // file units, before scaling
-    double magResidual = 0;  // of the sphere fit, over the field's magnitude
-    GyroFit gravityFit, fieldFit;  // the raw fits on either direction, also when they cannot decide
-    bool gyroByField = false;      // the field's fit is the one that counts
+    vec magOffset{0, 0, 0};            // file units, before scaling
+    double magResidual = 0;            // of the sphere fit, over the field's magnitude
+    GyroFit gravityFit, fieldFit;      // the raw fits on either direction, also when they cannot decide
+    bool gyroByField = false;          // the field's fit is the one that counts
     bool gyroSensorsDisagree = false;  // both decide, differently
-    bool haveGyro = false;  // the fit decides scale and axes
+    bool haveGyro = false;             // the fit decides scale and axes
     double gyroScale = 0;
     replay::SignedAxes gyroAxes;
     bool haveGyroBias = false;

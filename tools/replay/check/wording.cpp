@@ -226,11 +226,12 @@ Text GyroBiasFound(vec file, vec fed, vec newBias, double degPerSecond, double t
 }
 
 Text NoFieldThroughout() {
-    return {"the magnetometer reads zero throughout: the heading comes from the gyroscope alone, relative "
-            "to the start or to a calibration, and drifts with the gyroscope's bias",
-            "nothing, for a device without a compass; otherwise start the compass on the host and "
-            "calibrate once it reads a field",
-            ""};
+    return {
+        "the magnetometer reads zero throughout: the heading comes from the gyroscope alone, relative "
+        "to the start or to a calibration, and drifts with the gyroscope's bias",
+        "nothing, for a device without a compass; otherwise start the compass on the host and "
+        "calibrate once it reads a field",
+        ""};
 }
 
 Text NoFieldUntil(int line, size_t row) {
