@@ -136,7 +136,7 @@ def _line_count(f) -> int:
 
 
 def table_blocks(source: Any) -> Iterator[Tuple[int, Table]]:
-    """The rows of a path or an open file in tables of a few thousand rows,
+    """The rows of a path or an open file in tables of up to _BLOCK_ROWS rows,
     each with the count of rows to expect in all (a file's line count, an
     upper bound; a guess for a file object)."""
     if isinstance(source, (str, os.PathLike)):
