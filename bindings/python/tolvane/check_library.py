@@ -70,8 +70,9 @@ def _candidates(environ=os.environ) -> List[str]:
         return [environ[CHECK_ENVIRONMENT_VARIABLE]]
     here = os.path.dirname(os.path.abspath(__file__))
     places = [os.path.join(here, CHECK_LIBRARY_NAME)]
-    core = os.path.dirname(os.path.abspath(library().path)) if os.sep in library().path else None
-    if core:
+    core_path = library().path
+    if os.sep in core_path:
+        core = os.path.dirname(os.path.abspath(core_path))
         places += [os.path.join(core, CHECK_LIBRARY_NAME), os.path.join(core, "tools", CHECK_LIBRARY_NAME)]
     return [p for p in places if os.path.exists(p)] or [CHECK_LIBRARY_NAME]
 
