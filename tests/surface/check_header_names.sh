@@ -10,8 +10,7 @@ shift
 
 declared=$(grep -hv "^ *#" "$@" | sed -n -e 's/.*TOLVANE_API[^(;]*[ *]\([A-Za-z_][A-Za-z_0-9]*\) *(.*/\1/p' \
                              -e 's/^extern TOLVANE_API [^;(]*[ *]\([A-Za-z_][A-Za-z_0-9]*\) *[[;].*/\1/p' | sort -u)
-listed=$(sed -n -e 's/^TOLVANE_FUNCTION(\([A-Za-z_0-9]*\),.*/\1/p' -e 's/^TOLVANE_DATA(\([A-Za-z_0-9]*\),.*/\1/p' \
-    "$list" | sort -u)
+listed=$("$(dirname "$0")/listed_names.sh" "$list" FUNCTION DATA)
 [ -n "$listed" ] || { echo "no entries read from $list"; exit 1; }
 if compare_lists "$declared" "$listed" "declared by the headers but not listed in $list" \
     "listed in $list but not declared with TOLVANE_API by the headers"; then
