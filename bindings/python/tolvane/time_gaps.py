@@ -67,8 +67,8 @@ def pair_gaps(table: Table, a: np.ndarray, b: np.ndarray, gap_factor: float) -> 
 
 
 def _rounding_changes(table: Table, b: np.ndarray, exact: np.ndarray, gaps: np.ndarray) -> Tuple[int, str]:
-    """Of the gaps up to rows b: how many rounding changes by more than 1 %,
-    and where the first of them is."""
+    """Of the gaps that end at rows b, exact and rounded: how many rounding
+    changes by more than 1 %, and where the first of them is."""
     changed = np.flatnonzero((exact > 0) & (np.abs(gaps.astype(np.float64) - exact) > 0.01 * exact))
     if not changed.size:
         return 0, ""
