@@ -1,6 +1,7 @@
 // Tolvane estimators for C#: several estimator states in one process, safe
 // to use from any thread. Needs libtolvane_estimator.so next to libTolvane.so
-// (in Unity: both in Assets/Plugins/Android/libs/arm64-v8a/).
+// (in Unity the package com.tolvane.orientation carries both; by hand, both go
+// to Assets/Plugins/Android/libs/arm64-v8a/).
 //
 // Each TolvaneEstimator holds a whole estimator state of its own. A call
 // takes a process-wide C# lock and the estimator library's lock (which every

@@ -3,12 +3,12 @@
 # exported entries, then replays its C section through bindings/csharp/Tolvane.cs
 # and the TV_ entry points, comparing every result bit for bit, and checks
 # every import against the library's export table and the list of exported
-# entries. The binding is built
-# and run twice: as plain .NET and against a stand-in of the two Unity engine
-# types, so both sides of its compile-time switch are exercised. A third
-# program turns a synthetic device through TolvaneUnity and checks the
-# rotations in Unity's frame. A fourth runs TolvaneEstimator objects
-# interleaved and on threads against streams run alone in fresh processes.
+# entries. The binding is built and run twice: as plain .NET and against a
+# stand-in of the two Unity engine types, so both sides of its compile-time
+# switch are exercised. A third program turns a synthetic device through
+# TolvaneUnity and checks the rotations in Unity's frame. A fourth runs
+# TolvaneEstimator objects interleaved and on threads against streams run
+# alone in fresh processes.
 #
 # TOLVANE_CSHARP_LIBDIR=DIR tests the libTolvane.so already built in DIR
 # instead of building build/.
