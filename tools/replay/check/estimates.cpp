@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "replay/still.hpp"
+#include "replay/vector_ops.hpp"
 
 namespace check {
 
@@ -14,11 +15,11 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kLongGap = 1.9;  // times the median gap: a sample lost
 
-double dot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double norm(vec v) { return std::sqrt(dot(v, v)); }
-vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+using replay::add;
+using replay::dot;
+using replay::norm;
+using replay::scale;
+using replay::sub;
 double get(vec v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
 // Solves the n x n system a x = b in place (Gaussian elimination with

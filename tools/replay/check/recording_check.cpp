@@ -6,6 +6,7 @@
 #include "check/no_field.hpp"
 #include "check/wording.hpp"
 #include "replay/csv_reader.hpp"
+#include "replay/vector_ops.hpp"
 
 namespace check {
 
@@ -55,10 +56,10 @@ constexpr double kMinAxesMargin = 2.0;
 constexpr long kMinStillRows = 50;
 constexpr double kDecisiveTrialShare = 0.5;
 
-double norm(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+using replay::add;
+using replay::norm;
+using replay::scale;
+using replay::sub;
 
 void add_finding(CheckResult* r, const char* code, const char* severity, Text t) {
     r->findings.push_back({code, severity, std::move(t.message), std::move(t.fix), std::move(t.alternative)});

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "replay/vector_ops.hpp"
+
 namespace check {
 
 namespace {
@@ -12,7 +14,7 @@ using replay::GyroUnit;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kNearFactor = 0.10;  // a scale this close to a unit factor is named after it
 
-double norm(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+using replay::norm;
 
 std::string fmt(const char* f, double v) {
     char b[64];
