@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "gyro_bias.hpp"
+#include "median.hpp"
 #include "readings.hpp"
 #include "text.hpp"
 #include "tool_error.hpp"
@@ -157,10 +159,7 @@ void MagDivisorSurvey::Add(const Row& raw) {
 double MagDivisorSurvey::Divisor() {
     if (!opt_.magAuto) return opt_.magScale;
     if (lengths_.empty()) throw Fatal(opt_.input + ": --mag-scale auto: no usable magnetometer samples");
-    std::vector<double>& v = lengths_;
-    const size_t h = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + h, v.end());
-    const double median = v.size() % 2 ? v[h] : 0.5 * (v[h] + *std::max_element(v.begin(), v.begin() + h));
+    const double median = Median(std::move(lengths_));
     if (!(median > 0)) throw Fatal(opt_.input + ": --mag-scale auto: the median magnetometer length is 0");
     return median;
 }

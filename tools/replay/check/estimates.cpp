@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "replay/still.hpp"
 #include "replay/vector_ops.hpp"
@@ -11,7 +10,6 @@ namespace check {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kLongGap = 1.9;  // times the median gap: a sample lost
 
@@ -156,14 +154,6 @@ GyroFit fit_spans(const std::vector<Span>& spans) {
 }
 
 }  // namespace
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return kNaN;
-    const size_t h = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + h, v.end());
-    if (v.size() % 2) return v[h];
-    return 0.5 * (v[h] + *std::max_element(v.begin(), v.begin() + h));
-}
 
 TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
     TimeEstimate t;
