@@ -1,4 +1,5 @@
-#include "check_command.hpp"
+#include "sample_gatherer.hpp"
+
 #include "replay/gaps.hpp"
 #include "replay/messages.hpp"
 #include "replay/readings.hpp"
