@@ -121,14 +121,13 @@ double time_unit_by_rate(const TimeEstimate& t, const replay::Options& opt) {
 // rate alone picks the time unit.
 UnitChoice choose_units(const Estimates& e, const TimeEstimate& t, const replay::Options& opt) {
     const double times[5] = {opt.fileTicks, 1.0, 1e3, 1e6, 1e9};
-    const GyroUnit units[4] = {GyroUnit::kDegPerUnit, GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond,
-                               GyroUnit::kRadPerUnit};
     UnitChoice best;
     int bestKey = 1 << 30;
     if (e.haveGyro) {
         const double want = e.gyroScale * turn_per_tick(opt.gyro, opt.fileTicks);
         for (double T : times)
-            for (GyroUnit u : units) {
+            for (const replay::GyroUnitName& g : replay::kGyroUnits) {
+                const GyroUnit u = g.unit;
                 if (std::fabs(turn_per_tick(u, T) / want - 1) > kGyroScaleTolerance / 2) continue;
                 const int changes = (T != opt.fileTicks) + (u != opt.gyro);
                 const int key = (plausible(rate_hz(t, T)) ? 0 : 10) + changes;

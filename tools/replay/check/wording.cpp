@@ -68,24 +68,14 @@ std::string axes_description(const replay::SignedAxes& p) {
 }  // namespace
 
 std::string TimeUnitName(double ticks) {
-    if (ticks == 1e9) return "ns";
-    if (ticks == 1e6) return "us";
-    if (ticks == 1e3) return "ms";
-    if (ticks == 1) return "s";
+    for (const replay::TimeUnitName& t : replay::kTimeUnits)
+        if (ticks == t.ticksPerSecond) return t.name;
     return num(ticks);
 }
 
 std::string GyroUnitName(GyroUnit u) {
-    switch (u) {
-        case GyroUnit::kDegPerUnit:
-            return "deg/unit";
-        case GyroUnit::kDegPerSecond:
-            return "deg/s";
-        case GyroUnit::kRadPerSecond:
-            return "rad/s";
-        case GyroUnit::kRadPerUnit:
-            return "rad/unit";
-    }
+    for (const replay::GyroUnitName& g : replay::kGyroUnits)
+        if (u == g.unit) return g.name;
     return "";
 }
 
