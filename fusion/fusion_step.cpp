@@ -98,11 +98,7 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
     return r;
 }
 
-bool ReferenceDefined(const State& S) {
-    // Only a zero length sets the reference apart: a NaN one (written into the
-    // exported state by a host) is blended as any other reading.
-    return !(vmag(S.accFiltered) <= EPS || vmag(S.magFiltered) <= EPS);
-}
+bool ReferenceDefined(const State& S) { return vhaslength(S.accFiltered) && vhaslength(S.magFiltered); }
 
 BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     const double pv = r.predictedVariance;

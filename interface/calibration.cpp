@@ -16,17 +16,16 @@ constexpr vec LEVEL_GRAVITY = {0.0, -1.0, 0.0};
 
 // Without a field reading (no compass, or one that has not delivered yet) a
 // calibration still levels and re-anchors, so a host can re-centre; it keeps
-// the field reference, so a zero vector is never stored as one. Only a zero
-// length counts as no field: a NaN one is taken like any other.
+// the field reference, so a zero vector is never stored as one.
 void SetIdentity() {
     // Without gravity, or with a levelling rotation that is no rotation, there
     // is no pose to calibrate to.
-    if (vmag(AccOld) <= EPS) return;
+    if (!vhaslength(AccOld)) return;
     const quat level = FormQuaternion_q(QUAT_IDENTITY, LEVEL_GRAVITY, AccOld, 1.0);
     if (qdot(level, level) < EPS || !qisfinite(level)) return;
 
     AccIdentity = qvrot(level, AccOld);
-    if (!(vmag(MagOld) <= EPS)) MagIdentity = qvrot(level, MagOld);
+    if (vhaslength(MagOld)) MagIdentity = qvrot(level, MagOld);
     // Fixed arithmetic: the product with the identity stays (it can turn a -0 into +0).
     state->q = qqmul_unity(level, QUAT_IDENTITY);
     state->variance = CALIBRATED_VARIANCE;
@@ -45,11 +44,11 @@ void SetIdentityAccordingToRecords() {
     // Fixed arithmetic: one reciprocal for both means, not a division per component.
     const double reciprocal = 1.0 / n;
     const vec accMean = vscl(accSum, reciprocal);
-    if (vmag(accMean) <= EPS) return;
+    if (!vhaslength(accMean)) return;
     const vec magMean = vscl(magSum, reciprocal);
 
     AccIdentity = accMean;
-    if (!(vmag(magMean) <= EPS)) MagIdentity = magMean;
+    if (vhaslength(magMean)) MagIdentity = magMean;
     state->q = QUAT_IDENTITY;
     state->variance = CALIBRATED_VARIANCE;
 }

@@ -90,6 +90,11 @@ TOLVANE_ALWAYS_INLINE vec vnormalize(vec v) {
     return vdiv(v, m);
 }
 
+// False only for a length of EPS or less, the length vnormalize takes as no
+// direction: a missing reading (a compass that reads zero). A NaN length is
+// true, so a NaN vector is handled like any other reading.
+inline bool vhaslength(vec v) { return !(vmag(v) <= EPS); }
+
 // True when every component is finite and within READING_LIMIT.
 inline bool vinrange(vec v) {
     return std::fabs(v.x) <= READING_LIMIT && std::fabs(v.y) <= READING_LIMIT &&

@@ -10,8 +10,6 @@ Prints the heading drift at rest over 10 minutes for two gyroscope biases
 about the vertical, the heading after a turn, and what happens when a compass
 starts delivering part-way, without and with a calibration at its first field.
 """
-import math
-
 import numpy as np
 
 import tolvane

@@ -42,4 +42,4 @@ for program in tolvane_digest tolvane_entry_coverage; do
         exit 1
     fi
 done
-echo "replay digests are identical"
+echo "replay and entry coverage digests are identical"

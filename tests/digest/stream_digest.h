@@ -46,26 +46,16 @@ struct Digest {
     // NaN payloads and signs legitimately differ between processors (x86-64
     // makes negative default NaNs, 64-bit Arm positive ones): every NaN hashes
     // as one canonical pattern. All other bits, the sign of zero included, count.
-    void d(double x) {
-        uint64_t bits;
-        if (x != x) {
-            bits = 0x7FF8000000000000ull;
-        } else {
-            std::memcpy(&bits, &x, sizeof bits);
-        }
+    template <typename Bits, typename Float>
+    void canonical(Float x, Bits nan) {
+        static_assert(sizeof(Bits) == sizeof(Float), "the pattern has the width of the value");
+        Bits bits = nan;
+        if (x == x) std::memcpy(&bits, &x, sizeof bits);
         bytes(&bits, sizeof bits);
         ++values;
     }
-    void f(float x) {
-        uint32_t bits;
-        if (x != x) {
-            bits = 0x7FC00000u;
-        } else {
-            std::memcpy(&bits, &x, sizeof bits);
-        }
-        bytes(&bits, sizeof bits);
-        ++values;
-    }
+    void d(double x) { canonical<uint64_t>(x, 0x7FF8000000000000ull); }
+    void f(float x) { canonical<uint32_t>(x, 0x7FC00000u); }
     void i(int64_t x) {
         bytes(&x, sizeof x);
         ++values;

@@ -17,7 +17,7 @@ if [ "$fresh" != "$reset" ]; then
     status=1
 fi
 
-listed=$(sed -n 's/^TOLVANE_DATA(\([A-Za-z_0-9]*\),.*/\1/p' "$list" | sort -u)
+listed=$("$(dirname "$0")/../surface/listed_names.sh" "$list" DATA)
 [ -n "$listed" ] || { echo "no globals read from $list"; exit 1; }
 covered=$(printf '%s\n' "$fresh" | awk '{print $1}' | sort -u)
 missing=$(comm -23 <(printf '%s\n' "$listed") <(printf '%s\n' "$covered"))

@@ -16,9 +16,7 @@ if [ -z "$section" ]; then
     echo "$document has no section \"$heading\""
     exit 1
 fi
-names=$(sed -n -e 's/^TOLVANE_FUNCTION(\([A-Za-z_0-9]*\),.*/\1/p' \
-               -e 's/^TOLVANE_DATA(\([A-Za-z_0-9]*\),.*/\1/p' \
-               -e 's/^TOLVANE_METHOD(\([A-Za-z_0-9]*\),.*/\1/p' "$list" | sort -u)
+names=$("$(dirname "$0")/listed_names.sh" "$list" FUNCTION DATA METHOD)
 [ -n "$names" ] || { echo "no entries read from $list"; exit 1; }
 missing=""
 for name in $names; do

@@ -7,6 +7,7 @@
 #   LIST is a list of exported entries (a .def file such as
 #   interface/exports.def) or a plain file of symbol names, one per line.
 set -euo pipefail
+source "$(dirname "$0")/compare_lists.sh"
 lib=$1
 list=$2
 readelf=${3:-readelf}
@@ -21,14 +22,8 @@ else
 fi
 [ -n "$expected" ] || { echo "no entries read from $list"; exit 1; }
 
-status=0
-missing=$(comm -23 <(printf '%s\n' "$expected") <(printf '%s\n' "$actual"))
-extra=$(comm -13 <(printf '%s\n' "$expected") <(printf '%s\n' "$actual"))
-if [ -n "$missing" ]; then
-    echo "listed in $list but not exported:"; printf '  %s\n' $missing; status=1
+if compare_lists "$expected" "$actual" "listed in $list but not exported" "exported but not listed in $list"; then
+    echo "exported surface: $(printf '%s\n' "$actual" | wc -l) names, as listed"
+else
+    exit 1
 fi
-if [ -n "$extra" ]; then
-    echo "exported but not listed in $list:"; printf '  %s\n' $extra; status=1
-fi
-[ $status -eq 0 ] && echo "exported surface: $(printf '%s\n' "$actual" | wc -l) names, as listed"
-exit $status

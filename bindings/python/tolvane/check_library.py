@@ -19,6 +19,7 @@ from typing import Any, Dict, List, Optional, Sequence, Tuple
 import numpy as np
 
 from .library import LibraryError, library
+from .once import made_once
 from .options import command_line, format_keywords, keywords_of
 from .recording_error import RecordingError, printable
 from .table import SENSOR_COLUMNS, TRUTH_COLUMNS, Table
@@ -69,34 +70,30 @@ def _candidates(environ=os.environ) -> List[str]:
         return [environ[CHECK_ENVIRONMENT_VARIABLE]]
     here = os.path.dirname(os.path.abspath(__file__))
     places = [os.path.join(here, CHECK_LIBRARY_NAME)]
-    core = os.path.dirname(os.path.abspath(library().path)) if os.sep in library().path else None
-    if core:
+    core_path = library().path
+    if os.sep in core_path:
+        core = os.path.dirname(os.path.abspath(core_path))
         places += [os.path.join(core, CHECK_LIBRARY_NAME), os.path.join(core, "tools", CHECK_LIBRARY_NAME)]
     return [p for p in places if os.path.exists(p)] or [CHECK_LIBRARY_NAME]
 
 
-_loaded = None
-
-
+@made_once
 def check_library() -> ctypes.CDLL:
     """The check library, loaded on first use; LibraryError when missing."""
-    global _loaded
-    if _loaded is None:
-        path = _candidates()[0]
-        try:
-            dll = ctypes.CDLL(path)
-        except OSError as e:
-            raise LibraryError("cannot load the recording check's library %s: %s (build the tools, or set %s)"
-                               % (path, e, CHECK_ENVIRONMENT_VARIABLE)) from None
-        words = ctypes.POINTER(ctypes.c_char_p)
-        for name in ("tolvane_check_json", "tolvane_gyro_bias_json"):
-            getattr(dll, name).restype = ctypes.c_void_p
-            getattr(dll, name).argtypes = [ctypes.c_int, words, ctypes.POINTER(ctypes.c_int)]
-        dll.tolvane_check_free.argtypes = [ctypes.c_void_p]
-        dll.tolvane_check_free.restype = None
-        dll.tolvane_check_units.restype = ctypes.c_char_p
-        _loaded = dll
-    return _loaded
+    path = _candidates()[0]
+    try:
+        dll = ctypes.CDLL(path)
+    except OSError as e:
+        raise LibraryError("cannot load the recording check's library %s: %s (build the tools, or set %s)"
+                           % (path, e, CHECK_ENVIRONMENT_VARIABLE)) from None
+    words = ctypes.POINTER(ctypes.c_char_p)
+    for name in ("tolvane_check_json", "tolvane_gyro_bias_json"):
+        getattr(dll, name).restype = ctypes.c_void_p
+        getattr(dll, name).argtypes = [ctypes.c_int, words, ctypes.POINTER(ctypes.c_int)]
+    dll.tolvane_check_free.argtypes = [ctypes.c_void_p]
+    dll.tolvane_check_free.restype = None
+    dll.tolvane_check_units.restype = ctypes.c_char_p
+    return dll
 
 
 def _call(entry: str, words: Sequence[str]) -> Tuple[int, str]:

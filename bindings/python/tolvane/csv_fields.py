@@ -3,6 +3,8 @@ read a whole field (nan, inf and hexadecimal floats included)."""
 import math
 import re
 
+from .interface import INT64_MAX, INT64_MIN
+
 _INTEGER = re.compile(r"[+-]?[0-9]+\Z")
 _HEX_FLOAT = re.compile(r"[+-]?0[xX]([0-9a-fA-F]+\.?[0-9a-fA-F]*|\.[0-9a-fA-F]+)([pP][+-]?[0-9]+)?\Z")
 _NAN_WITH_PAYLOAD = re.compile(r"[+-]?nan\([0-9A-Za-z_]*\)\Z", re.IGNORECASE)
@@ -27,7 +29,7 @@ def parse_integer(text):
     if not _INTEGER.match(text):
         return None
     value = int(text)
-    return value if -(1 << 63) <= value < (1 << 63) else None
+    return value if INT64_MIN <= value <= INT64_MAX else None
 
 
 def fields_of(line):

@@ -16,6 +16,7 @@ from typing import Any, Iterator, List, Optional, Tuple
 import numpy as np
 
 from .csv_fields import fields_of, parse_integer, parse_number
+from .growing import with_room
 from .recording_error import RecordingError, printable
 from .table import SENSOR_COLUMNS, TABLE_ARRAYS, TRUTH_COLUMNS, Table
 
@@ -135,7 +136,7 @@ def _line_count(f) -> int:
 
 
 def table_blocks(source: Any) -> Iterator[Tuple[int, Table]]:
-    """The rows of a path or an open file in tables of a few thousand rows,
+    """The rows of a path or an open file in tables of up to _BLOCK_ROWS rows,
     each with the count of rows to expect in all (a file's line count, an
     upper bound; a guess for a file object)."""
     if isinstance(source, (str, os.PathLike)):
@@ -161,10 +162,7 @@ class Rows:
     def add(self, block: Table):
         end = self.count + len(block)
         for name, array in self.arrays.items():
-            if end > len(array):
-                grown = np.empty((max(end, 2 * len(array)), *array.shape[1:]), dtype=array.dtype)
-                grown[:self.count] = array[:self.count]
-                self.arrays[name] = array = grown
+            self.arrays[name] = array = with_room(array, self.count, end)
             array[self.count:end] = getattr(block, name)
         self.count = end
 

@@ -3,10 +3,10 @@ into the library for the length of a call. Every call, on any object or on the
 module's default estimator, runs under the one process-wide lock of the
 estimator library, so objects may be used from any thread."""
 import functools
-import threading
 
 from . import interface, replay as _replay
 from .library import library
+from .once import made_once
 from .session import call_on, reset_active
 
 
@@ -50,18 +50,10 @@ class Estimator:
     replay = _on_estimator(_replay.replay)
 
 
-_default = None
-_creating = threading.Lock()
-
-
+@made_once
 def default_estimator():
     """The estimator the module-level functions act on."""
-    global _default
-    if _default is None:
-        with _creating:
-            if _default is None:
-                _default = Estimator()
-    return _default
+    return Estimator()
 
 
 def _on_default(method):

@@ -6,6 +6,7 @@ from typing import Callable, Optional, Sequence, Tuple
 
 import numpy as np
 
+from .growing import with_room
 from .interface import set_acc_identity, set_mag_identity
 from .library import library
 from .records import HISTORY_SIZE, QSMOOTHED_WORD, STATE_WORDS, VARIANCE_WORD, Quat, StateRecord, Vec
@@ -38,14 +39,8 @@ class Feed:
         self.accepted = np.empty(expected_rows, dtype=bool)
 
     def _room(self, rows: int) -> None:
-        end = self.count + rows
-        if end <= len(self.variance):
-            return
         for name in ("q", "q_smoothed", "variance", "accepted"):
-            old = getattr(self, name)
-            new = np.empty((max(end, 2 * len(old)), *old.shape[1:]), dtype=old.dtype)
-            new[:self.count] = old[:self.count]
-            setattr(self, name, new)
+            setattr(self, name, with_room(getattr(self, name), self.count, self.count + rows))
 
     def add(self, acc: np.ndarray, gyr: np.ndarray, mag: np.ndarray, gaps: np.ndarray,
             calibrate_after: Optional[int] = None) -> None:

@@ -12,9 +12,9 @@ check these prototypes against the library's list of exported entries
 """
 import ctypes
 import os
-import threading
 
 from .elf_symbols import exported_object_sizes, loaded_file
+from .once import made_once
 from .records import AccWindow, MagWindow, Quat, Quatf, StateRecord, StateRecordf, Vec, Vecf, HISTORY_SIZE
 
 LIBRARY_NAME = "libTolvane.so"
@@ -145,21 +145,9 @@ def location(environ=os.environ):
     return bundled if os.path.exists(bundled) else LIBRARY_NAME
 
 
-_loaded = None
-_loading = threading.Lock()
-
-
+@made_once
 def library():
     """The library, loaded on first use."""
-    global _loaded
-    if _loaded is None:
-        with _loading:
-            if _loaded is None:
-                _loaded = _load_located()
-    return _loaded
-
-
-def _load_located():
     path = location()
     try:
         return Library(path)

@@ -5,51 +5,39 @@ from typing import NamedTuple, Tuple
 HISTORY_SIZE = 200
 
 
+def _components(names, scalar):
+    return [(name, scalar) for name in names]
+
+
 class Vec(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("z", ctypes.c_double)]
+    _fields_ = _components("xyz", ctypes.c_double)
 
 
 class Vecf(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_float), ("y", ctypes.c_float), ("z", ctypes.c_float)]
+    _fields_ = _components("xyz", ctypes.c_float)
 
 
 class Quat(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("z", ctypes.c_double), ("w", ctypes.c_double)]
+    _fields_ = _components("xyzw", ctypes.c_double)
 
 
 class Quatf(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_float), ("y", ctypes.c_float), ("z", ctypes.c_float), ("w", ctypes.c_float)]
+    _fields_ = _components("xyzw", ctypes.c_float)
+
+
+def _record_fields(vec, quat, scalar):
+    """A history record's fields, in one precision."""
+    return [("reserved0", ctypes.c_int64), ("acc", vec), ("accFiltered", vec), ("reserved1", scalar), ("gyr", vec),
+            ("mag", vec), ("magFiltered", vec), ("q", quat), ("qSmoothed", quat), ("variance", scalar)]
 
 
 class StateRecord(ctypes.Structure):
-    _fields_ = [
-        ("reserved0", ctypes.c_int64),
-        ("acc", Vec),
-        ("accFiltered", Vec),
-        ("reserved1", ctypes.c_double),
-        ("gyr", Vec),
-        ("mag", Vec),
-        ("magFiltered", Vec),
-        ("q", Quat),
-        ("qSmoothed", Quat),
-        ("variance", ctypes.c_double),
-    ]
+    _fields_ = _record_fields(Vec, Quat, ctypes.c_double)
 
 
 class StateRecordf(ctypes.Structure):
     """The single-precision record the C entries return."""
-    _fields_ = [
-        ("reserved0", ctypes.c_int64),
-        ("acc", Vecf),
-        ("accFiltered", Vecf),
-        ("reserved1", ctypes.c_float),
-        ("gyr", Vecf),
-        ("mag", Vecf),
-        ("magFiltered", Vecf),
-        ("q", Quatf),
-        ("qSmoothed", Quatf),
-        ("variance", ctypes.c_float),
-    ]
+    _fields_ = _record_fields(Vecf, Quatf, ctypes.c_float)
 
 
 def filter_window(n):

@@ -129,9 +129,8 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
                 raise TypeError("the recording is read already: give %s to read_recording" % ", ".join(reading))
             recording = source
         elif streams(source_path(source) if is_file_source(source) else None, reading):
-            q, q_smoothed, variance, accepted = replay_file(source_path(source), reading, acc_ref, mag_ref,
-                                                            calibration, calibrate, check, stacklevel=2)
-            return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)
+            return Replay(*replay_file(source_path(source), reading, acc_ref, mag_ref, calibration, calibrate, check,
+                                       stacklevel=2))
         else:
             table, path = table_of(source)
             recording = recording_of(table, path, reading, check, stacklevel=2)
@@ -155,5 +154,4 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
         warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=2)
     feed = Feed(len(acc), acc_ref, mag_ref, calibrate)
     feed.add(acc, gyr, mag, gap_array, after)
-    q, q_smoothed, variance, accepted = feed.outputs()
-    return Replay(q=q, q_smoothed=q_smoothed, variance=variance, accepted=accepted)
+    return Replay(*feed.outputs())

@@ -35,7 +35,7 @@ def replay_file(path: str, reading: Dict[str, Any], acc_ref: Optional[Sequence[f
                 calibrate: Optional[Callable[[], None]], check: bool, stacklevel: int):
     """The replay of the CSV file at path with the keywords of read_recording.
     calibration is {} or {'row': N} (from 0) or {'time': T}: when to call
-    calibrate. Returns the feed's outputs and whether it calibrated."""
+    calibrate. Returns the feed's outputs: q, q_smoothed, variance, accepted."""
     feed, settings, gaps, calibrated, source = None, None, None, calibrate is None, path
     for expected, block in table_blocks(path):
         if feed is None:

@@ -6,11 +6,11 @@ from typing import Any, Callable, List, Optional, Sequence
 
 import numpy as np
 
+from .interface import INT64_MAX
 from .recording_error import RecordingError, printable
 
 SENSOR_COLUMNS = ("ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz")
 TRUTH_COLUMNS = ("qx", "qy", "qz", "qw")
-INT64_LIMIT = 1 << 63
 
 
 # The per-row arrays of a Table.
@@ -80,7 +80,7 @@ def _stamps(values: Any, table_source: str, name: str):
         if np.isnat(array).any():
             raise RecordingError("%s: a timestamp is missing (NaT)" % what)
         array, implied = array.view(np.int64), "ns"
-    if array.dtype.kind == "u" and array.size and int(array.max()) >= INT64_LIMIT:
+    if array.dtype.kind == "u" and array.size and int(array.max()) > INT64_MAX:
         raise RecordingError("%s: a timestamp does not fit in a signed 64-bit integer" % what)
     if array.dtype.kind in "iu":
         integers = array.astype(np.int64)

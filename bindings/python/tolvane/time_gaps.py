@@ -66,19 +66,26 @@ def pair_gaps(table: Table, a: np.ndarray, b: np.ndarray, gap_factor: float) -> 
     return exact, gaps
 
 
+def _rounding_changes(table: Table, b: np.ndarray, exact: np.ndarray, gaps: np.ndarray) -> Tuple[int, str]:
+    """Of the gaps that end at rows b, exact and rounded: how many rounding
+    changes by more than 1 %, and where the first of them is."""
+    changed = np.flatnonzero((exact > 0) & (np.abs(gaps.astype(np.float64) - exact) > 0.01 * exact))
+    if not changed.size:
+        return 0, ""
+    k = changed[0]
+    return changed.size, "first at %s: %.6g becomes %d" % (table.place(b[k]), exact[k], gaps[k])
+
+
 def check_rounding(table: Table, gap_factor: float, gap_unit_given: bool):
     """Rounding to whole gap units must not change a gap by more than 1 %:
     without a gap unit that is an error, with one a warning."""
     b = np.arange(1, len(table))
-    exact, gaps = pair_gaps(table, b - 1, b, gap_factor)
-    changed = np.flatnonzero((exact > 0) & (np.abs(gaps.astype(np.float64) - exact) > 0.01 * exact))
-    if not changed.size:
+    changed, first = _rounding_changes(table, b, *pair_gaps(table, b - 1, b, gap_factor))
+    if not changed:
         return
-    k = changed[0]
-    first = "first at %s: %.6g becomes %d" % (table.place(k + 1), exact[k], gaps[k])
     if not gap_unit_given:
         _refuse_rounding(table.source, first)
-    _warn_of_rounding(table.source, len(changed), first)
+    _warn_of_rounding(table.source, changed, first)
 
 
 def _refuse_rounding(source: str, first: str):
@@ -92,19 +99,29 @@ def _warn_of_rounding(source: str, changed: int, first: str):
                   "them" % (source, changed, first), stacklevel=5)
 
 
+def _second_row_gap(table: Table, gap_factor: float) -> int:
+    """The default first gap: the second row's (1 for a single row)."""
+    return int(pair_gaps(table, np.array([0]), np.array([1]), gap_factor)[1][0]) if len(table) > 1 else 1
+
+
+def _gaps_since(table: Table, previous: np.ndarray, b: np.ndarray, first_gap: int, gap_factor: float) -> np.ndarray:
+    """The gap of each row b from the row previous, or first_gap where previous is -1."""
+    gaps = np.full(len(b), time_gap(first_gap), dtype=np.int64)
+    later = np.flatnonzero(previous >= 0)
+    gaps[later] = pair_gaps(table, previous[later], b[later], gap_factor)[1]
+    return gaps
+
+
 def gaps_from_last_kept(table: Table, gap_factor: float, kept: np.ndarray, first_gap: Optional[int]) -> np.ndarray:
     """Each row's gap, measured from the last row before it whose readings the
     library keeps, so that a refused reading does not shorten the next gap."""
     rows = len(table)
     if first_gap is None:
-        first_gap = int(pair_gaps(table, np.array([0]), np.array([1]), gap_factor)[1][0]) if rows > 1 else 1
+        first_gap = _second_row_gap(table, gap_factor)
     index = np.arange(rows)
     last_kept = np.maximum.accumulate(np.where(kept, index, -1))
     previous = np.concatenate(([-1], last_kept[:-1])) if rows else last_kept
-    gaps = np.full(rows, time_gap(first_gap), dtype=np.int64)
-    later = np.flatnonzero(previous >= 0)
-    gaps[later] = pair_gaps(table, previous[later], later, gap_factor)[1]
-    return gaps
+    return _gaps_since(table, previous, index, first_gap, gap_factor)
 
 
 def _joined(first: Table, second: Table) -> Table:
@@ -132,14 +149,11 @@ class GapStream:
         index = offset + np.arange(rows)
         self._check_rounding(table, index)
         if self.first_gap is None and self.carry is None:
-            self.first_gap = int(pair_gaps(block, np.array([0]), np.array([1]), self.gap_factor)[1][0]) \
-                if rows > 1 else 1
+            self.first_gap = _second_row_gap(block, self.gap_factor)
         last_kept = np.maximum(np.maximum.accumulate(np.where(kept, index, -1)), self.carried_kept) \
             if rows else np.array([], dtype=np.int64)
         previous = np.concatenate(([self.carried_kept], last_kept[:-1])) if rows else last_kept
-        gaps = np.full(rows, time_gap(self.first_gap), dtype=np.int64)
-        later = np.flatnonzero(previous >= 0)
-        gaps[later] = pair_gaps(table, previous[later], index[later], self.gap_factor)[1]
+        gaps = _gaps_since(table, previous, index, self.first_gap, self.gap_factor)
         if rows:
             keep = [i for i in (int(last_kept[-1]), offset + rows - 1) if i >= 0]
             self.carry = table.rows(np.array(sorted(set(keep))))
@@ -152,14 +166,12 @@ class GapStream:
         if not len(b):
             return
         a = np.concatenate(([self.carried_last], b[:-1])) if self.carry is not None else b - 1
-        exact, gaps = pair_gaps(table, a, b, self.gap_factor)
-        changed = np.flatnonzero((exact > 0) & (np.abs(gaps.astype(np.float64) - exact) > 0.01 * exact))
-        if changed.size and not self.changed:
-            k = changed[0]
-            self.first_change = "first at %s: %.6g becomes %d" % (table.place(b[k]), exact[k], gaps[k])
+        changed, first = _rounding_changes(table, b, *pair_gaps(table, a, b, self.gap_factor))
+        if changed and not self.changed:
+            self.first_change = first
             if not self.gap_unit_given:
-                _refuse_rounding(table.source, self.first_change)
-        self.changed += changed.size
+                _refuse_rounding(table.source, first)
+        self.changed += changed
         self.source = table.source
 
     def finish(self) -> None:
