@@ -149,7 +149,7 @@ def main():
     ax1.set_ylim(-185, 185)
     ax1.set_yticks(range(-180, 181, 45))
     ax1.grid(True, alpha=0.3)
-    ax1.legend(loc="upper left", ncol=3 if truth else 3, fontsize=8, framealpha=0.9)
+    ax1.legend(loc="upper left", ncol=3, fontsize=8, framealpha=0.9)
     title = (args.title or "replayed orientation") + ("  (qSmoothed)" if summary["scored"] == "smoothed" else "")
     if truth:
         title += "  (solid: estimate, dashed: truth" + (", grey: moving" if moving else "") + ")"

@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "gyro_bias.hpp"
+#include "median.hpp"
 #include "readings.hpp"
 #include "text.hpp"
 #include "tool_error.hpp"
+#include "vector_ops.hpp"
 
 namespace replay {
 namespace {
@@ -16,10 +19,6 @@ namespace {
 constexpr double kDegPerRad = 57.29577951308232;
 const char* const kSensorNames[9] = {"ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz"};
 const char* const kTruthNames[4] = {"qx", "qy", "qz", "qw"};
-
-double Length3(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-vec Scale3(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
-vec Sub3(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 bool Skipped(const std::string& trimmed) { return trimmed.empty() || trimmed[0] == '#'; }
 
@@ -154,16 +153,13 @@ void MagDivisorSurvey::Add(const Row& raw) {
     Row fed = raw;
     ApplyUnits(fed, opt_, 1.0, vec{0, 0, 0});
     if (ReadingsTaken(fed.acc, fed.gyr, fed.mag, opt_.useFloat))
-        lengths_.push_back(Length3(Sub3(raw.mag, opt_.magOffset)));
+        lengths_.push_back(norm(sub(raw.mag, opt_.magOffset)));
 }
 
 double MagDivisorSurvey::Divisor() {
     if (!opt_.magAuto) return opt_.magScale;
     if (lengths_.empty()) throw Fatal(opt_.input + ": --mag-scale auto: no usable magnetometer samples");
-    std::vector<double>& v = lengths_;
-    const size_t h = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + h, v.end());
-    const double median = v.size() % 2 ? v[h] : 0.5 * (v[h] + *std::max_element(v.begin(), v.begin() + h));
+    const double median = Median(std::move(lengths_));
     if (!(median > 0)) throw Fatal(opt_.input + ": --mag-scale auto: the median magnetometer length is 0");
     return median;
 }
@@ -178,18 +174,18 @@ void ApplyUnits(Row& r, const Options& opt, double magDivisor, vec gyroBias) {
     const double gyroFactor = GyroFactor(opt.gyro, opt.fileTicks, opt.gapTicks);
     // Offsets first, in the file's own columns and units; then axes; then
     // scale. The check's fixes are written for exactly this order.
-    if (gyroBias.x != 0 || gyroBias.y != 0 || gyroBias.z != 0) r.gyr = Sub3(r.gyr, gyroBias);
+    if (gyroBias.x != 0 || gyroBias.y != 0 || gyroBias.z != 0) r.gyr = sub(r.gyr, gyroBias);
     if (!IsIdentity(opt.gyroAxes)) r.gyr = ApplyAxes(opt.gyroAxes, r.gyr);
-    if (gyroFactor != 1.0) r.gyr = Scale3(r.gyr, gyroFactor);
+    if (gyroFactor != 1.0) r.gyr = scale(r.gyr, gyroFactor);
     if (!IsIdentity(opt.accAxes)) r.acc = ApplyAxes(opt.accAxes, r.acc);
-    if (opt.accScale != 1.0) r.acc = Scale3(r.acc, opt.accScale);
+    if (opt.accScale != 1.0) r.acc = scale(r.acc, opt.accScale);
     if (opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0)
-        r.mag = Sub3(r.mag, opt.magOffset);
+        r.mag = sub(r.mag, opt.magOffset);
     if (!IsIdentity(opt.magAxes)) r.mag = ApplyAxes(opt.magAxes, r.mag);
-    if (magDivisor != 1.0) r.mag = Scale3(r.mag, 1.0 / magDivisor);
+    if (magDivisor != 1.0) r.mag = scale(r.mag, 1.0 / magDivisor);
     if (opt.magNormalize) {
-        const double l = Length3(r.mag);
-        if (l > 0) r.mag = Scale3(r.mag, 1.0 / l);
+        const double l = norm(r.mag);
+        if (l > 0) r.mag = scale(r.mag, 1.0 / l);
     }
 }
 

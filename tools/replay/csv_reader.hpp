@@ -79,7 +79,9 @@ class MagDivisorSurvey {
 public:
     explicit MagDivisorSurvey(const Options& opt) : opt_(opt) {}
     void Add(const Row& raw);
-    double Divisor();  // throws Fatal when 'auto' found no usable sample
+    // Once, after the last row; throws Fatal when 'auto' found no usable
+    // sample.
+    double Divisor();
 
 private:
     const Options& opt_;

@@ -52,12 +52,6 @@ void AddGapRounding(const Row& a, const Row& b, const Options& opt, GapRounding*
     if (g->changed++ == 0) g->firstLine = b.line, g->firstExact = exact, g->firstRounded = rounded;
 }
 
-GapRounding CheckGapRounding(const Recording& rec, const Options& opt) {
-    GapRounding g;
-    for (size_t i = 1; i < rec.rows.size(); ++i) AddGapRounding(rec.rows[i - 1], rec.rows[i], opt, &g);
-    return g;
-}
-
 int64_t FirstGap(const Row* first, const Row* second, const Options& opt) {
     if (opt.haveFirstGap) return opt.firstGap;
     if (first && second) return GapBetween(*first, *second, opt);

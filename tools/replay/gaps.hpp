@@ -25,7 +25,6 @@ struct GapRounding {
     int64_t firstRounded = 0;
 };
 void AddGapRounding(const Row& a, const Row& b, const Options& opt, GapRounding* g);
-GapRounding CheckGapRounding(const Recording& rec, const Options& opt);
 
 // --first-gap, else the gap from the first row to the second (second null
 // when there is none), else 1.

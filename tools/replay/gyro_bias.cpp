@@ -6,6 +6,7 @@
 
 #include "still.hpp"
 #include "tool_error.hpp"
+#include "vector_ops.hpp"
 
 namespace replay {
 
@@ -34,7 +35,7 @@ GyroBias ChooseGyroBias(const Recording& raw, const Options& opt) {
         if (!finite3(r.acc) || !finite3(r.gyr) || !finite3(r.mag)) continue;
         index.push_back(i);
         acc.push_back(r.acc);
-        mag.push_back({r.mag.x - opt.magOffset.x, r.mag.y - opt.magOffset.y, r.mag.z - opt.magOffset.z});
+        mag.push_back(sub(r.mag, opt.magOffset));
         seconds.push_back(r.td / opt.fileTicks);
     }
     const StillPeriod p = FirstStillPeriod(FindStillRows(acc, mag), seconds, kMinStillSeconds);
@@ -43,10 +44,7 @@ GyroBias ChooseGyroBias(const Recording& raw, const Options& opt) {
                     ": --gyro-bias auto: no still period of 1 s or more (is --time-unit right?); give "
                     "the offset as X,Y,Z");
     vec sum{0, 0, 0};
-    for (size_t k = p.first; k <= p.last; ++k) {
-        const vec g = raw.rows[index[k]].gyr;
-        sum = {sum.x + g.x, sum.y + g.y, sum.z + g.z};
-    }
+    for (size_t k = p.first; k <= p.last; ++k) sum = add(sum, raw.rows[index[k]].gyr);
     const double n = static_cast<double>(p.last - p.first + 1);
     b.bias = {sum.x / n, sum.y / n, sum.z / n};
     b.automatic = true;

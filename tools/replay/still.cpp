@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vector_ops.hpp"
+
 namespace replay {
 
 namespace {
-
-double dot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double norm(vec v) { return std::sqrt(dot(v, v)); }
-vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
 
 // Running sums over rows, for window means and variances in constant time.
 class WindowSums {

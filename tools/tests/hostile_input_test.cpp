@@ -10,11 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "run_tool.hpp"
+
 namespace {
+
+using replay_test::Slurp;
 
 const std::string kHeader = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
 
@@ -27,13 +30,6 @@ std::string Rows(int n, int refusedFrom = -1) {
     for (int i = 0; i < n; ++i)
         csv += Row(std::to_string(10 * i), "0.1", i >= refusedFrom && refusedFrom >= 0 ? "1e200" : "0.6");
     return csv;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A directory of its own for one run, removed afterwards.

@@ -17,14 +17,14 @@ std::string TempPath(const std::string& name) {
            "_" + name;
 }
 
+}  // namespace
+
 std::string Slurp(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
-
-}  // namespace
 
 Result Replay(const std::string& csv, const std::string& args, const std::string& name) {
     const std::string in = TempPath(name), out = TempPath("out.csv"), err = TempPath("err.txt");

@@ -19,6 +19,8 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text);
 
 std::string Num(double v);  // %.17g
 
+std::string Slurp(const std::string& path);  // the whole file; empty when it cannot be read
+
 }  // namespace replay_test
 
 #endif

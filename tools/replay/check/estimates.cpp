@@ -2,23 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "replay/still.hpp"
+#include "replay/vector_ops.hpp"
 
 namespace check {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kLongGap = 1.9;  // times the median gap: a sample lost
 
-double dot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double norm(vec v) { return std::sqrt(dot(v, v)); }
-vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+using replay::add;
+using replay::dot;
+using replay::norm;
+using replay::scale;
+using replay::sub;
 double get(vec v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; }
 
 // Solves the n x n system a x = b in place (Gaussian elimination with
@@ -155,14 +154,6 @@ GyroFit fit_spans(const std::vector<Span>& spans) {
 }
 
 }  // namespace
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return kNaN;
-    const size_t h = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + h, v.end());
-    if (v.size() % 2) return v[h];
-    return 0.5 * (v[h] + *std::max_element(v.begin(), v.begin() + h));
-}
 
 TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
     TimeEstimate t;

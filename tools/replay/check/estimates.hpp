@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "replay/axes.hpp"
+#include "replay/median.hpp"
 #include "tolvane/tolvane.hpp"
 
 namespace check {
@@ -39,7 +40,7 @@ TimeEstimate EstimateTime(const std::vector<Sample>& rows);
 // still, judged from those two sensors only.
 std::vector<bool> FindStillRows(const std::vector<Sample>& rows);
 
-double Median(std::vector<double> values);  // NaN when empty
+using replay::Median;
 
 struct SphereFit {
     bool covered = false;  // the points lie on a sphere and spread enough around it to place its centre

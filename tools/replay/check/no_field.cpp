@@ -1,8 +1,7 @@
 #include "no_field.hpp"
 
-#include <cmath>
-
 #include "check/wording.hpp"
+#include "replay/vector_ops.hpp"
 
 namespace check {
 
@@ -12,10 +11,7 @@ constexpr double kNoFieldLength = 1e-14;
 
 }  // namespace
 
-bool ReadsField(const Sample& s) {
-    const vec m = s.mag;
-    return std::sqrt(m.x * m.x + m.y * m.y + m.z * m.z) > kNoFieldLength;
-}
+bool ReadsField(const Sample& s) { return replay::norm(s.mag) > kNoFieldLength; }
 
 std::optional<Finding> NoFieldFinding(const std::vector<Sample>& samples) {
     size_t first = 0;

@@ -6,6 +6,7 @@
 #include "check/no_field.hpp"
 #include "check/wording.hpp"
 #include "replay/csv_reader.hpp"
+#include "replay/vector_ops.hpp"
 
 namespace check {
 
@@ -55,10 +56,10 @@ constexpr double kMinAxesMargin = 2.0;
 constexpr long kMinStillRows = 50;
 constexpr double kDecisiveTrialShare = 0.5;
 
-double norm(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-vec sub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-vec add(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-vec scale(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+using replay::add;
+using replay::norm;
+using replay::scale;
+using replay::sub;
 
 void add_finding(CheckResult* r, const char* code, const char* severity, Text t) {
     r->findings.push_back({code, severity, std::move(t.message), std::move(t.fix), std::move(t.alternative)});
@@ -120,14 +121,13 @@ double time_unit_by_rate(const TimeEstimate& t, const replay::Options& opt) {
 // rate alone picks the time unit.
 UnitChoice choose_units(const Estimates& e, const TimeEstimate& t, const replay::Options& opt) {
     const double times[5] = {opt.fileTicks, 1.0, 1e3, 1e6, 1e9};
-    const GyroUnit units[4] = {GyroUnit::kDegPerUnit, GyroUnit::kDegPerSecond, GyroUnit::kRadPerSecond,
-                               GyroUnit::kRadPerUnit};
     UnitChoice best;
     int bestKey = 1 << 30;
     if (e.haveGyro) {
         const double want = e.gyroScale * turn_per_tick(opt.gyro, opt.fileTicks);
         for (double T : times)
-            for (GyroUnit u : units) {
+            for (const replay::GyroUnitName& g : replay::kGyroUnits) {
+                const GyroUnit u = g.unit;
                 if (std::fabs(turn_per_tick(u, T) / want - 1) > kGyroScaleTolerance / 2) continue;
                 const int changes = (T != opt.fileTicks) + (u != opt.gyro);
                 const int key = (plausible(rate_hz(t, T)) ? 0 : 10) + changes;

@@ -1,7 +1,9 @@
-#include "check_command.hpp"
+#include "sample_gatherer.hpp"
+
 #include "replay/gaps.hpp"
 #include "replay/messages.hpp"
 #include "replay/readings.hpp"
+#include "replay/vector_ops.hpp"
 
 namespace check {
 
@@ -26,10 +28,8 @@ void SampleGatherer::Add(const replay::Row& raw, const replay::Row& r) {
         s.acc = r.acc;
         s.gyr = r.gyr;
         s.mag = r.mag;
-        const vec m = raw.mag;
-        s.magFile = {m.x - opt_.magOffset.x, m.y - opt_.magOffset.y, m.z - opt_.magOffset.z};
-        const vec g = raw.gyr;
-        s.gyrFile = {g.x - gyroBias_.x, g.y - gyroBias_.y, g.z - gyroBias_.z};
+        s.magFile = replay::sub(raw.mag, opt_.magOffset);
+        s.gyrFile = replay::sub(raw.gyr, gyroBias_);
         samples_.push_back(s);
     }
     last_ = r;

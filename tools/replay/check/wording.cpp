@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "replay/vector_ops.hpp"
+
 namespace check {
 
 namespace {
@@ -12,7 +14,7 @@ using replay::GyroUnit;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kNearFactor = 0.10;  // a scale this close to a unit factor is named after it
 
-double norm(vec v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+using replay::norm;
 
 std::string fmt(const char* f, double v) {
     char b[64];
@@ -66,24 +68,14 @@ std::string axes_description(const replay::SignedAxes& p) {
 }  // namespace
 
 std::string TimeUnitName(double ticks) {
-    if (ticks == 1e9) return "ns";
-    if (ticks == 1e6) return "us";
-    if (ticks == 1e3) return "ms";
-    if (ticks == 1) return "s";
+    for (const replay::TimeUnitName& t : replay::kTimeUnits)
+        if (ticks == t.ticksPerSecond) return t.name;
     return num(ticks);
 }
 
 std::string GyroUnitName(GyroUnit u) {
-    switch (u) {
-        case GyroUnit::kDegPerUnit:
-            return "deg/unit";
-        case GyroUnit::kDegPerSecond:
-            return "deg/s";
-        case GyroUnit::kRadPerSecond:
-            return "rad/s";
-        case GyroUnit::kRadPerUnit:
-            return "rad/unit";
-    }
+    for (const replay::GyroUnitName& g : replay::kGyroUnits)
+        if (u == g.unit) return g.name;
     return "";
 }
 
