@@ -3,6 +3,7 @@
 # device of the minimum API level:
 #   check_device_libraries.sh ABI DEVICE_DIR LINUX_DIR [MAPS_DIR]
 # For every library in DEVICE_DIR:
+#  - the ELF machine is the ABI's;
 #  - every NEEDED entry is an Android system library or one in DEVICE_DIR;
 #  - no glibc symbol versions, no RUNPATH or RPATH, no text relocations, no
 #    copy relocations;
@@ -49,6 +50,8 @@ for lib in "$device"/*.so; do ours+=("$(basename "$lib")"); done
 for lib in "$device"/*.so; do
     name=$(basename "$lib")
     echo "$abi/$name"
+    machine=$(readelf -hW "$lib" | sed -n 's/^ *Machine: *//p')
+    [ "$machine" = "$(android_abi_machine "$abi")" ] || fail "machine '$machine', not that of $abi"
     dynamic=$(readelf -dW "$lib")
     needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic")
     echo "  NEEDED: $(echo $needed)"
