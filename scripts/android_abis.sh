@@ -50,3 +50,35 @@ android_library_problem() {
         return 1
     fi
 }
+
+# take_android_libraries TOOL DIR TEST_ONLY LIB...: finds DIR/<abi>/LIB for
+# every ABI and LIB and sets android_libdir to DIR. An empty DIR stands for
+# build-android/, which scripts/android_build.sh builds when a library is
+# missing there. Unless TEST_ONLY is 1, a library that is not an Android build
+# for its ABI is refused. On a missing or refused library, prints why as TOOL
+# and returns 1.
+take_android_libraries() {
+    local tool=$1 dir=$2 test_only=$3 abi lib problem
+    shift 3
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    if [ -z "$dir" ]; then
+        dir=$root/build-android
+        for abi in "${TOLVANE_ANDROID_ABIS[@]}"; do
+            for lib in "$@"; do
+                [ -f "$dir/$abi/$lib" ] || { bash "$root/scripts/android_build.sh" "$dir" >&2 || return 1; break 2; }
+            done
+        done
+    fi
+    for abi in "${TOLVANE_ANDROID_ABIS[@]}"; do
+        for lib in "$@"; do
+            [ -f "$dir/$abi/$lib" ] || { echo "$tool: no $abi/$lib in $dir; $(android_build_hint)" >&2; return 1; }
+            [ "$test_only" -eq 1 ] && continue
+            if ! problem=$(android_library_problem "$dir/$abi/$lib" "$abi" "$@"); then
+                echo "$tool: refused: $problem. It is no Android library for $abi; $(android_build_hint)" >&2
+                return 1
+            fi
+        done
+    done
+    android_libdir=$dir
+}
