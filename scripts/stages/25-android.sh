@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Android: builds the device libraries for arm64-v8a and x86_64 without an
-# NDK (scripts/android_build.sh, into build-android/), checks them as Android's
-# loader takes them at API 21 (tests/android/check_device_libraries.sh, whose
-# own planted faults are caught first), and runs them here on stand-ins of
-# Android's system libraries: natively on x86_64, under qemu-aarch64 on arm64.
-# The replay digest, the coverage pass and the call transcript, programs built
-# for Linux, must give through the device library the same outputs, one by
-# one, as through the Linux build for the same processor (NaN bits aside), and
-# the replay digest its pin.
+# Android: builds the device libraries for arm64-v8a and x86_64 without an NDK
+# (scripts/android_build.sh, into build-android/), checks them as Android's
+# loader takes them at API 21 (tests/android/check_device_libraries.sh, once
+# it and the reader of the symbol lists have passed their own tests), and runs
+# them here on stand-ins of Android's system libraries: natively on x86_64,
+# under qemu-aarch64 on arm64. The replay digest, the coverage pass and the
+# call transcript, programs built for Linux, must give through the device
+# library the same outputs, one by one, as through the Linux build for the
+# same processor (NaN bits aside), and the replay digest its pin.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 source "$TOLVANE_ROOT/scripts/android_abis.sh"
@@ -33,7 +33,8 @@ for pid in "${builds[@]}"; do
 done
 cat "$runs/android_build.log"
 
-echo "-- the device-load check catches its planted faults"
+echo "-- the reader of the symbol lists, and the device-load check on planted faults"
+bash "$TOLVANE_ROOT/tests/android/map_symbols_test.sh"
 bash "$TOLVANE_ROOT/tests/android/check_test.sh" "$out/cmake/x86_64/android-stubs" "$android_root/sysroot"
 
 # run_abi ABI: checks the ABI's libraries and compares their outputs with the
