@@ -51,6 +51,23 @@ android_library_problem() {
     fi
 }
 
+# package_options ARG...: reads the packaging scripts' options, --libdir DIR
+# and --test-only, into libdir and test_only (0 or 1), and the other arguments
+# into the array package_arguments. Calls the script's usage on a bad option.
+package_options() {
+    libdir=""
+    test_only=0
+    package_arguments=()
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --libdir) [ $# -ge 2 ] || usage; libdir=$2; shift 2 ;;
+            --test-only) test_only=1; shift ;;
+            -*) usage ;;
+            *) package_arguments+=("$1"); shift ;;
+        esac
+    done
+}
+
 # take_android_libraries TOOL DIR TEST_ONLY LIB...: finds DIR/<abi>/LIB for
 # every ABI and LIB and sets android_libdir to DIR. An empty DIR stands for
 # build-android/, which scripts/android_build.sh builds when a library is

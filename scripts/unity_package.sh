@@ -20,16 +20,8 @@ source "$TOLVANE_ROOT/scripts/android_abis.sh"
 usage() { echo "usage: $0 [--libdir DIR] [--test-only] [OUTDIR]" >&2; exit 2; }
 
 libs=(libTolvane.so libtolvane_estimator.so)
-libdir=""
-test_only=0
-while [ $# -gt 0 ]; do
-    case $1 in
-        --libdir) [ $# -ge 2 ] || usage; libdir=$2; shift 2 ;;
-        --test-only) test_only=1; shift ;;
-        -*) usage ;;
-        *) break ;;
-    esac
-done
+package_options "$@"
+set -- "${package_arguments[@]}"
 [ $# -le 1 ] || usage
 out=${1:-$TOLVANE_ROOT/build/unity-package}
 

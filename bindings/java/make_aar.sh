@@ -16,16 +16,8 @@ root=$(cd "$here/../.." && pwd)
 source "$root/scripts/android_abis.sh"
 usage() { echo "usage: $0 [--libdir DIR] [--test-only] OUT.aar" >&2; exit 2; }
 
-libdir=""
-test_only=0
-while [ $# -gt 0 ]; do
-    case $1 in
-        --libdir) [ $# -ge 2 ] || usage; libdir=$2; shift 2 ;;
-        --test-only) test_only=1; shift ;;
-        -*) usage ;;
-        *) break ;;
-    esac
-done
+package_options "$@"
+set -- "${package_arguments[@]}"
 [ $# -eq 1 ] || usage
 out=$(realpath -m "$1")
 libs=(libTolvane.so libtolvane_estimator.so libtolvane_jni.so)

@@ -11,7 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
-need_packages cmake make gcc g++ binutils unzip openjdk-17-jdk-headless kotlin clang-14 lld-14 libc++-14-dev \
+need_packages cmake make gcc g++ binutils unzip openjdk-17-jdk-headless kotlin \
     gcc-aarch64-linux-gnu g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
 
 jdk=/usr/lib/jvm/java-17-openjdk-$(dpkg --print-architecture)
