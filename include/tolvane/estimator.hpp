@@ -3,7 +3,6 @@
 #ifndef TOLVANE_ESTIMATOR_HPP
 #define TOLVANE_ESTIMATOR_HPP
 
-#include "tolvane/tolvane.hpp"
 #include "tolvane/tolvane_estimator.h"
 
 namespace tolvane {

@@ -1,17 +1,21 @@
 /* Tolvane estimator objects: independent estimators in one process.
  *
- * Each object owns its whole estimator state; the plain TV_ entries of
- * libTolvane.so are a separate default estimator that no object call ever
- * touches. Every entry takes the object first and otherwise the parameters and
- * result of the library entry of the same name without TVE_ (TVE_Update_f and
- * TV_Update_f / Update_f, TVE_GetLastState_f and GetLastState_f, ...).
+ * Each object owns its whole estimator state (history, held samples,
+ * smoothing windows, references); the plain TV_ entries of libTolvane.so are
+ * a separate default estimator that no object call ever touches, and this
+ * library does not use libTolvane.so at all. Every entry takes the object
+ * first and otherwise the parameters and result of the library entry of the
+ * same name without TVE_ (TVE_Update_f and TV_Update_f / Update_f,
+ * TVE_GetLastState_f and GetLastState_f, ...), and gives the same bits.
  *
  *     TVE_Estimator* e = TVE_Create();
  *     quatf q = TVE_Update_f(e, acc, gyr, mag, gap);
  *     TVE_Destroy(e);
  *
  * Threads: an object may be used from any thread; calls on one object are
- * serialised by that object's own lock, and different objects run in parallel.
+ * serialised by that object's own lock (priority-inheriting on Linux, a plain
+ * mutex on Android), and calls on different objects run in parallel. A fork()
+ * waits for calls in progress, and the child can use every object.
  *
  * Handles: an entry given a destroyed or unknown handle (or NULL) changes
  * nothing; it returns all-zero values (the zero quaternion, a record of zeros)
@@ -25,7 +29,6 @@
 #include "tolvane/tolvane.h"
 
 #ifdef __cplusplus
-#include "tolvane/tolvane.hpp"
 extern "C" {
 #endif
 
@@ -55,7 +58,7 @@ TOLVANE_API vecf TVE_GetAccIdentity_f(TVE_Estimator* e);
 TOLVANE_API vecf TVE_GetMagIdentity_f(TVE_Estimator* e);
 TOLVANE_API void TVE_SetAccIdentity_f(TVE_Estimator* e, vecf v);
 TOLVANE_API void TVE_SetMagIdentity_f(TVE_Estimator* e, vecf v);
-/* Double precision: the references as the setters take them. */
+/* Double precision. */
 TOLVANE_API void TVE_SetAccIdentity(TVE_Estimator* e, vec v);
 TOLVANE_API void TVE_SetMagIdentity(TVE_Estimator* e, vec v);
 TOLVANE_API vec TVE_GetAccIdentity(TVE_Estimator* e);
@@ -63,12 +66,11 @@ TOLVANE_API vec TVE_GetMagIdentity(TVE_Estimator* e);
 TOLVANE_API vec TVE_GetAccOld(TVE_Estimator* e);
 TOLVANE_API vec TVE_GetGyrOld(TVE_Estimator* e);
 TOLVANE_API vec TVE_GetMagOld(TVE_Estimator* e);
-
-#ifdef __cplusplus
-/* Double-precision quaternions and records: the types of tolvane.hpp. */
 TOLVANE_API quat TVE_Update(TVE_Estimator* e, vec acc, vec gyr, vec mag, int64_t timeGap);
 TOLVANE_API State TVE_GetLastState(TVE_Estimator* e);
 TOLVANE_API State TVE_GetSecondLastState(TVE_Estimator* e);
+
+#ifdef __cplusplus
 }
 #endif
 
