@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 std::atomic<ObjectSlot*> objectChunks[kChunkCount] = {};
+#if defined(__linux__) && !defined(__ANDROID__)
+thread_local uint32_t objectLockThreadId = 0;
+#endif
 
 namespace {
 
@@ -17,20 +20,6 @@ uint32_t slotsMade = 0;
 uint32_t firstFree = kNoSlot;
 pthread_once_t forkHandlersOnce = PTHREAD_ONCE_INIT;
 
-// Priority-inheriting on Linux, so that a low-priority thread inside a call
-// cannot hold up a high-priority one on the same object indefinitely. Android
-// has pthread_mutexattr_setprotocol only from API level 28, above the
-// library's minimum: there the lock is a plain mutex.
-void InitSlotLock(pthread_mutex_t* lock) {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-#if !defined(__ANDROID__) || __ANDROID_API__ >= 28
-    pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
-#endif
-    pthread_mutex_init(lock, &attr);
-    pthread_mutexattr_destroy(&attr);
-}
-
 ObjectSlot* SlotAt(uint32_t index) {
     return &objectChunks[index / kChunkSlots].load(std::memory_order_acquire)[index % kChunkSlots];
 }
@@ -38,17 +27,18 @@ ObjectSlot* SlotAt(uint32_t index) {
 // fork() copies only the calling thread. Before it, every lock is taken, so
 // that no object is halfway through a call in the copy; afterwards the parent
 // releases them, and the child, whose one thread is not their owner (a
-// priority-inheriting lock knows its owner), makes them afresh.
+// priority-inheriting lock knows its owner by thread id), makes them afresh.
 void BeforeFork() {
     pthread_mutex_lock(&tableLock);
-    for (uint32_t i = 0; i < slotsMade; ++i) pthread_mutex_lock(&SlotAt(i)->lock);
+    for (uint32_t i = 0; i < slotsMade; ++i) LockObjectLock(&SlotAt(i)->lock);
 }
 void AfterForkInParent() {
-    for (uint32_t i = slotsMade; i-- > 0;) pthread_mutex_unlock(&SlotAt(i)->lock);
+    for (uint32_t i = slotsMade; i-- > 0;) UnlockObjectLock(&SlotAt(i)->lock);
     pthread_mutex_unlock(&tableLock);
 }
 void AfterForkInChild() {
-    for (uint32_t i = 0; i < slotsMade; ++i) InitSlotLock(&SlotAt(i)->lock);
+    ForgetThreadIdAfterFork();
+    for (uint32_t i = 0; i < slotsMade; ++i) InitObjectLock(&SlotAt(i)->lock);
     pthread_mutex_init(&tableLock, nullptr);
 }
 // Registered with the first object, not at load time.
@@ -67,7 +57,7 @@ uint32_t TakeSlot() {
         ObjectSlot* const slots = static_cast<ObjectSlot*>(calloc(kChunkSlots, sizeof(ObjectSlot)));
         if (slots == nullptr) return kNoSlot;
         for (uint32_t i = 0; i < kChunkSlots; ++i) {
-            InitSlotLock(&slots[i].lock);
+            InitObjectLock(&slots[i].lock);
             slots[i].generation = 1;
         }
         objectChunks[chunk].store(slots, std::memory_order_release);
@@ -90,10 +80,10 @@ TVE_Estimator* AddObject(EstimatorState* state) {
     if (index == kNoSlot) return nullptr;
 
     ObjectSlot* const slot = SlotAt(index);
-    pthread_mutex_lock(&slot->lock);
+    LockObjectLock(&slot->lock);
     slot->state = state;
     const uintptr_t generation = slot->generation;
-    pthread_mutex_unlock(&slot->lock);
+    UnlockObjectLock(&slot->lock);
     return reinterpret_cast<TVE_Estimator*>(generation << kIndexBits | index);
 }
 

@@ -11,11 +11,12 @@
 
 #include <atomic>
 
+#include "bindings/estimator/object_lock.h"
 #include "fusion/storage.h"
 #include "tolvane/tolvane_estimator.h"
 
 struct ObjectSlot {
-    pthread_mutex_t lock;
+    ObjectLock lock;
     // Both under lock: the object's state (nullptr while the slot is free) and
     // the generation the handle of that object carries.
     EstimatorState* state;
@@ -46,15 +47,15 @@ inline ObjectSlot* LockObject(const TVE_Estimator* e) {
     ObjectSlot* const chunk = objectChunks[index / kChunkSlots].load(std::memory_order_acquire);
     if (chunk == nullptr) return nullptr;
     ObjectSlot* const slot = &chunk[index % kChunkSlots];
-    pthread_mutex_lock(&slot->lock);
+    LockObjectLock(&slot->lock);
     if (slot->state == nullptr || slot->generation != generation) {
-        pthread_mutex_unlock(&slot->lock);
+        UnlockObjectLock(&slot->lock);
         return nullptr;
     }
     return slot;
 }
 
-inline void UnlockObject(ObjectSlot* slot) { pthread_mutex_unlock(&slot->lock); }
+inline void UnlockObject(ObjectSlot* slot) { UnlockObjectLock(&slot->lock); }
 
 // Puts state in a free slot and returns its handle; nullptr when the table is
 // full or out of memory (state is then the caller's to free).
