@@ -62,13 +62,17 @@ bool RunObjects(long n, int objects, long* allocations) {
     std::vector<TVE_Estimator*> e(objects);
     for (TVE_Estimator*& object : e) {
         object = TVE_Create();
-        const auto update = [object](long, const Sample& s) { TVE_Update_f(object, s.acc, s.gyr, s.mag, s.gap); };
+        const auto update = [object](long, const Sample& s) {
+            TVE_Update_f(object, s.acc, s.gyr, s.mag, s.gap);
+        };
         Feed(TOLVANE_HISTORY_SIZE + 50, update);
         TVE_SetIdentityAccordingToRecords(object);
         Feed(50, update);
     }
     const long start = AllocationCount();
-    Feed(n, [&e, objects](long i, const Sample& s) { TVE_Update_f(e[i % objects], s.acc, s.gyr, s.mag, s.gap); });
+    Feed(n, [&e, objects](long i, const Sample& s) {
+        TVE_Update_f(e[i % objects], s.acc, s.gyr, s.mag, s.gap);
+    });
     *allocations = AllocationCount() - start;
     bool full = true;
     for (TVE_Estimator* object : e) full = full && TVE_RecordCount(object) == TOLVANE_HISTORY_SIZE;
@@ -101,7 +105,8 @@ int main(int argc, char** argv) {
     }
 
     long made = 0;
-    const bool accepted = mode == "plain" ? RunPlain(n, &made) : RunObjects(n, mode == "object" ? 1 : 2, &made);
+    const bool accepted =
+        mode == "plain" ? RunPlain(n, &made) : RunObjects(n, mode == "object" ? 1 : 2, &made);
     std::printf(", %ld updates (%s) from %s, allocations %ld\n", n, mode.c_str(), source.c_str(), made);
     if (!accepted) {
         std::fprintf(stderr, "%s: not every update was accepted\n", argv[0]);
