@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fusion/reference_orientation.h"
+#include "fusion/storage.h"
 #include "math/vector_math.h"
 
 namespace {
@@ -28,32 +29,34 @@ double QuotientOrZero(double numerator, double denominator) {
 double LargerOf(double a, double b) { return a > b || b != b ? a : b; }
 double SmallerOf(double a, double b) { return a < b || b != b ? a : b; }
 
+}  // namespace
+
+// The look cache of the plain entries' estimator. Constant-initialised: no
+// load-time code.
+CachedLooks& GlobalStorage::looks() {
+    static CachedLooks cache = {};
+    return cache;
+}
+
+namespace {
+
 // The cache's key: everything the looks are computed from.
-struct LookKey {
-    vec accRef, magRef;
-};
-static_assert(sizeof(LookKey) == 6 * sizeof(double), "no padding: the key is compared as bytes");
+template <class Store>
+LookKey CurrentLookKey(Store st) {
+    return {st.AccIdentity(), st.MagIdentity()};
+}
 
-LookKey CurrentLookKey() { return {AccIdentity, MagIdentity}; }
-
-// The look rotations of the reference pair the last step used. References
-// change only on calibration, so nearly every step finds them here. Hosts may
-// also write the exported references directly, so the key is compared with
-// the current one bit for bit (-0 and +0 differ at the degenerate edges, and
-// every NaN pattern must miss). Constant-initialised: no load-time code.
-struct CachedLooks {
-    bool valid;
-    LookKey key;
-    ReferenceLooks looks;
-};
-CachedLooks cachedLooks = {};
-
-const ReferenceLooks& CurrentReferenceLooks() {
-    CachedLooks& c = cachedLooks;
-    // Compared with the globals in place: no copy of the key unless it missed.
-    if (!c.valid || std::memcmp(&c.key.accRef, &AccIdentity, sizeof(vec)) != 0 ||
-        std::memcmp(&c.key.magRef, &MagIdentity, sizeof(vec)) != 0) {
-        c.key = CurrentLookKey();
+// The look rotations of the storage's current references, from its cache.
+// Hosts may also write the exported references directly, so the key is
+// compared with the current one bit for bit (-0 and +0 differ at the
+// degenerate edges, and every NaN pattern must miss).
+template <class Store>
+const ReferenceLooks& CurrentReferenceLooks(Store st) {
+    CachedLooks& c = st.looks();
+    // Compared with the references in place: no copy of the key unless it missed.
+    if (!c.valid || std::memcmp(&c.key.accRef, &st.AccIdentity(), sizeof(vec)) != 0 ||
+        std::memcmp(&c.key.magRef, &st.MagIdentity(), sizeof(vec)) != 0) {
+        c.key = CurrentLookKey(st);
         c.looks = LookRotationsOf(c.key.accRef, c.key.magRef);
         c.valid = true;
     }
@@ -62,13 +65,15 @@ const ReferenceLooks& CurrentReferenceLooks() {
 
 // Sanitizer and fuzz builds only: the looks just used must be those of the
 // current references in every bit, or the cache has missed a change.
-void CheckCachedLooks(const ReferenceLooks& used) {
+template <class Store>
+void CheckCachedLooks(Store st, const ReferenceLooks& used) {
 #ifdef TOLVANE_CHECK_LOOK_CACHE
     static_assert(sizeof(ReferenceLooks) == 8 * sizeof(double),
                   "no padding: the looks are compared as bytes");
-    const ReferenceLooks fresh = LookRotationsOf(AccIdentity, MagIdentity);
+    const ReferenceLooks fresh = LookRotationsOf(st.AccIdentity(), st.MagIdentity());
     if (std::memcmp(&fresh, &used, sizeof fresh) != 0) __builtin_trap();
 #else
+    (void)st;
     (void)used;
 #endif
 }
@@ -114,7 +119,8 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
 
 // Flattened: every step it takes is inlined into it, so that the step's
 // values stay in registers and what two steps share is computed once.
-__attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t heldGap) {
+template <class Store>
+__attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
     const StepRating rating = RateStep(S, P, heldGap);
     const bool referenceDefined = ReferenceDefined(S);
     const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);
@@ -125,10 +131,10 @@ __attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t he
     // and only the single-sensor correction below pulls toward a reference.
     quat blended;
     if (referenceDefined) {
-        const ReferenceLooks& looks = CurrentReferenceLooks();
+        const ReferenceLooks& looks = CurrentReferenceLooks(st);
         const quat reference =
             BlendCandidates(looks, PairLooks(S.accFiltered, S.magFiltered), blend.referenceWeight);
-        CheckCachedLooks(looks);
+        CheckCachedLooks(st, looks);
         blended = qnormalize(Slerp(rating.predicted, reference, blend.referenceBlend));
     } else {
         blended = qnormalize(rating.predicted);
@@ -136,7 +142,11 @@ __attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t he
 
     // Equal terms (and a NaN comparison) take the magnetometer.
     const bool accelerometerBetter = rating.accError < rating.magError;
-    const vec ref = accelerometerBetter ? AccIdentity : MagIdentity;
+    // (The references are named before the choice: a choice between two
+    // accessor calls compiles to a slower branch.)
+    const vec& accRef = st.AccIdentity();
+    const vec& magRef = st.MagIdentity();
+    const vec ref = accelerometerBetter ? accRef : magRef;
     const vec meas = accelerometerBetter ? S.acc : S.mag;
     S.q = TurnTowardReference(blended, ref, meas, blend.correctionWeight);
     // A zero raw sample, or one opposite the reference only up to rounding,
@@ -145,3 +155,7 @@ __attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t he
 
     S.qSmoothed = Slerp(P.qSmoothed, S.q, SMOOTHING);
 }
+
+#define TOLVANE_INSTANTIATE(Store) template void RunFusionStep(Store, State&, const State&, int64_t);
+TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
+#undef TOLVANE_INSTANTIATE

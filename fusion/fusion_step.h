@@ -37,7 +37,9 @@ bool ReferenceDefined(const State& S);
 BlendFactors ComputeBlendFactors(const StepRating& rating, bool referenceDefined);
 
 // Writes S.variance, S.q and S.qSmoothed of the new record S from its
-// predecessor P, the held time gap and the current reference vectors.
-void RunFusionStep(State& S, const State& P, int64_t heldGap);
+// predecessor P, the held time gap and the current reference vectors of the
+// storage st (fusion/storage.h), whose look cache it uses.
+template <class Store>
+void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap);
 
 #endif

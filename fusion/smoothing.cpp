@@ -3,6 +3,8 @@
 // length are smoothed separately, so spread-out directions do not shorten it.
 #include "fusion/smoothing.h"
 
+#include "fusion/storage.h"
+
 FilterWindow<ACC_WINDOW> accfilter = {};
 FilterWindow<MAG_WINDOW> magfilter = {};
 
@@ -33,10 +35,15 @@ void InitIntegration(double* weights, int n) {
     }
 }
 
-void FillFilterWeights() {
-    for (int i = 0; i < ACC_WINDOW; ++i) accfilter.weights[i] = ACC_WEIGHTS[i];
-    for (int i = 0; i < MAG_WINDOW; ++i) magfilter.weights[i] = MAG_WEIGHTS[i];
+template <class Store>
+void FillFilterWeights(Store st) {
+    for (int i = 0; i < ACC_WINDOW; ++i) st.accfilter().weights[i] = ACC_WEIGHTS[i];
+    for (int i = 0; i < MAG_WINDOW; ++i) st.magfilter().weights[i] = MAG_WEIGHTS[i];
 }
+
+#define TOLVANE_INSTANTIATE(Store) template void FillFilterWeights(Store);
+TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
+#undef TOLVANE_INSTANTIATE
 
 vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
     return WindowUpdate(samples, weights, count, n, v);

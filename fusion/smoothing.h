@@ -12,8 +12,10 @@
 constexpr int ACC_WINDOW = 5;
 constexpr int MAG_WINDOW = 10;
 
-// Writes the fixed weights of both filters; samples and counters are kept.
-void FillFilterWeights();
+// Writes the fixed weights of both filters of the storage st
+// (fusion/storage.h); samples and counters are kept.
+template <class Store>
+void FillFilterWeights(Store st);
 
 // The body of FilterUpdate. Always inlined, so that a caller with a window of
 // fixed size gets the slot, the counter limit and the unrolled pass over the
@@ -47,7 +49,7 @@ TOLVANE_ALWAYS_INLINE vec WindowUpdate(vec* samples, const double* weights, int*
 
 // FilterUpdate on one of the filter records, with its size known here.
 template <int N>
-vec WindowUpdate(FilterWindow<N>& window, vec v) {
+TOLVANE_ALWAYS_INLINE vec WindowUpdate(FilterWindow<N>& window, vec v) {
     return WindowUpdate(window.samples, window.weights, &window.count, N, v);
 }
 

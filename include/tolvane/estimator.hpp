@@ -1,11 +1,8 @@
-// Tolvane estimators in C++: an object that owns one estimator state and
-// makes every call on it under the process-wide lock. Objects may be used
-// from any thread; each call swaps the object's state in only when another
-// estimator used the library last. Link with -ltolvane_estimator -lTolvane.
+// Tolvane estimators in C++: an object that owns one estimator state. Objects
+// may be used from any thread. Link with -ltolvane_estimator.
 #ifndef TOLVANE_ESTIMATOR_HPP
 #define TOLVANE_ESTIMATOR_HPP
 
-#include "tolvane/tolvane.hpp"
 #include "tolvane/tolvane_estimator.h"
 
 namespace tolvane {
@@ -29,51 +26,29 @@ public:
     }
     bool valid() const { return e_ != nullptr; }
 
-    // Runs f() with this estimator's state live, under the lock, and returns
-    // its result: for several library calls that belong together.
-    template <typename F>
-    auto Call(F&& f) {
-        const Active active(e_);
-        return f();
-    }
-
-    quat Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
-        return Call([&] { return ::Update(acc, gyr, mag, timeGap); });
-    }
+    quat Update(vec acc, vec gyr, vec mag, int64_t timeGap) { return TVE_Update(e_, acc, gyr, mag, timeGap); }
     quatf Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
-        return Call([&] { return ::Update_f(acc, gyr, mag, timeGap); });
+        return TVE_Update_f(e_, acc, gyr, mag, timeGap);
     }
-    void SetIdentity() { Call(::SetIdentity); }
-    void SetIdentityAccordingToRecords() { Call(::SetIdentityAccordingToRecords); }
-    void SetAccIdentity(vec v) {
-        Call([&] { ::SetAccIdentity(v); });
-    }
-    void SetMagIdentity(vec v) {
-        Call([&] { ::SetMagIdentity(v); });
-    }
-    vec GetAccIdentity() { return Call(::GetAccIdentity); }
-    vec GetMagIdentity() { return Call(::GetMagIdentity); }
-    State GetLastState() { return Call(::GetLastState); }
-    State GetSecondLastState() { return Call(::GetSecondLastState); }
-    Statef GetLastState_f() { return Call(::GetLastState_f); }
-    Statef GetSecondLastState_f() { return Call(::GetSecondLastState_f); }
-    vec GetAccOld() { return Call(::GetAccOld); }
-    vec GetGyrOld() { return Call(::GetGyrOld); }
-    vec GetMagOld() { return Call(::GetMagOld); }
+    void SetIdentity() { TVE_SetIdentity(e_); }
+    void SetIdentityAccordingToRecords() { TVE_SetIdentityAccordingToRecords(e_); }
+    void SetAccIdentity(vec v) { TVE_SetAccIdentity(e_, v); }
+    void SetMagIdentity(vec v) { TVE_SetMagIdentity(e_, v); }
+    vec GetAccIdentity() { return TVE_GetAccIdentity(e_); }
+    vec GetMagIdentity() { return TVE_GetMagIdentity(e_); }
+    State GetLastState() { return TVE_GetLastState(e_); }
+    State GetSecondLastState() { return TVE_GetSecondLastState(e_); }
+    Statef GetLastState_f() { return TVE_GetLastState_f(e_); }
+    Statef GetSecondLastState_f() { return TVE_GetSecondLastState_f(e_); }
+    vec GetAccOld() { return TVE_GetAccOld(e_); }
+    vec GetGyrOld() { return TVE_GetGyrOld(e_); }
+    vec GetMagOld() { return TVE_GetMagOld(e_); }
+    int RecordCount() const { return TVE_RecordCount(e_); }
     // Back to the state of a freshly loaded library.
     void Reset() { TVE_Reset(e_); }
+    TVE_Estimator* handle() const { return e_; }
 
 private:
-    struct Active {
-        explicit Active(TVE_Estimator* e) {
-            TVE_Lock();
-            TVE_Activate(e);
-        }
-        ~Active() { TVE_Unlock(); }
-        Active(const Active&) = delete;
-        Active& operator=(const Active&) = delete;
-    };
-
     TVE_Estimator* e_;
 };
 

@@ -35,7 +35,7 @@ for abi in "${TOLVANE_ANDROID_ABIS[@]}"; do
     bash "$TOLVANE_ROOT/tests/surface/check_exported_surface.sh" "$plugins/$abi/libTolvane.so" \
         "$TOLVANE_ROOT/interface/exports.def"
     bash "$TOLVANE_ROOT/tests/surface/check_exported_surface.sh" "$plugins/$abi/libtolvane_estimator.so" \
-        "$TOLVANE_ROOT/bindings/estimator/exported_symbols.txt"
+        "$TOLVANE_ROOT/interface/estimator_exports.def"
 done
 
 # A Linux build in place of the emulator's libraries is refused, saying how
