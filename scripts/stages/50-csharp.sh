@@ -7,8 +7,8 @@
 # stand-in of the two Unity engine types, so both sides of its compile-time
 # switch are exercised. A third program turns a synthetic device through
 # TolvaneUnity and checks the rotations in Unity's frame. A fourth runs
-# TolvaneEstimator objects interleaved and on threads against streams run
-# alone in fresh processes.
+# TolvaneEstimator objects interleaved (with each other and with the plain
+# entries) and on threads against streams run alone in fresh processes.
 #
 # TOLVANE_CSHARP_LIBDIR=DIR tests the libTolvane.so already built in DIR
 # instead of building build/.

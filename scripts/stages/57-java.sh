@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Java and Kotlin binding with Debian's OpenJDK 17: builds the JNI glue for
 # x86-64 and 64-bit Arm, assembles the Android archive and checks its layout,
-# replays the call transcript through the Tolvane class bit for bit, drives
+# replays the call transcript through the Tolvane class bit for bit (also
+# interleaved with the library's plain entries), drives
 # the sensor listener with scripted events, counts allocations per call,
 # compiles and runs the Kotlin example of docs/java.md, runs the Java tests
 # again on Debian's arm64 JVM under qemu-aarch64, and times the JNI path
@@ -42,9 +43,16 @@ g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
 "${javac[@]}" -cp "$out/stubs" -d "$out/classes" "$src"/src/org/tolvane/*.java
 "${javac[@]}" -cp "$out/stubs:$out/classes" -d "$out/tests" "$src"/tests/org/tolvane/*.java
 "${javac[@]}" -cp "$out/classes" -d "$out/bench" "$src"/bench/UpdateBench.java
-gcc -std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$jdk/include" -I"$jdk/include/linux" \
-    -I"$TOLVANE_ROOT/include" "$src/bench/update_loop.c" -L"$host" -ltolvane_estimator -lTolvane \
+jni_c=(-std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$jdk/include" -I"$jdk/include/linux" -I"$TOLVANE_ROOT/include")
+gcc "${jni_c[@]}" "$src/bench/update_loop.c" -L"$host" -ltolvane_estimator -lTolvane \
     -Wl,-rpath,"$host" -o "$out/libtolvane_update_loop.so"
+# The library's plain entries, which the tests interleave with Tolvane objects.
+arm_tests=$arm/test-libs
+mkdir -p "$arm_tests"
+gcc "${jni_c[@]}" "$src/tests/plain_entries.c" -L"$host" -lTolvane -Wl,-rpath,"$host" \
+    -o "$out/libtolvane_plain_test.so"
+aarch64-linux-gnu-gcc "${jni_c[@]}" "$src/tests/plain_entries.c" -L"$arm" -lTolvane -Wl,-rpath,"$arm" \
+    -o "$arm_tests/libtolvane_plain_test.so"
 
 # The Kotlin example is the second Kotlin block of docs/java.md (the first is
 # the Gradle line).
@@ -98,12 +106,12 @@ check_aar() {
 exports=$TOLVANE_ROOT/interface/exports.def
 tests=(-cp "$out/stubs:$out/classes:$out/tests")
 run aar-layout check_aar
-run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
+run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host:$out" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run x86-64-listener "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.ListenerTest
 run x86-64-allocations "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.AllocationTest
 run x86-64-kotlin "$jdk/bin/java" -Djava.library.path="$host" -cp "$out/stubs:$out/classes:$out/kotlin:/usr/share/java/kotlin-stdlib.jar" KotlinExampleKt
 arm_java -version 2>&1 | tail -n 1
-run aarch64-tolvane arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
+run aarch64-tolvane arm_java -Djava.library.path="$arm:$arm_tests" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run aarch64-listener arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerTest
 run aarch64-allocations arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.AllocationTest 20000
 

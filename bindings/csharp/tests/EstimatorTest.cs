@@ -1,6 +1,7 @@
 // TolvaneEstimator: N estimators fed N different streams, interleaved call by
-// call and from N threads, give exactly what each stream gives alone through
-// TolvaneNative in a fresh process; a fresh estimator equals a fresh process;
+// call (also with the plain entries of TolvaneNative fed one of them) and from
+// N threads, give exactly what each stream gives alone through TolvaneNative
+// in a fresh process; a fresh estimator equals a fresh process;
 // disposal and reset; and the estimator imports against the library.
 //
 // Usage: mono EstimatorTest.exe alone K
@@ -111,12 +112,13 @@ static class EstimatorTest
         Console.WriteLine(Line(k, text));
     }
 
-    static string[] Interleaved()
+    // Stream k through target(k), all streams call by call in one thread.
+    static string[] Interleaved(Func<int, ITolvane> target)
     {
-        var estimators = Enumerable.Range(0, Streams).Select(_ => new OnEstimator(new TolvaneEstimator())).ToArray();
+        var targets = Enumerable.Range(0, Streams).Select(target).ToArray();
         var texts = Enumerable.Range(0, Streams).Select(_ => new StringBuilder()).ToArray();
         for (int i = 0; i < Steps; ++i)
-            for (int k = 0; k < Streams; ++k) Step(estimators[k], k, i, texts[k]);
+            for (int k = 0; k < Streams; ++k) Step(targets[k], k, i, texts[k]);
         return Enumerable.Range(0, Streams).Select(k => Line(k, texts[k])).ToArray();
     }
 
@@ -148,15 +150,21 @@ static class EstimatorTest
 
         BindingExports.Check("tolvane_estimator", args[2], args[3]);
 
-        // Streams on the live state first: the estimators must not see them.
+        // First, while the plain entries' state is still fresh: stream 0 on
+        // it, the others on estimators, call by call. Neither side may see
+        // the other.
+        string[] mixed = Interleaved(k => k == 0 ? (ITolvane)new Plain() : new OnEstimator(new TolvaneEstimator()));
+        // The plain state has been used now: the estimators must not see it.
         var plain = new Plain();
         for (int i = 0; i < 50; ++i) Step(plain, 3, i, new StringBuilder());
         using (var fresh = new TolvaneEstimator())
             Checks.Check(Snapshot(new OnEstimator(fresh)) == freshProcess, "a fresh estimator equals a fresh process");
 
-        string[] interleaved = Interleaved();
+        string[] interleaved = Interleaved(k => new OnEstimator(new TolvaneEstimator()));
         string[] threaded = Threaded();
         for (int k = 0; k < Streams; ++k) {
+            Checks.Check(mixed[k] == streams[k], (k == 0 ? "plain" : "estimator") + " stream interleaved with " +
+                         (k == 0 ? "estimators " : "plain calls ") + mixed[k] + ", alone " + streams[k]);
             Checks.Check(interleaved[k] == streams[k], "interleaved " + interleaved[k] + ", alone " + streams[k]);
             Checks.Check(threaded[k] == streams[k], "threaded " + threaded[k] + ", alone " + streams[k]);
         }

@@ -2,9 +2,10 @@ package org.tolvane;
 
 /**
  * An orientation estimator of the native library: feed it one sample per gyroscope reading and read
- * back the fused orientation. Each object holds its own state; {@link #shared()} is one for the whole
- * process. Calls from any thread are safe: every call takes the one process-wide lock that the native
- * library's other bindings take too.
+ * back the fused orientation. Each object owns its own estimator object in the estimator library;
+ * {@link #shared()} is one for the whole process. None of them touches the state of the library's
+ * plain {@code TV_} entries, which native code in the same app may use as its own estimator. Calls
+ * from any thread are safe: calls on one object run one at a time, different objects in parallel.
  *
  * <p>Units: accelerometer with gravity of magnitude 9.8, magnetometer of magnitude 1, angular rate in
  * degrees per unit of the time gap, the time gap a count in the caller's unit (for example µs).
@@ -18,14 +19,16 @@ public final class Tolvane implements AutoCloseable {
     static {
         // Dependencies first: Android's loader before API 23 does not look for a library's
         // dependencies in the app's own library directory.
-        System.loadLibrary("Tolvane");
         System.loadLibrary("tolvane_estimator");
         System.loadLibrary("tolvane_jni");
     }
 
     private static final class Shared { static final Tolvane INSTANCE = new Tolvane(false); }
 
-    /** Native estimator, 0 once closed; read and written by the native code under its lock. */
+    /**
+     * Native estimator, 0 once closed; read by the native methods, which run synchronized on this
+     * object as {@link #close()} does, so that no call reaches a freed estimator.
+     */
     private long handle;
     private final boolean closable;
 
@@ -136,11 +139,22 @@ public final class Tolvane implements AutoCloseable {
         nReset();
     }
 
+    /**
+     * The number of history records (0 to 200): an accepted update raises it until the ring is full,
+     * so comparing it before and after an update tells whether the library took the sample.
+     */
+    public int recordCount() {
+        return nRecordCount();
+    }
+
     /** Releases the estimator; later calls throw. The shared estimator stays open. */
     @Override
-    public void close() {
-        if (closable)
-            nClose();
+    public synchronized void close() {
+        if (!closable || handle == 0)
+            return;
+        final long h = handle;
+        handle = 0;
+        nDestroy(h);
     }
 
     static void requireLength(float[] a, int length, String name) {
@@ -158,17 +172,18 @@ public final class Tolvane implements AutoCloseable {
     }
 
     private static native long nCreate();
-    private native void nClose();
-    private native void nReset();
-    private native void nUpdate(float ax, float ay, float az, float gx, float gy, float gz, float mx,
-        float my, float mz, long timeGap, float[] q);
-    private native void nSetIdentity();
-    private native void nSetIdentityAccordingToRecords();
-    private native void nGetGyrOld(float[] out);
-    private native void nGetLastState(float[] record);
-    private native void nGetSecondLastState(float[] record);
-    private native void nGetAccIdentity(float[] out);
-    private native void nGetMagIdentity(float[] out);
-    private native void nSetAccIdentity(double x, double y, double z);
-    private native void nSetMagIdentity(double x, double y, double z);
+    private static native void nDestroy(long handle);
+    private synchronized native void nReset();
+    private synchronized native int nRecordCount();
+    private synchronized native void nUpdate(float ax, float ay, float az, float gx, float gy, float gz,
+        float mx, float my, float mz, long timeGap, float[] q);
+    private synchronized native void nSetIdentity();
+    private synchronized native void nSetIdentityAccordingToRecords();
+    private synchronized native void nGetGyrOld(float[] out);
+    private synchronized native void nGetLastState(float[] record);
+    private synchronized native void nGetSecondLastState(float[] record);
+    private synchronized native void nGetAccIdentity(float[] out);
+    private synchronized native void nGetMagIdentity(float[] out);
+    private synchronized native void nSetAccIdentity(double x, double y, double z);
+    private synchronized native void nSetMagIdentity(double x, double y, double z);
 }
