@@ -113,19 +113,51 @@ namespace Tolvane
     /// </summary>
     public sealed class TolvaneEstimator : IDisposable
     {
+        // About what an estimator holds in native memory (200 records of 208
+        // bytes, the filters and the rest), reported to the collector so that
+        // undisposed estimators are collected in time.
+        const long NativeBytes = 43 * 1024;
+
         // Serialises the calls with Dispose, so that no call can reach a
         // handle after it has been freed (or reused by a new estimator).
         readonly object gate = new object();
         IntPtr handle;
 
-        /// <summary>A fresh estimator, as a newly loaded library holds it.</summary>
+        /// <summary>
+        /// A fresh estimator, as a newly loaded library holds it. Throws
+        /// DllNotFoundException when libtolvane_estimator cannot be loaded
+        /// (the Editor, a 32-bit device): see <see cref="IsAvailable"/>.
+        /// </summary>
         public TolvaneEstimator()
         {
             handle = TolvaneEstimatorNative.TVE_Create();
             if (handle == IntPtr.Zero) throw new OutOfMemoryException("no memory for an estimator state");
+            GC.AddMemoryPressure(NativeBytes);
         }
 
+        // Also runs for an object whose constructor threw: then there is
+        // nothing to free, and the library (perhaps missing) is not called.
         ~TolvaneEstimator() { Free(); }
+
+        static bool? available;
+
+        /// <summary>Whether libtolvane_estimator loads in this process (false in the Editor and on a 32-bit device).</summary>
+        public static bool IsAvailable
+        {
+            get
+            {
+                if (!available.HasValue) {
+                    try {
+                        TolvaneEstimatorNative.TVE_RecordCount(IntPtr.Zero);
+                        available = true;
+                    } catch (Exception e) {
+                        if (!(e is DllNotFoundException || e is EntryPointNotFoundException || e is BadImageFormatException)) throw;
+                        available = false;
+                    }
+                }
+                return available.Value;
+            }
+        }
 
         /// <summary>Frees the state; later calls throw ObjectDisposedException.</summary>
         public void Dispose()
@@ -139,6 +171,7 @@ namespace Tolvane
             if (handle == IntPtr.Zero) return;
             TolvaneEstimatorNative.TVE_Destroy(handle);
             handle = IntPtr.Zero;
+            GC.RemoveMemoryPressure(NativeBytes);
         }
 
         // The handle of a live estimator; call with the gate held.
@@ -224,6 +257,29 @@ namespace Tolvane
         public void SetMagIdentity(vec v)
         {
             lock (gate) TolvaneEstimatorNative.TVE_SetMagIdentity(Live(), v);
+        }
+
+        /// <summary>
+        /// Sets references for east-north-up (x east, y north, z up): the
+        /// output then carries the device's vectors into that frame. The
+        /// accelerometer reference is what the readings fed read at rest in
+        /// the pose of the identity (lying flat, screen up, top to true
+        /// north): +9.8 for specific force (most IMUs, Android's sensor
+        /// events), -9.8 for gravity (Unity's Input.acceleration times 9.8).
+        /// The field reference is the unit field of that place,
+        /// (cos I sin D, cos I cos D, -sin I).
+        /// </summary>
+        /// <param name="inclinationDeg">Inclination I of the local field, degrees, positive downward.</param>
+        /// <param name="declinationDeg">Declination D, degrees, positive east of true north.</param>
+        /// <param name="accelerationUp">The accelerometer's reading along up at rest: 9.8 or -9.8.</param>
+        public void SetEastNorthUp(double inclinationDeg, double declinationDeg, double accelerationUp)
+        {
+            double i = inclinationDeg * Math.PI / 180.0, d = declinationDeg * Math.PI / 180.0;
+            lock (gate) {
+                IntPtr e = Live();
+                TolvaneEstimatorNative.TVE_SetAccIdentity(e, new vec(0.0, 0.0, accelerationUp));
+                TolvaneEstimatorNative.TVE_SetMagIdentity(e, new vec(Math.Cos(i) * Math.Sin(d), Math.Cos(i) * Math.Cos(d), -Math.Sin(i)));
+            }
         }
 
         /// <summary>Back to the state of a freshly loaded library.</summary>
