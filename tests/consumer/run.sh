@@ -27,6 +27,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # Exactly the library, the public headers and the package files.
 expected=$(sort <<LIST
 $includedir/tolvane/estimator.hpp
+$includedir/tolvane/frames.h
 $includedir/tolvane/tolvane.h
 $includedir/tolvane/tolvane.hpp
 $includedir/tolvane/tolvane_estimator.h
