@@ -3,6 +3,8 @@
 // east-north-up, fed to the plain entries (TV_SetEastNorthUp) and to an
 // estimator object (tolvane::SetEastNorthUp). The output must match the true
 // pose in degrees, and the object must give the plain entries' bits.
+#include "tolvane/frames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 
 #include "math/vector_math.h"
 #include "tolvane/estimator.hpp"
-#include "tolvane/frames.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ struct Imu {
     std::mt19937 noise{28};
     std::uniform_real_distribution<double> unit{-1.0, 1.0};
 
-    vec Noisy(vec v, double amplitude) { return vadd(v, vscl({unit(noise), unit(noise), unit(noise)}, amplitude)); }
+    vec Noisy(vec v, double amplitude) {
+        return vadd(v, vscl({unit(noise), unit(noise), unit(noise)}, amplitude));
+    }
 
     template <typename Update>
     quat Step(Update update, vec rateDegPerSecond) {
@@ -84,8 +87,8 @@ Trip Scenario(Update update, double up) {
 }
 
 void Report(const char* what, const Trip& r) {
-    std::printf("%s: %.2f deg 2 s after the start, %.2f deg at most in the turn, %.2f deg 1 s after it\n", what,
-                r.afterStartDeg, r.duringTurnDeg, r.afterTurnDeg);
+    std::printf("%s: %.2f deg 2 s after the start, %.2f deg at most in the turn, %.2f deg 1 s after it\n",
+                what, r.afterStartDeg, r.duringTurnDeg, r.afterTurnDeg);
 }
 
 TEST(EastNorthUp, ReferencesAreTheFieldAndTheReadingAtRest) {
@@ -107,7 +110,8 @@ TEST(EastNorthUp, PlainEntriesAndAnObjectFollowTheTruth) {
     tolvane::Estimator e;
     ASSERT_TRUE(e.valid());
     tolvane::SetEastNorthUp(e, INCLINATION, DECLINATION, 9.8);
-    const Trip object = Scenario([&](vec a, vec g, vec m, int64_t gap) { return e.Update(a, g, m, gap); }, 9.8);
+    const Trip object =
+        Scenario([&](vec a, vec g, vec m, int64_t gap) { return e.Update(a, g, m, gap); }, 9.8);
     ASSERT_EQ(plain.outputs.size(), object.outputs.size());
     for (size_t i = 0; i < plain.outputs.size(); ++i)
         ASSERT_EQ(0, std::memcmp(&plain.outputs[i], &object.outputs[i], sizeof(quat))) << "sample " << i;
@@ -125,8 +129,10 @@ TEST(EastNorthUp, TheAccelerometerSignFollowsTheReadings) {
     tolvane::Estimator right, wrong;
     tolvane::SetEastNorthUp(right, INCLINATION, DECLINATION, -9.8);
     tolvane::SetEastNorthUp(wrong, INCLINATION, DECLINATION, 9.8);
-    const Trip r = Scenario([&](vec a, vec g, vec m, int64_t gap) { return right.Update(a, g, m, gap); }, -9.8);
-    const Trip w = Scenario([&](vec a, vec g, vec m, int64_t gap) { return wrong.Update(a, g, m, gap); }, -9.8);
+    const Trip r =
+        Scenario([&](vec a, vec g, vec m, int64_t gap) { return right.Update(a, g, m, gap); }, -9.8);
+    const Trip w =
+        Scenario([&](vec a, vec g, vec m, int64_t gap) { return wrong.Update(a, g, m, gap); }, -9.8);
     Report("an object, gravity", r);
     EXPECT_LT(r.afterTurnDeg, 0.5);
     EXPECT_GT(w.afterTurnDeg, 90.0);

@@ -1,11 +1,12 @@
 // C++ client of the installed libraries: the double-precision update and
 // history readout, the two-vector reference orientation, two estimators and
 // the east-north-up references.
+#include <tolvane/frames.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <tolvane/estimator.hpp>
-#include <tolvane/frames.h>
 #include <tolvane/tolvane.hpp>
 
 namespace {

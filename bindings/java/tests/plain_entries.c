@@ -30,7 +30,8 @@ JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_update(JNIEnv* env, jobject
     put(env, q, f, 4);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getLastState(JNIEnv* env, jobject self, jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getLastState(JNIEnv* env, jobject self,
+                                                                  jfloatArray out) {
     (void)self;
     const Statef s = TV_GetLastState_f();
     put(env, out, (const float*)(const void*)&s, 27);
@@ -48,12 +49,14 @@ JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getGyrOld(JNIEnv* env, jobj
     put_vecf(env, out, TV_GetGyrOld_f());
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getAccIdentity(JNIEnv* env, jobject self, jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getAccIdentity(JNIEnv* env, jobject self,
+                                                                    jfloatArray out) {
     (void)self;
     put_vecf(env, out, TV_GetAccIdentity_f());
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getMagIdentity(JNIEnv* env, jobject self, jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getMagIdentity(JNIEnv* env, jobject self,
+                                                                    jfloatArray out) {
     (void)self;
     put_vecf(env, out, TV_GetMagIdentity_f());
 }
@@ -77,7 +80,8 @@ JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_setIdentity(JNIEnv* env, jo
     TV_SetIdentity();
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_setIdentityAccordingToRecords(JNIEnv* env, jobject self) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_setIdentityAccordingToRecords(JNIEnv* env,
+                                                                                   jobject self) {
     (void)env, (void)self;
     plain_set_identity_from_records();
 }
