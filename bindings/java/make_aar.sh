@@ -9,7 +9,7 @@
 # refused. --test-only packs other builds (glibc ones for tests under
 # emulation), into an archive whose name ends in -test-only.aar only. The
 # classes are compiled for Java 8 bytecode against the stand-in of
-# android.hardware under tests/, which stays out of the archive. Needs a JDK.
+# android.* under tests/, which stays out of the archive. Needs a JDK.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -32,7 +32,7 @@ libdir=$android_libdir
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/stubs" "$work/classes" "$work/aar"
-javac --release 8 -Xlint:all -Werror -d "$work/stubs" "$here"/tests/android/hardware/*.java
+javac --release 8 -Xlint:all -Werror -d "$work/stubs" $(find "$here/tests/android" -name '*.java')
 javac --release 8 -Xlint:all -Werror -cp "$work/stubs" -d "$work/classes" "$here"/src/org/tolvane/*.java
 jar --create --no-manifest --file "$work/aar/classes.jar" -C "$work/classes" .
 cp "$here/aar/AndroidManifest.xml" "$here/aar/proguard.txt" "$work/aar/"

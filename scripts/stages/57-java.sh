@@ -3,8 +3,10 @@
 # Linux on x86-64 and 64-bit Arm, assembles the Android archive users get from
 # the Android libraries of scripts/android_build.sh and checks its layout (and
 # that Linux libraries are refused, or packed only with --test-only), replays
-# the call transcript through the Tolvane class bit for bit, drives the sensor
-# listener with scripted events, counts allocations per call,
+# the call transcript through the Tolvane class bit for bit (also interleaved
+# with the library's plain entries), drives the sensor listener with scripted
+# events and a simulated phone through an app's life (and once without the
+# native libraries), counts allocations per call,
 # compiles and runs the Kotlin example of docs/java.md, runs the Java tests
 # again on Debian's arm64 JVM under qemu-aarch64, and times the JNI path
 # against the C path.
@@ -35,13 +37,20 @@ g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
     -o "$out/write_transcript"
 "$out/write_transcript" >"$out/transcript.txt"
 
-"${javac[@]}" -d "$out/stubs" "$src"/tests/android/hardware/*.java
+"${javac[@]}" -d "$out/stubs" $(find "$src/tests/android" -name '*.java')
 "${javac[@]}" -cp "$out/stubs" -d "$out/classes" "$src"/src/org/tolvane/*.java
 "${javac[@]}" -cp "$out/stubs:$out/classes" -d "$out/tests" "$src"/tests/org/tolvane/*.java
 "${javac[@]}" -cp "$out/classes" -d "$out/bench" "$src"/bench/UpdateBench.java
-gcc -std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$jdk/include" -I"$jdk/include/linux" \
-    -I"$TOLVANE_ROOT/include" "$src/bench/update_loop.c" -L"$host" -ltolvane_estimator -lTolvane \
+jni_c=(-std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$jdk/include" -I"$jdk/include/linux" -I"$TOLVANE_ROOT/include")
+gcc "${jni_c[@]}" "$src/bench/update_loop.c" -L"$host" -ltolvane_estimator -lTolvane \
     -Wl,-rpath,"$host" -o "$out/libtolvane_update_loop.so"
+# The library's plain entries, which the tests interleave with Tolvane objects.
+arm_tests=$arm/test-libs
+mkdir -p "$arm_tests"
+gcc "${jni_c[@]}" "$src/tests/plain_entries.c" -L"$host" -lTolvane -Wl,-rpath,"$host" \
+    -o "$out/libtolvane_plain_test.so"
+aarch64-linux-gnu-gcc "${jni_c[@]}" "$src/tests/plain_entries.c" -L"$arm" -lTolvane -Wl,-rpath,"$arm" \
+    -o "$arm_tests/libtolvane_plain_test.so"
 
 # The Kotlin example is the second Kotlin block of docs/java.md (the first is
 # the Gradle line).
@@ -113,13 +122,16 @@ check_aar() {
 exports=$TOLVANE_ROOT/interface/exports.def
 tests=(-cp "$out/stubs:$out/classes:$out/tests")
 run aar-layout check_aar
-run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
+run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host:$out" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run x86-64-listener "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.ListenerTest
+run x86-64-listener-life "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.ListenerLifeTest
+run x86-64-no-library "$jdk/bin/java" -Djava.library.path="$out/no-libraries" "${tests[@]}" org.tolvane.ListenerLifeTest missing
 run x86-64-allocations "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.AllocationTest
 run x86-64-kotlin "$jdk/bin/java" -Djava.library.path="$host" -cp "$out/stubs:$out/classes:$out/kotlin:/usr/share/java/kotlin-stdlib.jar" KotlinExampleKt
 arm_java -version 2>&1 | tail -n 1
-run aarch64-tolvane arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
+run aarch64-tolvane arm_java -Djava.library.path="$arm:$arm_tests" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run aarch64-listener arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerTest
+run aarch64-listener-life arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerLifeTest
 run aarch64-allocations arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.AllocationTest 20000
 
 echo "-- update cost, x86-64"

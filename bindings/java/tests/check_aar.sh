@@ -59,6 +59,7 @@ done
 allowed='android/hardware/Sensor
 android/hardware/Sensor.getType:()I
 android/hardware/SensorEvent
+android/hardware/SensorEvent.accuracy:I
 android/hardware/SensorEvent.sensor:Landroid/hardware/Sensor;
 android/hardware/SensorEvent.timestamp:J
 android/hardware/SensorEvent.values:[F
@@ -66,7 +67,9 @@ android/hardware/SensorEventListener
 android/hardware/SensorManager
 android/hardware/SensorManager.getDefaultSensor:(I)Landroid/hardware/Sensor;
 android/hardware/SensorManager.registerListener:(Landroid/hardware/SensorEventListener;Landroid/hardware/Sensor;I)Z
-android/hardware/SensorManager.unregisterListener:(Landroid/hardware/SensorEventListener;)V'
+android/hardware/SensorManager.registerListener:(Landroid/hardware/SensorEventListener;Landroid/hardware/Sensor;ILandroid/os/Handler;)Z
+android/hardware/SensorManager.unregisterListener:(Landroid/hardware/SensorEventListener;)V
+android/os/Handler'
 used=$(find classes -name '*.class' -exec javap -v -p {} + |
     sed -n 's/^ *#[0-9]* = \(Class\|Fieldref\|Methodref\|InterfaceMethodref\) .*\/\/ *\(android\/[^ ]*\)$/\2/p' |
     sed 's/"//g' | sort -u)
