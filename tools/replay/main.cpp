@@ -10,6 +10,7 @@
 #include "csv_reader.hpp"
 #include "gyro_bias.hpp"
 #include "messages.hpp"
+#include "option_table.hpp"
 #include "options.hpp"
 #include "output.hpp"
 #include "output_file.hpp"

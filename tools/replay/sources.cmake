@@ -15,6 +15,7 @@ set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/gaps.cpp
   replay/gyro_bias.cpp
   replay/line_reader.cpp
+  replay/option_table.cpp
   replay/options.cpp
   replay/output.cpp
   replay/output_file.cpp
