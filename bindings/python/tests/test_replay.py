@@ -55,7 +55,7 @@ def test_replay_starts_from_the_load_time_state_with_the_given_references():
     tolvane.update((1, 2, 3), (4, 5, 6), (7, 8, 9), 11)
     again = tolvane.replay(acc, gyr, mag, gaps, acc_ref=(0, -9.8, 0), mag_ref=(0.04, -0.86, 0.5))
     np.testing.assert_array_equal(first.q, again.q)
-    assert tolvane.acc_identity() == (0.0, -9.8, 0.0)
+    assert tolvane.acc_identity() == (0.0, -1.0, 0.0)  # the default estimator's, untouched
     assert not np.array_equal(first.q, tolvane.replay(acc, gyr, mag, gaps).q)
 
 

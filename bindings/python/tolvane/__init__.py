@@ -1,9 +1,10 @@
 """Tolvane: nine-axis orientation estimation, from Python.
 
 A binding of libTolvane.so through ctypes, giving the library's exact results.
-Each Estimator holds an estimator state of its own; the module-level functions
-act on a default one, and reset() restores its load-time state. Every call
-takes the library's process-wide lock, so threads may share the package.
+Each Estimator is an estimator object of libtolvane_estimator.so with a state
+of its own, usable from any thread; the module-level functions act on a
+default one, and reset() restores its load-time state. No call touches the
+library's global estimator, which a host may use through its plain entries.
 Vectors are (x, y, z), quaternions (x, y, z, w); an orientation carries
 vectors from the device's frame into the frame of the reference vectors. For
 analysis: read_recording() and replay() take CSV files, file objects, pandas
@@ -12,8 +13,8 @@ the tool's recording check.
 """
 from .angles import euler_zxy, to_scipy
 from .check_library import CheckReport, Finding
-from .estimator import (Estimator, acc_identity, default_estimator, last_state, mag_identity, replay, reset,
-                        second_last_state, set_acc_identity, set_identity, set_identity_according_to_records,
+from .estimator import (Estimator, acc_identity, default_estimator, last_state, mag_identity, record_count, replay,
+                        reset, second_last_state, set_acc_identity, set_identity, set_identity_according_to_records,
                         set_mag_identity, update, update_f)
 from .interface import form_quaternion, form_quaternion_q, quarter_circle_integration
 from .library import LibraryError, library
@@ -24,8 +25,8 @@ from .replay import Replay
 from .version import __version__
 
 __all__ = [
-    "update", "update_f", "last_state", "second_last_state", "set_identity", "set_identity_according_to_records",
-    "set_acc_identity", "set_mag_identity", "acc_identity", "mag_identity", "form_quaternion", "form_quaternion_q",
+    "update", "update_f", "last_state", "second_last_state", "record_count", "set_identity",
+    "set_identity_according_to_records", "set_acc_identity", "set_mag_identity", "acc_identity", "mag_identity", "form_quaternion", "form_quaternion_q",
     "quarter_circle_integration", "reset", "replay", "Replay", "read_recording", "Recording", "RecordingError",
     "check", "CheckReport", "Finding", "euler_zxy", "to_scipy", "State", "LibraryError", "library_path",
     "Estimator", "default_estimator", "__version__",

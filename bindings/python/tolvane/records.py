@@ -54,11 +54,6 @@ for _type, _size in ((Vec, 24), (Vecf, 12), (Quat, 32), (Quatf, 16), (StateRecor
                      (AccWindow, 168), (MagWindow, 328)):
     assert ctypes.sizeof(_type) == _size, _type.__name__
 
-# Offsets of the orientation fields within a record, in doubles.
-STATE_WORDS = ctypes.sizeof(StateRecord) // 8
-QSMOOTHED_WORD = StateRecord.qSmoothed.offset // 8
-VARIANCE_WORD = StateRecord.variance.offset // 8
-
 Vector = Tuple[float, float, float]
 Quaternion = Tuple[float, float, float, float]
 

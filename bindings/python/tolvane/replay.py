@@ -4,13 +4,13 @@ import numbers
 import operator
 import warnings
 from dataclasses import dataclass
-from typing import Any, Optional, Sequence
+from typing import Any, Dict, Optional, Sequence
 
 import numpy as np
 
 from .csv_table import is_file_source, source_path
 from .feeding import Feed
-from .interface import INT64_MAX, set_identity, set_identity_according_to_records
+from .interface import INT64_MAX
 from .options import READING_KEYWORDS
 from .recording import Recording, recording_of, table_of, warn_of_findings
 from .streaming import calibration_row, replay_file, streams
@@ -40,13 +40,14 @@ def _gaps(values, rows):
     return array.astype(np.int64)
 
 
-_CALIBRATIONS = {"identity_at_row": set_identity, "identity_at_time": set_identity,
-                 "identity_from_records": set_identity_according_to_records}
+# The Estimator method each calibration keyword calls.
+_CALIBRATIONS = {"identity_at_row": "set_identity", "identity_at_time": "set_identity",
+                 "identity_from_records": "set_identity_according_to_records"}
 
 
 def _calibration(calibrations):
-    """({'row': N} (from 0), {'time': T} or {}, the call) from at most one of
-    the calibration keywords."""
+    """({'row': N} (from 0), {'time': T} or {}, the method's name) from at
+    most one of the calibration keywords."""
     given = {k: v for k, v in calibrations.items() if v is not None}
     if len(given) > 1:
         raise ValueError("give at most one of identity_at_row, identity_at_time, identity_from_records")
@@ -56,7 +57,7 @@ def _calibration(calibrations):
     if keyword == "identity_at_time":
         if isinstance(value, bool) or not isinstance(value, numbers.Real) or not math.isfinite(value):
             raise ValueError("identity_at_time: expected a finite number, got %r" % (value,))
-        return {"time": value}, set_identity
+        return {"time": value}, "set_identity"
     row = operator.index(value) if not isinstance(value, bool) else None
     if row is None or row < 1:
         raise ValueError("%s: expected a data row from 1, got %r" % (keyword, value))
@@ -88,16 +89,13 @@ def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
     acc, gyr, mag = converted(table.source, acc, gyr, mag, gyro_factor(gyro_unit, ticks, ticks), **units)
     if check:
         keywords = dict(reading, time_unit=gap_unit)
-        warn_of_findings(None, table, table.source, {k: v for k, v in keywords.items() if k != "gap_unit"}, 3)
+        warn_of_findings(None, table, table.source, {k: v for k, v in keywords.items() if k != "gap_unit"}, 4)
     return acc, gyr, mag, gaps
 
 
-def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref: Optional[Sequence[float]] = None,
-           mag_ref: Optional[Sequence[float]] = None, *, time: Any = None, identity_at_row: Optional[int] = None,
-           identity_at_time: Optional[float] = None, identity_from_records: Optional[int] = None, check: bool = True,
-           **reading: Any) -> "Replay":
-    """Replays a recording through the library from its load-time state (see
-    reset), as the replay tool does with the same options.
+REPLAY_DOC = """Replays a recording through a fresh estimator, which starts in the
+    state of a freshly loaded library, as the replay tool does with the same
+    options; the default estimator and every other are left as they are.
 
     The rows come as one of:
       replay(recording)                   a Recording from read_recording
@@ -117,11 +115,19 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
     Every row is fed, non-finite ones included: the library refuses those, and
     Replay.accepted says which rows it took.
     """
+
+
+def replay_on(estimator: Any, acc: Any, gyr: Any, mag: Any, gaps: Any, acc_ref: Optional[Sequence[float]],
+              mag_ref: Optional[Sequence[float]], *, time: Any, identity_at_row: Optional[int],
+              identity_at_time: Optional[float], identity_from_records: Optional[int], check: bool,
+              reading: Dict[str, Any]) -> "Replay":
+    """The rows of replay()'s arguments fed to estimator as it stands."""
     unknown = sorted(set(reading) - set(READING_KEYWORDS))
     if unknown:
         raise TypeError("replay() got an unexpected keyword argument %r" % unknown[0])
-    calibration, calibrate = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,
-                                           "identity_from_records": identity_from_records})
+    calibration, method = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,
+                                        "identity_from_records": identity_from_records})
+    calibrate = None if method is None else getattr(estimator, method)
     source, recording_time = acc, time
     if gyr is None and mag is None and gaps is None and time is None:
         if isinstance(source, Recording):
@@ -129,17 +135,17 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
                 raise TypeError("the recording is read already: give %s to read_recording" % ", ".join(reading))
             recording = source
         elif streams(source_path(source) if is_file_source(source) else None, reading):
-            return Replay(*replay_file(source_path(source), reading, acc_ref, mag_ref, calibration, calibrate, check,
-                                       stacklevel=2))
+            return Replay(*replay_file(estimator, source_path(source), reading, acc_ref, mag_ref, calibration,
+                                       calibrate, check, stacklevel=3))
         else:
             table, path = table_of(source)
-            recording = recording_of(table, path, reading, check, stacklevel=2)
+            recording = recording_of(table, path, reading, check, stacklevel=3)
         acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
         recording_time = recording.time
     elif gyr is None or mag is None or (gaps is None) == (time is None):
         raise TypeError("replay: give a recording, or acc, gyr, mag and one of gaps and time")
     elif time is not None:
-        recording = recording_of(from_readings(source, gyr, mag, time), None, reading, check, stacklevel=2)
+        recording = recording_of(from_readings(source, gyr, mag, time), None, reading, check, stacklevel=3)
         acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
         recording_time = recording.time
     else:
@@ -151,7 +157,7 @@ def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref
     stamps = None if recording_time is None else np.asarray(recording_time)
     after = calibration_row(stamps, 0, len(acc), calibration)
     if calibrate is not None and after is None:
-        warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=2)
-    feed = Feed(len(acc), acc_ref, mag_ref, calibrate)
+        warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=3)
+    feed = Feed(estimator, len(acc), acc_ref, mag_ref, calibrate)
     feed.add(acc, gyr, mag, gap_array, after)
     return Replay(*feed.outputs())

@@ -30,10 +30,10 @@ def calibration_row(stamps: Optional[np.ndarray], start: int, rows: int, calibra
     return row if 0 <= row < rows else None
 
 
-def replay_file(path: str, reading: Dict[str, Any], acc_ref: Optional[Sequence[float]],
+def replay_file(estimator: Any, path: str, reading: Dict[str, Any], acc_ref: Optional[Sequence[float]],
                 mag_ref: Optional[Sequence[float]], calibration: Dict[str, Any],
                 calibrate: Optional[Callable[[], None]], check: bool, stacklevel: int):
-    """The replay of the CSV file at path with the keywords of read_recording.
+    """The replay of the CSV file at path on estimator, with the keywords of read_recording.
     calibration is {} or {'row': N} (from 0) or {'time': T}: when to call
     calibrate. Returns the feed's outputs: q, q_smoothed, variance, accepted."""
     feed, settings, gaps, calibrated, source = None, None, None, calibrate is None, path
@@ -42,7 +42,7 @@ def replay_file(path: str, reading: Dict[str, Any], acc_ref: Optional[Sequence[f
             source = block.source
             settings: Settings = settings_of(block.stamp_name, None, source, path, None, reading)
             gaps = GapStream(settings.gap_factor, settings.first_gap, reading.get("gap_unit") is not None)
-            feed = Feed(expected, acc_ref, mag_ref, calibrate)
+            feed = Feed(estimator, expected, acc_ref, mag_ref, calibrate)
         acc, gyr, mag = settings.convert(block)
         block_gaps = gaps.gaps(block, kept_rows(acc, gyr, mag))
         after = None if calibrated else calibration_row(block.stamps, feed.count, len(block), calibration)
