@@ -46,6 +46,8 @@ double TicksNamedBy(const std::string& columnName) {
 }
 
 std::string ResolveTimeUnit(Options& o, const std::string& columnName) {
+    if (o.timeUnitResolved) return "";
+    o.timeUnitResolved = true;
     const double named = TicksNamedBy(columnName);
     std::string warning;
     if (!o.timeUnitOption && named > 0) {

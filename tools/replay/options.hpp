@@ -38,6 +38,7 @@ struct Options {
     double fileTicks = 1e3;      // timestamp ticks per second
     bool timeUnitGiven = false;  // --time-unit or --gap-unit given, or the column names the unit
     bool timeUnitOption = false;  // --time-unit given
+    bool timeUnitResolved = false;  // ResolveTimeUnit has settled fileTicks
     double gapTicks = 0.0;       // gap ticks per second; ParseOptions sets it to fileTicks when not given
     bool haveGapUnit = false;
     bool haveFirstGap = false;
