@@ -321,6 +321,12 @@ std::string JsonList(const char* commaSeparated) {
 const OptionSpec* OptionTable() { return kTable; }
 int OptionCount() { return static_cast<int>(sizeof kTable / sizeof kTable[0]); }
 
+const OptionSpec* FindOption(const std::string& word) {
+    for (const OptionSpec& s : kTable)
+        if (word == s.name || (s.alias && word == s.alias)) return &s;
+    return nullptr;
+}
+
 std::string UsageText() {
     std::string o = std::string(kPreamble) + "\n";
     for (const OptionSpec& s : kTable) {

@@ -44,6 +44,9 @@ struct OptionSpec {
 const OptionSpec* OptionTable();
 int OptionCount();
 
+// The option a command-line word names ("--gyro-unit", "-q"), or nullptr.
+const OptionSpec* FindOption(const std::string& word);
+
 // The help text of the command line.
 std::string UsageText();
 

@@ -10,13 +10,6 @@
 namespace replay {
 namespace {
 
-const OptionSpec* Find(const std::string& word) {
-    const OptionSpec* t = OptionTable();
-    for (int i = 0; i < OptionCount(); ++i)
-        if (word == t[i].name || (t[i].alias && word == t[i].alias)) return &t[i];
-    return nullptr;
-}
-
 void CheckCombinations(const Options& o) {
     if (o.input.empty()) throw UsageError("no input file");
     if (o.calibrations > 1)
@@ -65,7 +58,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (const OptionSpec* spec = Find(a)) {
+        if (const OptionSpec* spec = FindOption(a)) {
             if (spec->kind == OptionKind::kFlag) {
                 spec->apply(o, nullptr);
                 continue;

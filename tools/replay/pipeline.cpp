@@ -95,8 +95,9 @@ check::CheckResult JudgeRecording(RowSource& source, const Survey& survey, const
     return check::JudgeWith(gathered, survey, trial);
 }
 
-check::CheckResult CheckSource(RowSource& source, const Survey& survey) {
+check::CheckResult CheckSource(RowSource& source, const Survey& survey, RowCounts* counts) {
     const check::SampleGatherer gathered = check::GatherSamples(source, survey);
+    if (counts) *counts = gathered.counts();
     // With no reading the library would take there is nothing to judge, and
     // the check fails as the replay does. Readings whose every gap is refused
     // are still judged: the time-order finding names the fix.

@@ -60,7 +60,8 @@ check::CheckResult JudgeRecording(RowSource& source, const Survey& survey, const
 // The check of a surveyed source: its pass over the rows and the judgement.
 // A recording of which the library would take no reading fails as its
 // replay does (ToolError 1).
-check::CheckResult CheckSource(RowSource& source, const Survey& survey);
+// counts, when given, receives the row counts.
+check::CheckResult CheckSource(RowSource& source, const Survey& survey, RowCounts* counts = nullptr);
 
 // The findings of a check as notices, for a replay that ran one alongside:
 // the replay's own notices, then every finding whose code they lack.
