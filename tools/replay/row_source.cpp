@@ -31,6 +31,14 @@ Layout FileSource::Rewind() {
     Close();
     fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw Fatal(path_ + ": cannot open: " + std::strerror(errno));
+    // Never on a standard stream's number: with standard output closed, the
+    // output written there must not land in the input.
+    if (fd_ <= 2) {
+        const int moved = fcntl(fd_, F_DUPFD_CLOEXEC, 3);
+        close(fd_);
+        fd_ = moved;
+        if (fd_ < 0) throw Fatal(path_ + ": cannot open: " + std::strerror(errno));
+    }
     lines_ = std::make_unique<LineReader>(fd_, path_);
     reader_ = std::make_unique<RowReader>(*lines_, path_);
     return reader_->layout();

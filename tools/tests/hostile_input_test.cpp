@@ -102,7 +102,7 @@ TEST(HostileInput, EachCaseExitsWithItsStatusMessageAndOutputState) {
          "{tool} --check --json -o {out} {in}", 1, "no row was accepted: every row was refused",
          Output::kKept},
         {"every row refused, replay", kHeader + Row("0", "1e31"), "{tool} -o {out} {in}", 1,
-         "every row was refused", Output::kWritten, ",0\n"},
+         "every row was refused", Output::kKept},
         {"output is the input", good, "{tool} -o {in} {in}", 2, "is the input", Output::kKept},
         {"output a link to the input", good, "ln {in} {out}.link && {tool} -o {out}.link {in}", 2,
          "is the input", Output::kKept},
