@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (start >= text.size()) return 0;
     const unsigned flags = static_cast<unsigned char>(text[start]);
-    const bool integral = flags & 1, noMag = flags & 2, truth = flags & 4, moving = flags & 8, gaps = flags & 16;
+    const bool integral = flags & 1, noMag = flags & 2, truth = flags & 4, moving = flags & 8,
+               gaps = flags & 16;
     const ptrdiff_t stride = (flags & 32) ? 2 : 1;
     const size_t width = 10 + (truth ? 4 : 0) + (moving ? 1 : 0);
     const size_t rows = std::min(kMaxRows, (text.size() - start - 1) / 8 / width);

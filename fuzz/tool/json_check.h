@@ -69,7 +69,8 @@ private:
                 const char e = t_[i_++];
                 if (e == 'u') {
                     for (int k = 0; k < 4; ++k, ++i_)
-                        if (i_ >= t_.size() || !std::isxdigit(static_cast<unsigned char>(t_[i_]))) return false;
+                        if (i_ >= t_.size() || !std::isxdigit(static_cast<unsigned char>(t_[i_])))
+                            return false;
                 } else if (std::string("\"\\/bfnrt").find(e) == std::string::npos) {
                     return false;
                 }
@@ -84,10 +85,14 @@ private:
         size_t n;
         unsigned cp, min;
         if (c < 0x80) return ++i_, true;
-        if (c >= 0xc2 && c <= 0xdf) n = 2, cp = c & 0x1f, min = 0x80;
-        else if (c >= 0xe0 && c <= 0xef) n = 3, cp = c & 0x0f, min = 0x800;
-        else if (c >= 0xf0 && c <= 0xf4) n = 4, cp = c & 0x07, min = 0x10000;
-        else return false;
+        if (c >= 0xc2 && c <= 0xdf)
+            n = 2, cp = c & 0x1f, min = 0x80;
+        else if (c >= 0xe0 && c <= 0xef)
+            n = 3, cp = c & 0x0f, min = 0x800;
+        else if (c >= 0xf0 && c <= 0xf4)
+            n = 4, cp = c & 0x07, min = 0x10000;
+        else
+            return false;
         if (i_ + n > t_.size()) return false;
         for (size_t k = 1; k < n; ++k) {
             const unsigned char b = static_cast<unsigned char>(t_[i_ + k]);

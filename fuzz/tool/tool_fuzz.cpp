@@ -77,7 +77,8 @@ public:
         const bool held = single_ ? SameBits(TVE_GetAccOld_f(e_), tofvec(fed.acc)) &&
                                         SameBits(TVE_GetGyrOld_f(e_), tofvec(fed.gyr)) &&
                                         SameBits(TVE_GetMagOld_f(e_), tofvec(fed.mag))
-                                  : SameBits(TVE_GetAccOld(e_), fed.acc) && SameBits(TVE_GetGyrOld(e_), fed.gyr) &&
+                                  : SameBits(TVE_GetAccOld(e_), fed.acc) &&
+                                        SameBits(TVE_GetGyrOld(e_), fed.gyr) &&
                                         SameBits(TVE_GetMagOld(e_), fed.mag);
         const int records = TVE_RecordCount(e_);
         if (held != taken(fed)) Fail("held readings against the rule", held, taken(fed));

@@ -69,10 +69,11 @@ char* answer(int argc, const char* const* argv, int* status, Request request) {
 }
 
 std::string bias_json(const replay::GyroBias& b) {
-    std::string o = "{\"bias\": [" + number(b.bias.x) + ", " + number(b.bias.y) + ", " + number(b.bias.z) + "]";
+    std::string o =
+        "{\"bias\": [" + number(b.bias.x) + ", " + number(b.bias.y) + ", " + number(b.bias.z) + "]";
     if (b.automatic)
-        o += ", \"rows\": [" + std::to_string(b.firstRow) + ", " + std::to_string(b.lastRow) + "], \"lines\": [" +
-             std::to_string(b.firstLine) + ", " + std::to_string(b.lastLine) +
+        o += ", \"rows\": [" + std::to_string(b.firstRow) + ", " + std::to_string(b.lastRow) +
+             "], \"lines\": [" + std::to_string(b.firstLine) + ", " + std::to_string(b.lastLine) +
              "], \"note\": " + replay::JsonString(replay::DescribeAutoBias(b));
     return o + "}";
 }

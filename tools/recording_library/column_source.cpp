@@ -30,7 +30,8 @@ ColumnSource::ColumnSource(const TVR_Columns& c) : c_(c), name_(c.name ? c.name 
     const int mag = CountPresent(c.mag, 3);
     if (mag != 0 && mag != 3) throw Fatal(where + "the magnetometer needs all three columns or none");
     const int truth = CountPresent(c.truth, 4);
-    if (truth != 0 && truth != 4) throw Fatal(where + "the truth needs all four columns qx, qy, qz, qw or none");
+    if (truth != 0 && truth != 4)
+        throw Fatal(where + "the truth needs all four columns qx, qy, qz, qw or none");
     if (!c.gaps && !c.time_ticks && !Present(c.time) && c.rows > 0)
         throw Fatal(where + "no timestamps and no gaps");
     layout_.magColumns = mag == 3;

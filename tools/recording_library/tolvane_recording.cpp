@@ -47,8 +47,8 @@ T* Array(long rows, int width) {
 }
 
 void FreeArrays(TVR_Result* r) {
-    void* arrays[] = {r->q,    r->q_smoothed, r->variance, r->accepted, r->time, r->time_ticks, r->acc,
-                      r->gyr,  r->mag,        r->gaps,     r->truth,    r->has_truth, r->moving};
+    void* arrays[] = {r->q,   r->q_smoothed, r->variance, r->accepted, r->time,      r->time_ticks, r->acc,
+                      r->gyr, r->mag,        r->gaps,     r->truth,    r->has_truth, r->moving};
     for (void* p : arrays) std::free(p);
     r->q = r->q_smoothed = r->variance = r->time = r->acc = r->gyr = r->mag = r->truth = nullptr;
     r->accepted = r->has_truth = r->moving = nullptr;
@@ -67,7 +67,8 @@ Options WordsToOptions(int argc, const char* const* argv, const std::string& inp
     for (int i = 0; i < argc; ++i) {
         if (!argv[i]) throw UsageError("a null word among the options");
         const OptionSpec* spec = FindOption(argv[i]);
-        if (spec && !(spec->uses & kForRuns)) throw UsageError(std::string(argv[i]) + " is for the command line only");
+        if (spec && !(spec->uses & kForRuns))
+            throw UsageError(std::string(argv[i]) + " is for the command line only");
         words.push_back(argv[i]);
     }
     // The input is named after the options are read, so that a name like
@@ -139,7 +140,8 @@ public:
         if (n_ >= capacity_) return;
         const quat q[2] = {x.q, x.smoothed};
         double* to[2] = {r_->q + 4 * n_, r_->q_smoothed + 4 * n_};
-        for (int k = 0; k < 2; ++k) to[k][0] = q[k].x, to[k][1] = q[k].y, to[k][2] = q[k].z, to[k][3] = q[k].w;
+        for (int k = 0; k < 2; ++k)
+            to[k][0] = q[k].x, to[k][1] = q[k].y, to[k][2] = q[k].z, to[k][3] = q[k].w;
         r_->variance[n_] = x.variance;
         r_->accepted[n_] = x.accepted ? 1 : 0;
         ++n_;
@@ -223,8 +225,8 @@ extern "C" TVR_Result* TVR_Read(const TVR_Source* source, int argc, const char* 
     });
 }
 
-extern "C" TVR_Result* TVR_Replay(const TVR_Source* source, int argc, const char* const* argv, TVE_Estimator* e,
-                                  unsigned flags) {
+extern "C" TVR_Result* TVR_Replay(const TVR_Source* source, int argc, const char* const* argv,
+                                  TVE_Estimator* e, unsigned flags) {
     return Run([&](TVR_Result* r) {
         if (TVE_RecordCount(e) < 0) throw Fatal("the estimator handle is not live");
         Source src = Open(source);
@@ -249,8 +251,7 @@ extern "C" TVR_Result* TVR_Replay(const TVR_Source* source, int argc, const char
         ResultSink results(r, n);
         BothSinks sinks(results, csv ? &*csv : nullptr);
         std::optional<check::SampleGatherer> gather;
-        if (flags & TVR_WITH_CHECK)
-            gather.emplace(opt, survey.firstGap, survey.gyroBias.bias, survey.rows);
+        if (flags & TVR_WITH_CHECK) gather.emplace(opt, survey.firstGap, survey.gyroBias.bias, survey.rows);
         const ReplayRun run = ReplayRows(*src.rows, survey, e, &sinks, gather ? &*gather : nullptr);
         SetCounts(r, run.counts);
         std::vector<Notice> notices = run.notices;

@@ -69,7 +69,8 @@ RowReader::RowReader(LineReader& lines, const std::string& path) : lines_(lines)
     int magFound = 0;
     for (int k = 0; k < 9; ++k) {
         sensorCol_[k] = find(kSensorNames[k]);
-        if (sensorCol_[k] == 0) throw Fatal(where + "the first column is the timestamp, not " + kSensorNames[k]);
+        if (sensorCol_[k] == 0)
+            throw Fatal(where + "the first column is the timestamp, not " + kSensorNames[k]);
         if (k >= 6 && sensorCol_[k] > 0) ++magFound;
     }
     // Without any magnetometer column the recording is of a device without a
@@ -85,7 +86,8 @@ RowReader::RowReader(LineReader& lines, const std::string& path) : lines_(lines)
     }
     if (truthFound != 0 && truthFound != 4) {
         for (int k = 0; k < 4; ++k)
-            if (truthCol_[k] <= 0) throw Fatal(where + "header has some truth columns but not " + kTruthNames[k]);
+            if (truthCol_[k] <= 0)
+                throw Fatal(where + "header has some truth columns but not " + kTruthNames[k]);
     }
     layout_.truthColumns = truthFound == 4;
     movingCol_ = find("moving");
@@ -115,7 +117,8 @@ bool RowReader::Next(Row& r) {
                                        std::to_string(names_.size()) + " fields)");
     auto number = [&](int col) {
         double v;
-        if (!ParseDouble(fields_[col], &v)) throw fail(col, "not a number: '" + std::string(fields_[col]) + "'");
+        if (!ParseDouble(fields_[col], &v))
+            throw fail(col, "not a number: '" + std::string(fields_[col]) + "'");
         return v;
     };
     r.line = lineNo;
@@ -176,7 +179,8 @@ void ApplyUnits(Row& r, const Options& opt, double magDivisor, vec gyroBias) {
     if (gyroFactor != 1.0) r.gyr = scale(r.gyr, gyroFactor);
     if (!IsIdentity(opt.accAxes)) r.acc = ApplyAxes(opt.accAxes, r.acc);
     if (opt.accScale != 1.0) r.acc = scale(r.acc, opt.accScale);
-    if (opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0) r.mag = sub(r.mag, opt.magOffset);
+    if (opt.magOffset.x != 0 || opt.magOffset.y != 0 || opt.magOffset.z != 0)
+        r.mag = sub(r.mag, opt.magOffset);
     if (!IsIdentity(opt.magAxes)) r.mag = ApplyAxes(opt.magAxes, r.mag);
     if (magDivisor != 1.0) r.mag = scale(r.mag, 1.0 / magDivisor);
     if (opt.magNormalize) {

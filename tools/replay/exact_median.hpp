@@ -28,11 +28,11 @@ public:
 
 private:
     struct Target {
-        uint64_t rank = 0;    // the order statistic sought, from 0
-        uint64_t prefix = 0;  // the high bits of its key found so far
-        int bits = 0;         // how many
-        uint64_t below = 0;   // values with a smaller prefix
-        bool holding = false; // this pass keeps the values of the prefix
+        uint64_t rank = 0;     // the order statistic sought, from 0
+        uint64_t prefix = 0;   // the high bits of its key found so far
+        int bits = 0;          // how many
+        uint64_t below = 0;    // values with a smaller prefix
+        bool holding = false;  // this pass keeps the values of the prefix
         std::vector<uint64_t> histogram;
         std::vector<double> values;
         bool done = false;

@@ -58,5 +58,4 @@ int64_t FirstGap(const Row* first, const Row* second, const Options& opt) {
     return 1;
 }
 
-
 }  // namespace replay

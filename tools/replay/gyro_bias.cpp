@@ -18,7 +18,8 @@ bool Finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 void GyroBiasSearch::Add(const Row& r, long dataRow) {
     if (!opt_.gyroBiasAuto || found_ || !Finite3(r.acc) || !Finite3(r.gyr) || !Finite3(r.mag)) return;
-    static_assert(sizeof pending_ / sizeof pending_[0] > StillDetector::kHalf + 1, "room for the rows awaiting");
+    static_assert(sizeof pending_ / sizeof pending_[0] > StillDetector::kHalf + 1,
+                  "room for the rows awaiting");
     const size_t index = detectorRows_++;
     pending_[index % 64] = {dataRow, r.line, r.gyr, r.td / opt_.fileTicks};
     size_t row;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "check/check_command.hpp"
-#include "tolvane/estimator.hpp"
 #include "locale_guard.hpp"
 #include "messages.hpp"
 #include "option_table.hpp"
@@ -19,6 +18,7 @@
 #include "summary.hpp"
 #include "survey.hpp"
 #include "temporaries.hpp"
+#include "tolvane/estimator.hpp"
 #include "tool_error.hpp"
 
 using namespace replay;
@@ -33,11 +33,12 @@ void PrintRunSummary(const Options& opt, const ReplayRun& run) {
                   c.rows, c.accepted(), c.rejectedGap + c.rejectedReading, c.rejectedGap, c.rejectedReading);
     Say(opt.input + line);
     if (c.firstRejectedLine)
-        Say("first rejected row: line " + std::to_string(c.firstRejectedLine) + " (" + c.firstRejectedWhy + ")");
+        Say("first rejected row: line " + std::to_string(c.firstRejectedLine) + " (" + c.firstRejectedWhy +
+            ")");
     const vec a = run.finalAcc, m = run.finalMag;
     std::snprintf(line, sizeof line,
-                  "references after the replay: acc %.17g,%.17g,%.17g mag %.17g,%.17g,%.17g (vertical %c)", a.x,
-                  a.y, a.z, m.x, m.y, m.z, "xyz"[VerticalAxis(opt, a)]);
+                  "references after the replay: acc %.17g,%.17g,%.17g mag %.17g,%.17g,%.17g (vertical %c)",
+                  a.x, a.y, a.z, m.x, m.y, m.z, "xyz"[VerticalAxis(opt, a)]);
     Say(line);
 }
 
@@ -51,18 +52,20 @@ void PrintScore(const Options& opt, const Layout& layout, const ReplayRun& run) 
         return;
     }
     char line[300];
-    std::snprintf(line, sizeof line,
-                  "RMS error over %ld %srows (%s scored; %ld without truth skipped; vertical %c, truth lag %ld): "
-                  "total %.3f deg, heading %.3f deg, inclination %.3f deg",
-                  s.n, layout.movingColumn ? "moving " : "", opt.scoreSmoothed ? "qSmoothed" : "returned q",
-                  s.noTruth, "xyz"[s.vertical], opt.truthLag, s.total, s.heading, s.inclination);
+    std::snprintf(
+        line, sizeof line,
+        "RMS error over %ld %srows (%s scored; %ld without truth skipped; vertical %c, truth lag %ld): "
+        "total %.3f deg, heading %.3f deg, inclination %.3f deg",
+        s.n, layout.movingColumn ? "moving " : "", opt.scoreSmoothed ? "qSmoothed" : "returned q", s.noTruth,
+        "xyz"[s.vertical], opt.truthLag, s.total, s.heading, s.inclination);
     Say(line);
 }
 
 // The sink of the output CSV, with the progress display.
 class ToolSink : public CsvSink {
 public:
-    ToolSink(FILE* out, const OutputFormat& format, Progress& progress) : CsvSink(out, format), progress_(progress) {}
+    ToolSink(FILE* out, const OutputFormat& format, Progress& progress)
+        : CsvSink(out, format), progress_(progress) {}
     void Take(const Row& raw, const Row& fed, const RowResult& r, const LaggedTruth::Entry& t) override {
         CsvSink::Take(raw, fed, r, t);
         progress_.Update(++rows_);

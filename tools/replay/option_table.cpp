@@ -65,16 +65,20 @@ vec Reference(const char* s, const char* opt) {
     const vec v = Vector(s, opt);
     if (!VectorTaken(v, false))
         throw UsageError(std::string(opt) + ": components beyond 1e30 in magnitude, got '" + s + "'");
-    if (v.x == 0 && v.y == 0 && v.z == 0) throw UsageError(std::string(opt) + ": the zero vector has no direction");
+    if (v.x == 0 && v.y == 0 && v.z == 0)
+        throw UsageError(std::string(opt) + ": the zero vector has no direction");
     return v;
 }
 
 // A finite number above zero.
-bool TryPositive(const char* s, double* out) { return ParseDouble(s, out) && *out > 0 && std::isfinite(*out); }
+bool TryPositive(const char* s, double* out) {
+    return ParseDouble(s, out) && *out > 0 && std::isfinite(*out);
+}
 
 double Positive(const char* s, const char* opt) {
     double v;
-    if (!TryPositive(s, &v)) throw UsageError(std::string(opt) + ": expected a positive number, got '" + s + "'");
+    if (!TryPositive(s, &v))
+        throw UsageError(std::string(opt) + ": expected a positive number, got '" + s + "'");
     return v;
 }
 
@@ -88,8 +92,8 @@ double Finite(const char* s, const char* opt) {
 long Count(const char* s, const char* opt, long min) {
     int64_t v;
     if (!ParseInt64(s, &v) || v < min)
-        throw UsageError(std::string(opt) + ": expected an integer >= " + std::to_string(min) + ", got '" + s +
-                         "'");
+        throw UsageError(std::string(opt) + ": expected an integer >= " + std::to_string(min) + ", got '" +
+                         s + "'");
     return static_cast<long>(v);
 }
 
@@ -97,15 +101,16 @@ SignedAxes Axes(const char* s, const char* opt) {
     SignedAxes a;
     if (!ParseAxes(s, &a))
         throw UsageError(std::string(opt) +
-                         ": expected three signed names from x, y, z, each used once (e.g. y,x,-z), got '" + s +
-                         "'");
+                         ": expected three signed names from x, y, z, each used once (e.g. y,x,-z), got '" +
+                         s + "'");
     return a;
 }
 
 GyroUnit Gyro(const char* s) {
     for (const GyroUnitName& g : kGyroUnits)
         if (std::string(s) == g.name) return g.unit;
-    throw UsageError(std::string("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '") + s + "'");
+    throw UsageError(std::string("--gyro-unit: expected deg/unit, deg/s, rad/s or rad/unit, got '") + s +
+                     "'");
 }
 
 int AxisName(const char* s) {
@@ -143,8 +148,8 @@ const OptionSpec kTable[] = {
              throw UsageError(std::string("--first-gap: expected an integer, got '") + v + "'");
          o.haveFirstGap = true;
      }},
-    {"--gyro-unit", nullptr, "gyro_unit", K::kChoice, "U", "deg/unit,deg/s,rad/s,rad/unit", "deg/unit", kReading,
-     "Units:",
+    {"--gyro-unit", nullptr, "gyro_unit", K::kChoice, "U", "deg/unit,deg/s,rad/s,rad/unit", "deg/unit",
+     kReading, "Units:",
      "deg/unit (default, passed as is), deg/s, rad/s or rad/unit;\n"
      "converted to degrees per gap unit",
      [](Options& o, const char* v) { o.gyro = Gyro(v); }},
@@ -155,7 +160,8 @@ const OptionSpec kTable[] = {
      [](Options& o, const char* v) {
          o.gyroBiasAuto = std::string(v) == "auto";
          if (!o.gyroBiasAuto && !TryParseVec(v, &o.gyroBias))
-             throw UsageError(std::string("--gyro-bias: expected three numbers X,Y,Z or 'auto', got '") + v + "'");
+             throw UsageError(std::string("--gyro-bias: expected three numbers X,Y,Z or 'auto', got '") + v +
+                              "'");
      }},
     {"--gyro-axes", nullptr, "gyro_axes", K::kAxes, "AXES", nullptr, "x,y,z", kReading, nullptr,
      "the rate fed in terms of the file's columns: three signed\n"
@@ -179,7 +185,8 @@ const OptionSpec kTable[] = {
      [](Options& o, const char* v) {
          o.magAuto = std::string(v) == "auto";
          if (!o.magAuto && !TryPositive(v, &o.magScale))
-             throw UsageError(std::string("--mag-scale: expected a positive number or 'auto', got '") + v + "'");
+             throw UsageError(std::string("--mag-scale: expected a positive number or 'auto', got '") + v +
+                              "'");
      }},
     {"--mag-normalize", nullptr, "mag_normalize", K::kFlag, nullptr, nullptr, nullptr, kReading, nullptr,
      "scale every magnetometer sample to length 1\n"
@@ -194,15 +201,15 @@ const OptionSpec kTable[] = {
          o.identityRow = Count(v, "--identity-at-row", 1);
          ++o.calibrations;
      }},
-    {"--identity-at-time", nullptr, "identity_at_time", K::kNumber, "T", nullptr, nullptr, kReplaying, nullptr,
-     "SetIdentity after the first row with timestamp >= T",
+    {"--identity-at-time", nullptr, "identity_at_time", K::kNumber, "T", nullptr, nullptr, kReplaying,
+     nullptr, "SetIdentity after the first row with timestamp >= T",
      [](Options& o, const char* v) {
          o.identityTime = Finite(v, "--identity-at-time");
          o.haveIdentityTime = true;
          ++o.calibrations;
      }},
-    {"--identity-from-records", nullptr, "identity_from_records", K::kInteger, "N", nullptr, nullptr, kReplaying,
-     nullptr, "SetIdentityAccordingToRecords after N data rows",
+    {"--identity-from-records", nullptr, "identity_from_records", K::kInteger, "N", nullptr, nullptr,
+     kReplaying, nullptr, "SetIdentityAccordingToRecords after N data rows",
      [](Options& o, const char* v) {
          o.recordsRow = Count(v, "--identity-from-records", 1);
          ++o.calibrations;
@@ -224,8 +231,7 @@ const OptionSpec kTable[] = {
      "device frame into x east, y north, z up (acc reference\n"
      "0,0,9.8; mag reference cos I sin D, cos I cos D, -sin I)",
      [](Options& o, const char* v) {
-         if (std::string(v) != "enu")
-             throw UsageError(std::string("--frame: expected enu, got '") + v + "'");
+         if (std::string(v) != "enu") throw UsageError(std::string("--frame: expected enu, got '") + v + "'");
          o.frameEnu = true;
      }},
     {"--inclination", nullptr, "inclination", K::kNumber, "DEG", nullptr, nullptr, kReplaying, nullptr,
@@ -250,7 +256,8 @@ const OptionSpec kTable[] = {
      "orientation scored: returned q (default) or qSmoothed",
      [](Options& o, const char* v) {
          const std::string s = v;
-         if (s != "q" && s != "smoothed") throw UsageError("--score: expected q or smoothed, got '" + s + "'");
+         if (s != "q" && s != "smoothed")
+             throw UsageError("--score: expected q or smoothed, got '" + s + "'");
          o.scoreSmoothed = s == "smoothed";
      }},
     {"--vertical", nullptr, "vertical", K::kChoice, "x|y|z", "x,y,z", nullptr, kReplaying, nullptr,
@@ -265,8 +272,7 @@ const OptionSpec kTable[] = {
      "mirrored frame are replayed against the truth columns",
      [](Options& o, const char*) { o.check = true; }},
     {"--json", nullptr, "json", K::kFlag, nullptr, nullptr, nullptr, kForTool, nullptr,
-     "with --check: one JSON object on standard output",
-     [](Options& o, const char*) { o.json = true; }},
+     "with --check: one JSON object on standard output", [](Options& o, const char*) { o.json = true; }},
     {"-o", nullptr, "output", K::kText, "FILE", nullptr, "-", kForReplay | kForCheck | kForTool, "Other:",
      "output CSV (default standard output; '-' too), written\n"
      "whole or not at all; beside a file also FILE.json, a\n"
@@ -290,14 +296,22 @@ const OptionSpec kTable[] = {
 
 const char* KindName(OptionKind k) {
     switch (k) {
-        case K::kFlag: return "flag";
-        case K::kNumber: return "number";
-        case K::kInteger: return "integer";
-        case K::kText: return "text";
-        case K::kVector: return "vector";
-        case K::kAxes: return "axes";
-        case K::kChoice: return "choice";
-        case K::kUnit: return "unit";
+        case K::kFlag:
+            return "flag";
+        case K::kNumber:
+            return "number";
+        case K::kInteger:
+            return "integer";
+        case K::kText:
+            return "text";
+        case K::kVector:
+            return "vector";
+        case K::kAxes:
+            return "axes";
+        case K::kChoice:
+            return "choice";
+        case K::kUnit:
+            return "unit";
     }
     return "";
 }
@@ -351,8 +365,9 @@ std::string OptionTableJson() {
         for (int b = 0; b < 4; ++b)
             if (s.uses & (1u << b)) uses += std::string(uses.empty() ? "" : ", ") + "\"" + kUses[b] + "\"";
         o += std::string(o.size() > 1 ? ",\n " : "") + "{\"option\": " + JsonString(s.name) +
-             ", \"alias\": " + (s.alias ? JsonString(s.alias) : "null") + ", \"keyword\": " + JsonString(s.keyword) +
-             ", \"kind\": \"" + KindName(s.kind) + "\", \"choices\": " + (s.choices ? JsonList(s.choices) : "[]") +
+             ", \"alias\": " + (s.alias ? JsonString(s.alias) : "null") +
+             ", \"keyword\": " + JsonString(s.keyword) + ", \"kind\": \"" + KindName(s.kind) +
+             "\", \"choices\": " + (s.choices ? JsonList(s.choices) : "[]") +
              ", \"default\": " + (s.fallback ? JsonString(s.fallback) : "null") + ", \"for\": [" + uses +
              "], \"help\": " + JsonString(s.help) + "}";
     }

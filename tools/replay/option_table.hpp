@@ -25,9 +25,9 @@ inline constexpr unsigned kForRuns = kForRead | kForReplay | kForCheck;
 enum class OptionKind { kFlag, kNumber, kInteger, kText, kVector, kAxes, kChoice, kUnit };
 
 struct OptionSpec {
-    const char* name;      // "--gyro-unit"
-    const char* alias;     // a second spelling ("-q"), or nullptr
-    const char* keyword;   // the Python keyword ("gyro_unit")
+    const char* name;     // "--gyro-unit"
+    const char* alias;    // a second spelling ("-q"), or nullptr
+    const char* keyword;  // the Python keyword ("gyro_unit")
     OptionKind kind;
     const char* metavar;   // the value in the help ("U"); nullptr for a flag
     const char* choices;   // "deg/unit,deg/s": the words the value may be (besides a number for kNumber

@@ -47,7 +47,8 @@ std::string ResolveTimeUnit(Options& o, const std::string& columnName) {
         o.fileTicks = named;
         o.timeUnitGiven = true;
     } else if (o.timeUnitOption && named > 0 && named != o.fileTicks) {
-        warning = "the timestamp column '" + Printable(Trim(columnName)) + "' names another unit than --time-unit; " +
+        warning = "the timestamp column '" + Printable(Trim(columnName)) +
+                  "' names another unit than --time-unit; " +
                   "--time-unit is used (leave it out if the name is right)";
     }
     if (!o.haveGapUnit) o.gapTicks = o.fileTicks;

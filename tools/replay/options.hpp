@@ -33,13 +33,13 @@ struct Options {
     bool help = false;  // -h: print UsageText() and do nothing else
     std::string input;
     std::string output = "-";
-    bool check = false;          // --check: judge the recording instead of replaying it
-    bool json = false;           // --json: the check's report as one JSON object
-    double fileTicks = 1e3;      // timestamp ticks per second
-    bool timeUnitGiven = false;  // --time-unit or --gap-unit given, or the column names the unit
-    bool timeUnitOption = false;  // --time-unit given
+    bool check = false;             // --check: judge the recording instead of replaying it
+    bool json = false;              // --json: the check's report as one JSON object
+    double fileTicks = 1e3;         // timestamp ticks per second
+    bool timeUnitGiven = false;     // --time-unit or --gap-unit given, or the column names the unit
+    bool timeUnitOption = false;    // --time-unit given
     bool timeUnitResolved = false;  // ResolveTimeUnit has settled fileTicks
-    double gapTicks = 0.0;       // gap ticks per second; ParseOptions sets it to fileTicks when not given
+    double gapTicks = 0.0;          // gap ticks per second; ParseOptions sets it to fileTicks when not given
     bool haveGapUnit = false;
     bool haveFirstGap = false;
     int64_t firstGap = 0;

@@ -15,7 +15,9 @@
 namespace replay {
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 std::string Shown(const std::string& path) { return path == "-" ? std::string("standard output") : path; }
 
@@ -25,7 +27,8 @@ std::string Target(const std::string& path) {
     if (lstat(path.c_str(), &l) != 0 || !S_ISLNK(l.st_mode)) return path;
     char resolved[PATH_MAX];
     if (!realpath(path.c_str(), resolved))
-        throw Fatal(path + ": a symbolic link to nothing (" + std::strerror(errno) + "); name a file to write");
+        throw Fatal(path + ": a symbolic link to nothing (" + std::strerror(errno) +
+                    "); name a file to write");
     return resolved;
 }
 

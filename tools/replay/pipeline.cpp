@@ -86,7 +86,8 @@ double TrialReplayError(RowSource& source, const Options& opt, long maxRows) {
     return run.score.n > 0 ? run.score.total : std::numeric_limits<double>::quiet_NaN();
 }
 
-check::CheckResult JudgeRecording(RowSource& source, const Survey& survey, const check::SampleGatherer& gathered) {
+check::CheckResult JudgeRecording(RowSource& source, const Survey& survey,
+                                  const check::SampleGatherer& gathered) {
     check::TrialReplay trial;
     if (survey.layout.truthColumns) {
         const long rows = gathered.sampledRows();
@@ -108,7 +109,8 @@ check::CheckResult CheckSource(RowSource& source, const Survey& survey, RowCount
 std::vector<Notice> MergedNotices(const std::vector<Notice>& replay, const check::CheckResult& check) {
     std::vector<Notice> out = replay;
     for (const check::Finding& f : check.findings) {
-        const bool said = std::any_of(replay.begin(), replay.end(), [&](const Notice& n) { return n.code == f.code; });
+        const bool said =
+            std::any_of(replay.begin(), replay.end(), [&](const Notice& n) { return n.code == f.code; });
         if (!said) out.push_back({f.code, f.severity, f.message, f.fix});
     }
     return out;

@@ -27,7 +27,8 @@ namespace replay {
 class RowSink {
 public:
     virtual ~RowSink() = default;
-    virtual void Take(const Row& raw, const Row& fed, const RowResult& result, const LaggedTruth::Entry& truth) = 0;
+    virtual void Take(const Row& raw, const Row& fed, const RowResult& result,
+                      const LaggedTruth::Entry& truth) = 0;
 };
 
 struct ReplayRun {
@@ -46,7 +47,8 @@ struct ReplayRun {
 // has. sink (may be null) takes every row; gather, when given, gathers the
 // check's samples in the same pass.
 ReplayRun ReplayRows(RowSource& source, const Survey& survey, TVE_Estimator* e, RowSink* sink,
-                     check::SampleGatherer* gather = nullptr, long maxRows = std::numeric_limits<long>::max());
+                     check::SampleGatherer* gather = nullptr,
+                     long maxRows = std::numeric_limits<long>::max());
 
 // The RMS error against the truth of a replay of the first maxRows rows of
 // the source with opt, on an estimator of its own; NaN when no row has truth.
@@ -55,7 +57,8 @@ double TrialReplayError(RowSource& source, const Options& opt, long maxRows);
 // The check's judgement of the gathered rows of the source, deciding between
 // the fixes of a mirrored frame by trial replays against the truth where
 // there is truth.
-check::CheckResult JudgeRecording(RowSource& source, const Survey& survey, const check::SampleGatherer& gathered);
+check::CheckResult JudgeRecording(RowSource& source, const Survey& survey,
+                                  const check::SampleGatherer& gathered);
 
 // The check of a surveyed source: its pass over the rows and the judgement.
 // A recording of which the library would take no reading fails as its

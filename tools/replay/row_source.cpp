@@ -15,7 +15,8 @@ FileSource::FileSource(const std::string& path) : path_(path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) throw Fatal(path + ": cannot open: " + std::strerror(errno));
     if (!S_ISREG(st.st_mode))
-        throw Fatal(path + ": not a regular file; the tool reads its input twice, so save a stream to a file first");
+        throw Fatal(path +
+                    ": not a regular file; the tool reads its input twice, so save a stream to a file first");
 }
 
 FileSource::~FileSource() { Close(); }

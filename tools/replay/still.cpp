@@ -49,8 +49,9 @@ bool StillDetector::Add(vec acc, vec mag, size_t* row, bool* still) {
     // drift limits let through turns of a few degrees per second at most.
     const size_t b = i - kHalf, e = i + kHalf + 1;
     const Prefix &pb = At(b), &pm = At(i), &pe = At(e);
-    *still = WindowStill(pb.accSum, pm.accSum, pe.accSum, pb.accSquares, pe.accSquares, b, i, e, 0.02, 0.01) &&
-             WindowStill(pb.magSum, pm.magSum, pe.magSum, pb.magSquares, pe.magSquares, b, i, e, 0.05, 0.02);
+    *still =
+        WindowStill(pb.accSum, pm.accSum, pe.accSum, pb.accSquares, pe.accSquares, b, i, e, 0.02, 0.01) &&
+        WindowStill(pb.magSum, pm.magSum, pe.magSum, pb.magSquares, pe.magSquares, b, i, e, 0.05, 0.02);
     return true;
 }
 

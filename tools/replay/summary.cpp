@@ -40,8 +40,8 @@ std::string SummaryJson(const Survey& survey, const ReplayRun& run) {
     j += "  \"truth_lag\": " + std::to_string(o.truthLag) + ",\n";
     j += "  \"scored\": " + std::string(o.scoreSmoothed ? "\"smoothed\"" : "\"q\"") + ",\n";
     j += "  \"vertical\": " + Axis(VerticalAxis(o, run.finalAcc)) + ",\n";
-    j += "  \"references\": {\"acc\": " + Vector(run.accReference) + ", \"mag\": " + Vector(run.magReference) +
-         "},\n";
+    j += "  \"references\": {\"acc\": " + Vector(run.accReference) +
+         ", \"mag\": " + Vector(run.magReference) + "},\n";
     j += "  \"final_references\": {\"acc\": " + Vector(run.finalAcc) + ", \"mag\": " + Vector(run.finalMag) +
          "},\n";
     j += "  \"calibrated_from_row\": " +

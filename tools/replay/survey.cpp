@@ -32,8 +32,8 @@ void NoteGapRounding(const Survey& s, std::vector<Notice>* notices) {
     std::snprintf(first, sizeof first, "first at line %d: %.6g becomes %lld", g.firstLine, g.firstExact,
                   static_cast<long long>(g.firstRounded));
     if (!s.opt.haveGapUnit)
-        throw UsageError(s.opt.input + ": the timestamps have fractions of their unit, and gaps are whole units (" +
-                         first +
+        throw UsageError(s.opt.input +
+                         ": the timestamps have fractions of their unit, and gaps are whole units (" + first +
                          "); name their unit with --time-unit and a finer unit for the gaps with "
                          "--gap-unit, e.g. --time-unit s --gap-unit us");
     notices->push_back({"gap-rounding", "warning",
@@ -49,10 +49,11 @@ Survey SurveyRecording(RowSource& source, const Options& given, long maxRows) {
     const std::string contradiction = ResolveTimeUnit(s.opt, s.layout.stampName);
     if (!contradiction.empty()) s.notices.push_back({"time-unit", "warning", contradiction, ""});
     if (!s.layout.magColumns)
-        s.notices.push_back({"no-field", "info",
-                             "the recording has no magnetometer columns (mx, my, mz): a zero field is fed, and "
-                             "the heading comes from the gyroscope alone",
-                             "nothing, for a device without a compass"});
+        s.notices.push_back(
+            {"no-field", "info",
+             "the recording has no magnetometer columns (mx, my, mz): a zero field is fed, and "
+             "the heading comes from the gyroscope alone",
+             "nothing, for a device without a compass"});
     const Options& opt = s.opt;
     ExactMedian magMedian;
     GyroBiasSearch bias(opt);
@@ -80,7 +81,8 @@ Survey SurveyRecording(RowSource& source, const Options& given, long maxRows) {
         s.magDivisor = opt.magScale;
     }
     s.gyroBias = bias.Finish();
-    if (s.gyroBias.automatic) s.notices.push_back({"gyro-bias-auto", "info", DescribeAutoBias(s.gyroBias), ""});
+    if (s.gyroBias.automatic)
+        s.notices.push_back({"gyro-bias-auto", "info", DescribeAutoBias(s.gyroBias), ""});
     return s;
 }
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 namespace replay {
 

@@ -19,10 +19,14 @@ size_t Utf8Length(const std::string& s, size_t i) {
     unsigned min;
     unsigned cp;
     if (c < 0x80) return 1;
-    if (c >= 0xc2 && c <= 0xdf) n = 2, min = 0x80, cp = c & 0x1f;
-    else if (c >= 0xe0 && c <= 0xef) n = 3, min = 0x800, cp = c & 0x0f;
-    else if (c >= 0xf0 && c <= 0xf4) n = 4, min = 0x10000, cp = c & 0x07;
-    else return 0;
+    if (c >= 0xc2 && c <= 0xdf)
+        n = 2, min = 0x80, cp = c & 0x1f;
+    else if (c >= 0xe0 && c <= 0xef)
+        n = 3, min = 0x800, cp = c & 0x0f;
+    else if (c >= 0xf0 && c <= 0xf4)
+        n = 4, min = 0x10000, cp = c & 0x07;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     for (size_t k = 1; k < n; ++k) {
         if ((byte(i + k) & 0xc0) != 0x80) return 0;
@@ -81,7 +85,8 @@ std::vector<std::string> SplitFields(const std::string& line) {
     size_t pos = 0;
     for (;;) {
         const size_t comma = line.find(',', pos);
-        const std::string_view field = std::string_view(line).substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        const std::string_view field =
+            std::string_view(line).substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
         out.emplace_back(TrimView(field));
         if (comma == std::string::npos) break;
         pos = comma + 1;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "check/sample_gatherer.hpp"
 #include "check/estimates.hpp"
 #include "check/recording_check.hpp"
+#include "check/sample_gatherer.hpp"
 #include "math/vector_math.h"
 #include "replay/axes.hpp"
 #include "replay/csv_reader.hpp"
@@ -110,7 +110,9 @@ TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     replay::Recording raw;
     raw.rows = {r};
     EXPECT_DOUBLE_EQ(
-        tool_parts::SurveyOf(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"})).magDivisor, 60.0);
+        tool_parts::SurveyOf(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"}))
+            .magDivisor,
+        60.0);
 }
 
 // Rows the library would refuse (any sensor beyond 1e30 or not finite, after
@@ -131,10 +133,13 @@ TEST(CheckOptions, AutoMagnetometerScaleIsTheMedianOfTakenRows) {
         r.mag = c.mag;
         raw.rows.push_back(r);
     }
-    EXPECT_EQ(tool_parts::SurveyOf(raw, Parse({"--mag-scale", "auto", "in.csv"})).magDivisor, 2.5);  // of 1, 2, 3, 1e6
+    EXPECT_EQ(tool_parts::SurveyOf(raw, Parse({"--mag-scale", "auto", "in.csv"})).magDivisor,
+              2.5);  // of 1, 2, 3, 1e6
     // 2e30 halved is taken: the rule applies to the fed readings.
     raw.rows[5].acc = {2e30, 0, 0};
-    EXPECT_EQ(tool_parts::SurveyOf(raw, Parse({"--acc-scale", "0.5", "--mag-scale", "auto", "in.csv"})).magDivisor, 3.0);
+    EXPECT_EQ(
+        tool_parts::SurveyOf(raw, Parse({"--acc-scale", "0.5", "--mag-scale", "auto", "in.csv"})).magDivisor,
+        3.0);
     raw.rows.resize(0);
     tool_parts::ExpectToolError(
         [&] {

@@ -15,7 +15,8 @@ int RunCheck(const replay::Options& given) {
     const replay::Survey survey = replay::SurveyRecording(source, given);
     for (const replay::Notice& n : survey.notices)
         if (n.code == "gyro-bias-auto" || n.code == "time-unit")
-            replay::SayRaw("tolvane-replay --check: " + (n.code == "time-unit" ? replay::NoticeLine(n) : n.message));
+            replay::SayRaw("tolvane-replay --check: " +
+                           (n.code == "time-unit" ? replay::NoticeLine(n) : n.message));
     replay::OutputFile out(given.output, given.input);
     const CheckResult result = replay::CheckSource(source, survey);
     const std::string report =

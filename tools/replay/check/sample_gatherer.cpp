@@ -62,9 +62,10 @@ SampleGatherer GatherSamples(replay::RowSource& source, const replay::Survey& su
     return gather;
 }
 
-CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Survey& survey, const TrialReplay& trial) {
-    CheckResult result = CheckRecording(gathered.counts().rows, gathered.samples(), survey.opt, survey.magDivisor,
-                                        survey.gyroBias.bias, trial);
+CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Survey& survey,
+                      const TrialReplay& trial) {
+    CheckResult result = CheckRecording(gathered.counts().rows, gathered.samples(), survey.opt,
+                                        survey.magDivisor, survey.gyroBias.bias, trial);
     result.accepted = gathered.counts().accepted();
     AddCountFindings(gathered, &result);
     return result;
