@@ -262,6 +262,15 @@ TEST(HostileInput, MemoryStaysBoundedUnderUlimit) {
     const Outcome commas = Shell(s, "ulimit -v 30000; {tool} -q -o {out} {in}");
     EXPECT_EQ(commas.status, 1) << commas.err;
     EXPECT_NE(commas.err.find("line longer than"), std::string::npos) << commas.err;
+    // The check of 2 000 000 rows, with the exact median of --mag-scale auto
+    // over every one of them and --gyro-bias auto, fits in 256 MiB.
+    const Outcome big =
+        Shell(s,
+              "awk 'BEGIN { print \"t,ax,ay,az,gx,gy,gz,mx,my,mz\"; for (i = 0; i < 2000000; i++) "
+              "printf \"%d,0.1,-9.8,0.2,0.001,0,0,0.05,-0.8,%.4f\\n\", 10 * i, 0.6 + (i % 97) / 1e4 }' "
+              ">{in} && ulimit -v 262144 && {tool} --check --mag-scale auto --gyro-bias auto {in}");
+    EXPECT_EQ(big.status, 0) << big.err;
+    EXPECT_NE(big.err.find("2000000 rows, 2000000 accepted"), std::string::npos) << big.err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "replay/csv_reader.hpp"
+#include "replay/exact_median.hpp"
 #include "replay/gaps.hpp"
 #include "replay/gyro_bias.hpp"
 #include "replay/line_reader.hpp"
+#include "replay/median.hpp"
 #include "replay/options.hpp"
 #include "replay/text.hpp"
 #include "tool_parts_support.hpp"
@@ -275,6 +278,41 @@ TEST(ReplayGyroBias, AutoAveragesTheFirstStillSecondAndNamesItsRows) {
             SurveyOf(rec, Parse({"--gyro-bias", "auto", "--time-unit", "us", "in.csv"})).gyroBias;
         },
         2, "--gyro-bias auto: no still period of 1 s or more");
+}
+
+}  // namespace
+
+namespace {
+
+// The median of a series longer than it holds, narrowed pass after pass,
+// is the median of the whole series bit for bit: odd and even counts,
+// repeated values, signs and a middle pair split across bins.
+TEST(ReplayExactMedian, NarrowedPassesGiveTheWholeSeriesMedian) {
+    std::vector<std::vector<double>> series = {{}, {3}, {1, 2}, {5, 5, 5, 5}, {-1e300, 2, -0.0, 1e-310, 7}};
+    uint64_t x = 88172645463325252ull;
+    for (size_t n : {1001u, 1000u}) {
+        std::vector<double> v;
+        for (size_t i = 0; i < n; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            v.push_back(1.0 + static_cast<double>(x % 4096) * 1e-9 * (i % 3 == 0 ? -1 : 1));
+        }
+        series.push_back(v);
+    }
+    series.push_back({1.0, 1.0 + 1e-15, 2.0, 2.0 + 1e-15});
+    for (const std::vector<double>& v : series) {
+        replay::ExactMedian m(4);  // holds four values: longer series take more passes
+        int passes = 0;
+        do {
+            for (double d : v) m.Add(d);
+            ++passes;
+        } while (m.NextPass());
+        const double want = replay::Median(v), got = m.Result();
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got));
+        } else {
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << want << " " << got << " after " << passes;
+        }
+    }
 }
 
 }  // namespace
