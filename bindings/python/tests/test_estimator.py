@@ -2,7 +2,6 @@
 interleaved call by call, beside the library's plain entries or from threads,
 give exactly the bits of separate fresh processes."""
 import ctypes
-import json
 import os
 import signal
 import subprocess
@@ -15,8 +14,9 @@ import pytest
 
 import tolvane
 from exports_list import read_list
-from replay_tool import BUNDLED_RECORDING, bundled_options, replay_like_tool
+from replay_tool import BUNDLED_RECORDING, broad_trial, broad_trial_names, bundled_options, replay_like_tool
 from tolvane import records
+from tolvane.options import keywords_of
 from tolvane.records import Quat, StateRecord, Vec
 
 # Stream k step by step on `on` (the module or an Estimator): every kind of
@@ -147,14 +147,15 @@ def test_module_functions_keep_their_state_beside_an_estimator():
     assert other.last_state() != before
 
 
-# A child forked while another thread is inside a call, on the object that
-# thread uses and on a new one, 40 times over.
+# multiprocessing's fork while another thread replays on an object, 40
+# times over: the child uses that object and a new one. No lock of the
+# package may be held across Python code, or a child forked meanwhile hangs.
 FORK = r'''
-import os, threading, tolvane
+import os, sys, threading, tolvane
 busy, stop = tolvane.Estimator(), threading.Event()
 def feed():
     while not stop.is_set():
-        busy.update((0.1, -9.8, 0.2), (0.5, 0.1, 0.0), (0.04, -0.86, 0.5), 10)
+        busy.replay(sys.argv[1], check=False)
 thread = threading.Thread(target=feed)
 thread.start()
 for _ in range(40):
@@ -172,7 +173,7 @@ print("forked")
 
 def test_a_fork_while_another_thread_is_in_a_call_does_not_hang():
     # In a session of its own, so that a hung child is ended with its parent.
-    process = subprocess.Popen([sys.executable, "-c", FORK], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+    process = subprocess.Popen([sys.executable, "-c", FORK, BUNDLED_RECORDING], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                start_new_session=True)
     try:
         out, err = process.communicate(timeout=30)
@@ -191,21 +192,13 @@ def generated_recording(k, rows=1500):
     return acc, gyr, mag, 9 + i[:, 0] % (k + 2)
 
 
-def broad_trials(limit=3):
-    folder = os.path.join(os.path.dirname(BUNDLED_RECORDING), "..", "..", "shared", "data", "broad")
-    try:
-        with open(os.path.join(folder, "index.json")) as f:
-            index = json.load(f)
-    except OSError:
-        return []
-    trials = []
-    for name in sorted(index)[:limit]:
-        trial = index[name]
-        recording = tolvane.read_recording(os.path.join(folder, trial["csv"]), time_unit="us",
-                                           first_gap=trial.get("period_us", 3500))
-        trials.append(((recording.acc, recording.gyr, recording.mag, recording.gaps),
-                       {"acc_ref": trial["acc_reference_enu"], "mag_ref": trial["mag_reference_enu"]}))
-    return trials
+def broad_trials():
+    for name in broad_trial_names():
+        path, options = broad_trial(name)
+        keywords = keywords_of(" ".join(options))
+        references = {k: keywords.pop(k) for k in ("acc_ref", "mag_ref")}
+        recording = tolvane.read_recording(path, check=False, **keywords)
+        yield (recording.acc, recording.gyr, recording.mag, recording.gaps), dict(references, time_unit="us")
 
 
 def recordings():

@@ -120,16 +120,12 @@ class Estimator:
         """Puts this estimator back to the state of a freshly loaded library."""
         self._lib.TVE_Reset(self._live())
 
-    def replay(self, acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None,
-               acc_ref: Optional[Sequence[float]] = None, mag_ref: Optional[Sequence[float]] = None, *,
-               time: Any = None, identity_at_row: Optional[int] = None, identity_at_time: Optional[float] = None,
-               identity_from_records: Optional[int] = None, check: bool = True, **reading: Any) -> _replay.Replay:
+    def replay(self, acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, *, time: Any = None,
+               check: bool = True, **options: Any) -> _replay.Replay:
         """Feeds a recording's rows to this estimator as it stands (reset()
-        first for the state of a freshly loaded library); the arguments are
-        those of tolvane.replay()."""
-        return _replay.replay_on(self, acc, gyr, mag, gaps, acc_ref, mag_ref, time=time,
-                                 identity_at_row=identity_at_row, identity_at_time=identity_at_time,
-                                 identity_from_records=identity_from_records, check=check, reading=reading)
+        first for the state of a freshly loaded library), which keeps the
+        state of the last row; the arguments are those of tolvane.replay()."""
+        return _replay.replay_on(self, acc, gyr, mag, gaps, time=time, check=check, keywords=options)
 
 
 @made_once
@@ -200,14 +196,10 @@ def reset() -> None:
     default_estimator().reset()
 
 
-def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref: Optional[Sequence[float]] = None,
-           mag_ref: Optional[Sequence[float]] = None, *, time: Any = None, identity_at_row: Optional[int] = None,
-           identity_at_time: Optional[float] = None, identity_from_records: Optional[int] = None, check: bool = True,
-           **reading: Any) -> _replay.Replay:
+def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, *, time: Any = None, check: bool = True,
+           **options: Any) -> _replay.Replay:
     with Estimator() as estimator:
-        return _replay.replay_on(estimator, acc, gyr, mag, gaps, acc_ref, mag_ref, time=time,
-                                 identity_at_row=identity_at_row, identity_at_time=identity_at_time,
-                                 identity_from_records=identity_from_records, check=check, reading=reading)
+        return _replay.replay_on(estimator, acc, gyr, mag, gaps, time=time, check=check, keywords=options)
 
 
 replay.__doc__ = _replay.REPLAY_DOC

@@ -16,6 +16,7 @@ entry has its object form bound.
 """
 import ctypes
 import os
+from typing import TYPE_CHECKING, Any, Dict, Iterable, Mapping
 
 from .elf_symbols import exported_object_sizes, loaded_file
 from .once import made_once
@@ -61,7 +62,7 @@ ESTIMATOR_FUNCTIONS = {
 
 # Every exported global of libTolvane.so, with its type: only their sizes are
 # read, from the symbol table.
-GLOBALS = {
+GLOBALS: Dict[str, Any] = {
     "States": StateRecord * HISTORY_SIZE,
     "state": ctypes.POINTER(StateRecord),
     "last": ctypes.POINTER(StateRecord),
@@ -82,21 +83,21 @@ class LibraryError(OSError):
     lacks an entry point, or lays out its globals otherwise than expected."""
 
 
-def _load(path):
+def _load(path: str) -> ctypes.CDLL:
     try:
         return ctypes.CDLL(path)
     except OSError as e:
         raise LibraryError("cannot load %s: %s" % (path, e)) from None
 
 
-def _check_names(dll, path, names):
+def _check_names(dll: ctypes.CDLL, path: str, names: Iterable[str]) -> None:
     missing = [name for name in names if not hasattr(dll, name)]
     if missing:
         raise LibraryError("%s lacks %d of the names the binding needs: %s"
                            % (path, len(missing), ", ".join(missing)))
 
 
-def check_layout(file):
+def check_layout(file: str) -> None:
     """Refuses a library whose exported globals differ in size from the
     layout the binding reads and writes."""
     try:
@@ -114,7 +115,7 @@ def check_layout(file):
         raise LibraryError("%s is not the library this binding was made for: %s" % (file, "; ".join(wrong)))
 
 
-def _bind(target, dll, prototypes):
+def _bind(target: Any, dll: ctypes.CDLL, prototypes: Dict[str, Any]) -> None:
     for attribute, (name, result, arguments) in prototypes.items():
         function = getattr(dll, name)
         function.restype = result
@@ -123,9 +124,13 @@ def _bind(target, dll, prototypes):
 
 
 class Library:
-    """The loaded libraries: their functions and globals as attributes."""
+    """The loaded libraries: their functions as attributes, named as in
+    FUNCTIONS and ESTIMATOR_FUNCTIONS."""
 
-    def __init__(self, path):
+    if TYPE_CHECKING:
+        def __getattr__(self, name: str) -> Any: ...
+
+    def __init__(self, path: str) -> None:
         self._dll = _load(path)
         self.path = path
         _check_names(self._dll, path, [name for name, _, _ in FUNCTIONS.values()] + list(GLOBALS))
@@ -137,7 +142,7 @@ class Library:
         _bind(self, self._estimator_dll, {name: (name,) + kinds for name, kinds in ESTIMATOR_FUNCTIONS.items()})
 
 
-def location(environ=os.environ):
+def location(environ: Mapping[str, str] = os.environ) -> str:
     """The library to load: a path, or a bare name for the loader to search."""
     if environ.get(ENVIRONMENT_VARIABLE):
         return environ[ENVIRONMENT_VARIABLE]
@@ -146,7 +151,7 @@ def location(environ=os.environ):
 
 
 @made_once
-def library():
+def library() -> Library:
     """The library, loaded on first use."""
     path = location()
     try:
