@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "replay/csv_reader.hpp"
+#include "replay/exact_median.hpp"
 #include "replay/gaps.hpp"
 #include "replay/gyro_bias.hpp"
 #include "replay/line_reader.hpp"
+#include "replay/median.hpp"
 #include "replay/options.hpp"
 #include "replay/text.hpp"
 #include "tool_parts_support.hpp"
@@ -24,10 +27,8 @@ using replay::Options;
 using tool_parts::ExpectToolError;
 using tool_parts::Parse;
 
-replay::Recording FromText(const std::string& csv) {
-    std::istringstream in(csv);
-    return replay::ParseRecording(in, "rec.csv");
-}
+using tool_parts::FromText;
+using tool_parts::SurveyOf;
 
 TEST(ReplayOptions, BadValuesNameTheOption) {
     const struct {
@@ -146,7 +147,7 @@ TEST(ReplayCsvReader, AppliesGyroscopeAndMagnetometerUnits) {
         std::vector<const char*> args = c.args;
         args.push_back("in.csv");
         replay::Recording rec = FromText("t,ax,ay,az,gx,gy,gz,mx,my,mz\n0,0,-9.8,0,1,1,1,3,0,4\n");
-        replay::ApplyUnits(rec, Parse(args));
+        tool_parts::ApplyUnits(rec, Parse(args));
         const replay::Row& r = rec.rows[0];
         EXPECT_DOUBLE_EQ(r.gyr.x, c.gyro) << args[0];
         EXPECT_DOUBLE_EQ(r.gyr.z, c.gyro) << args[0];
@@ -165,8 +166,8 @@ TEST(ReplayGaps, ConvertedToWholeGapUnits) {
     const Options ms = Parse({"--time-unit", "s", "--gap-unit", "ms", "in.csv"});
     EXPECT_EQ(replay::GapBetween(rec.rows[0], rec.rows[1], ms), 10);
     EXPECT_EQ(replay::GapBetween(rec.rows[1], rec.rows[2], ms), 10);  // 10.4 rounded
-    EXPECT_EQ(replay::FirstGap(rec, ms), 10);
-    EXPECT_EQ(replay::FirstGap(rec, Parse({"--first-gap", "7", "in.csv"})), 7);
+    EXPECT_EQ(SurveyOf(rec, ms).firstGap, 10);
+    EXPECT_EQ(SurveyOf(rec, Parse({"--first-gap", "7", "in.csv"})).firstGap, 7);
 }
 
 // Timestamps near the ends of the 64-bit range: a step back beyond it is a
@@ -209,9 +210,9 @@ TEST(ReplayGaps, StepsBeyondTheSixtyFourBitRange) {
 // Lines up to the limit are read whole, NUL bytes and a missing final line
 // break included; a longer one is an error naming its line.
 TEST(ReplayLineReader, LinesUpToTheLimit) {
-    std::istringstream in(std::string("12345678\n\nab\0cd\r\nlast", 21));
-    replay::LineReader lines(in, "rec.csv", 8);
-    std::string line;
+    const std::string text("12345678\n\nab\0cd\r\nlast", 21);
+    replay::LineReader lines(text, "rec.csv", 8);
+    std::string_view line;
     const std::string want[] = {"12345678", "", std::string("ab\0cd\r", 6), "last"};
     for (const std::string& w : want) {
         ASSERT_TRUE(lines.Next(line));
@@ -220,8 +221,7 @@ TEST(ReplayLineReader, LinesUpToTheLimit) {
     EXPECT_FALSE(lines.Next(line));
     EXPECT_EQ(lines.lineNumber(), 4);
 
-    std::istringstream longer("1234\n123456789\n");
-    replay::LineReader limited(longer, "rec.csv", 8);
+    replay::LineReader limited(std::string_view("1234\n123456789\n"), "rec.csv", 8);
     ASSERT_TRUE(limited.Next(line));
     ExpectToolError([&] { limited.Next(line); }, 1, "rec.csv:2: line longer than 8 bytes");
 }
@@ -259,7 +259,7 @@ replay::Recording RestThenTurn() {
 
 TEST(ReplayGyroBias, AutoAveragesTheFirstStillSecondAndNamesItsRows) {
     const replay::Recording rec = RestThenTurn();
-    const replay::GyroBias b = replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "auto", "in.csv"}));
+    const replay::GyroBias b = SurveyOf(rec, Parse({"--gyro-bias", "auto", "in.csv"})).gyroBias;
     ASSERT_TRUE(b.automatic);
     EXPECT_NEAR(b.bias.x, 0.3, 1e-12);
     EXPECT_NEAR(b.bias.y, -0.2, 1e-12);
@@ -272,12 +272,47 @@ TEST(ReplayGyroBias, AutoAveragesTheFirstStillSecondAndNamesItsRows) {
 
     // The given numbers are taken as they are; 'auto' needs a second of rest
     // in the named time unit.
-    EXPECT_EQ(replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "1,2,3", "in.csv"})).bias.y, 2);
+    EXPECT_EQ(SurveyOf(rec, Parse({"--gyro-bias", "1,2,3", "in.csv"})).gyroBias.bias.y, 2);
     ExpectToolError(
         [&] {
-            replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "auto", "--time-unit", "us", "in.csv"}));
+            SurveyOf(rec, Parse({"--gyro-bias", "auto", "--time-unit", "us", "in.csv"})).gyroBias;
         },
         2, "--gyro-bias auto: no still period of 1 s or more");
+}
+
+}  // namespace
+
+namespace {
+
+// The median of a series longer than it holds, narrowed pass after pass,
+// is the median of the whole series bit for bit: odd and even counts,
+// repeated values, signs and a middle pair split across bins.
+TEST(ReplayExactMedian, NarrowedPassesGiveTheWholeSeriesMedian) {
+    std::vector<std::vector<double>> series = {{}, {3}, {1, 2}, {5, 5, 5, 5}, {-1e300, 2, -0.0, 1e-310, 7}};
+    uint64_t x = 88172645463325252ull;
+    for (size_t n : {1001u, 1000u}) {
+        std::vector<double> v;
+        for (size_t i = 0; i < n; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            v.push_back(1.0 + static_cast<double>(x % 4096) * 1e-9 * (i % 3 == 0 ? -1 : 1));
+        }
+        series.push_back(v);
+    }
+    series.push_back({1.0, 1.0 + 1e-15, 2.0, 2.0 + 1e-15});
+    for (const std::vector<double>& v : series) {
+        replay::ExactMedian m(4);  // holds four values: longer series take more passes
+        int passes = 0;
+        do {
+            for (double d : v) m.Add(d);
+            ++passes;
+        } while (m.NextPass());
+        const double want = replay::Median(v), got = m.Result();
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got));
+        } else {
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << want << " " << got << " after " << passes;
+        }
+    }
 }
 
 }  // namespace
