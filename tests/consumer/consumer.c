@@ -5,8 +5,8 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <tolvane/gyro_bias.h>
 #include <tolvane/frames.h>
+#include <tolvane/gyro_bias.h>
 #include <tolvane/tolvane.h>
 #include <tolvane/tolvane_estimator.h>
 
