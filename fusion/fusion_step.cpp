@@ -46,6 +46,23 @@ LookKey CurrentLookKey(Store st) {
     return {st.AccIdentity(), st.MagIdentity()};
 }
 
+// Whether every bit of a and b is the same: -0 and +0 differ, and so do NaNs
+// of different patterns.
+bool SameBits(const vec& a, const vec& b) {
+    uint64_t x[3], y[3];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+
+// A miss of the cache, out of line: the fusion step's own copy of the looks is
+// for the measured vectors.
+__attribute__((noinline)) void RefreshLooks(CachedLooks& c, const LookKey& key) {
+    c.key = key;
+    c.looks = PairLooks(key.accRef, key.magRef);
+    c.valid = true;
+}
+
 // The look rotations of the storage's current references, from its cache.
 // Hosts may also write the exported references directly, so the key is
 // compared with the current one bit for bit (-0 and +0 differ at the
@@ -54,12 +71,8 @@ template <class Store>
 const ReferenceLooks& CurrentReferenceLooks(Store st) {
     CachedLooks& c = st.looks();
     // Compared with the references in place: no copy of the key unless it missed.
-    if (!c.valid || std::memcmp(&c.key.accRef, &st.AccIdentity(), sizeof(vec)) != 0 ||
-        std::memcmp(&c.key.magRef, &st.MagIdentity(), sizeof(vec)) != 0) {
-        c.key = CurrentLookKey(st);
-        c.looks = LookRotationsOf(c.key.accRef, c.key.magRef);
-        c.valid = true;
-    }
+    if (!c.valid || !SameBits(c.key.accRef, st.AccIdentity()) || !SameBits(c.key.magRef, st.MagIdentity()))
+        RefreshLooks(c, CurrentLookKey(st));
     return c.looks;
 }
 
@@ -70,7 +83,7 @@ void CheckCachedLooks(Store st, const ReferenceLooks& used) {
 #ifdef TOLVANE_CHECK_LOOK_CACHE
     static_assert(sizeof(ReferenceLooks) == 8 * sizeof(double),
                   "no padding: the looks are compared as bytes");
-    const ReferenceLooks fresh = LookRotationsOf(st.AccIdentity(), st.MagIdentity());
+    const ReferenceLooks fresh = PairLooks(st.AccIdentity(), st.MagIdentity());
     if (std::memcmp(&fresh, &used, sizeof fresh) != 0) __builtin_trap();
 #else
     (void)st;
@@ -117,10 +130,11 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     return b;
 }
 
-// Flattened: every step it takes is inlined into it, so that the step's
+// Flattened: every step it takes is inlined into it (FormQuaternion_q too: it
+// is compiled in one unit with this file, CMakeLists.txt), so that the step's
 // values stay in registers and what two steps share is computed once.
 template <class Store>
-__attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
+__attribute__((flatten, noinline)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
     const StepRating rating = RateStep(S, P, heldGap);
     const bool referenceDefined = ReferenceDefined(S);
     const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);
@@ -135,7 +149,7 @@ __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, 
         const quat reference =
             BlendCandidates(looks, PairLooks(S.accFiltered, S.magFiltered), blend.referenceWeight);
         CheckCachedLooks(st, looks);
-        blended = qnormalize(Slerp(rating.predicted, reference, blend.referenceBlend));
+        blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
     } else {
         blended = qnormalize(rating.predicted);
     }
@@ -148,12 +162,12 @@ __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, 
     const vec& magRef = st.MagIdentity();
     const vec ref = accelerometerBetter ? accRef : magRef;
     const vec meas = accelerometerBetter ? S.acc : S.mag;
-    S.q = TurnTowardReference(blended, ref, meas, blend.correctionWeight);
+    S.q = FormQuaternion_q(blended, ref, meas, blend.correctionWeight);
     // A zero raw sample, or one opposite the reference only up to rounding,
     // yields the zero quaternion: keep the blend instead.
     if (qdot(S.q, S.q) < EPS || !qisfinite(S.q)) S.q = blended;
 
-    S.qSmoothed = Slerp(P.qSmoothed, S.q, SMOOTHING);
+    S.qSmoothed = qslerp(P.qSmoothed, S.q, SMOOTHING);
 }
 
 #define TOLVANE_INSTANTIATE(Store) template void RunFusionStep(Store, State&, const State&, int64_t);

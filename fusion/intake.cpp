@@ -20,7 +20,7 @@ namespace {
 
 template <class Store>
 State* NextRecord(Store st, State* record) {
-    State* const ring = st.States();
+    State* const ring = st.records();
     ++record;
     return record == &ring[TOLVANE_HISTORY_SIZE] ? &ring[0] : record;
 }
@@ -29,31 +29,34 @@ State* NextRecord(Store st, State* record) {
 // second record, and afterwards the newest record may be the one in doubt.
 template <class Store>
 quat RefusedResult(Store st) {
-    return st.statesNum() < 2 ? QUAT_IDENTITY : st.last()->q;
+    return st.recordCount() < 2 ? QUAT_IDENTITY : st.secondNewest()->q;
 }
 
 }  // namespace
 
-// Flattened: with both storages' instantiations in this file, the inliner's
-// budget would otherwise leave some of the small operations as calls.
+// The update step of the interface (exported as o0Update, the name hosts bind
+// and Update and Update_f forward to; the leading "o0" is part of that
+// interface, so it stays). Flattened, and compiled in one unit with the
+// smoothing filter and the fusion step (CMakeLists.txt): every step it runs is
+// inlined into it, FilterUpdate for the two fixed window sizes.
 template <class Store>
 __attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
     // A non-finite or absurdly large reading would poison every later record
     // through the filters and the chained orientation: refuse the whole call.
     if (!vinrange(acc) || !vinrange(gyr) || !vinrange(mag)) return RefusedResult(st);
 
-    if (st.statesNum() == 0) FillFilterWeights(st);
+    if (st.recordCount() == 0) FillFilterWeights(st);
 
     // The pipeline runs one sample behind: this call's samples are held until
     // the next call takes them into a record.
-    const vec heldAcc = st.AccOld();
-    const vec heldGyr = st.GyrOld();
-    const vec heldMag = st.MagOld();
-    const int64_t heldGap = st.TimeGapOld();
-    st.AccOld() = acc;
-    st.GyrOld() = gyr;
-    st.MagOld() = mag;
-    st.TimeGapOld() = timeGap;
+    const vec heldAcc = st.heldAcc();
+    const vec heldGyr = st.heldGyr();
+    const vec heldMag = st.heldMag();
+    const int64_t heldGap = st.heldGap();
+    st.heldAcc() = acc;
+    st.heldGyr() = gyr;
+    st.heldMag() = mag;
+    st.heldGap() = timeGap;
 
     if (timeGap <= 0) return RefusedResult(st);
 
@@ -62,14 +65,16 @@ __attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int6
     // complete: the newest record is never seen half-filled (the reserved
     // words of the slot are kept). This narrows the window of a reader on
     // another thread; it does not close it, which takes a lock in the host.
-    State* const previous = NextRecord(st, st.last());
-    State& S = *NextRecord(st, st.state());
+    State* const previous = NextRecord(st, st.secondNewest());
+    State& S = *NextRecord(st, st.newest());
     S.acc = heldAcc;
-    S.accFiltered = WindowUpdate(st.accfilter(), heldAcc);
+    FilterWindow<ACC_WINDOW>& accWindow = st.accWindow();
+    S.accFiltered = FilterUpdate(accWindow.samples, accWindow.weights, &accWindow.count, ACC_WINDOW, heldAcc);
     S.gyr = vscl(vadd(gyr, heldGyr), 0.5);  // fixed arithmetic: the sum halved, not the halves added
     S.mag = heldMag;
-    S.magFiltered = WindowUpdate(st.magfilter(), heldMag);
-    if (st.statesNum() == 0) {
+    FilterWindow<MAG_WINDOW>& magWindow = st.magWindow();
+    S.magFiltered = FilterUpdate(magWindow.samples, magWindow.weights, &magWindow.count, MAG_WINDOW, heldMag);
+    if (st.recordCount() == 0) {
         // The first record has no predecessor to fuse with.
         S.q = QUAT_IDENTITY;
         S.qSmoothed = QUAT_IDENTITY;
@@ -78,9 +83,9 @@ __attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int6
         RunFusionStep(st, S, *previous, heldGap);
     }
 
-    st.last() = previous;
-    st.state() = &S;
-    if (st.statesNum() < TOLVANE_HISTORY_SIZE) ++st.statesNum();
+    st.secondNewest() = previous;
+    st.newest() = &S;
+    if (st.recordCount() < TOLVANE_HISTORY_SIZE) ++st.recordCount();
     return S.q;
 }
 
@@ -92,28 +97,28 @@ quat Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
 template <class Store>
 State GetLastState(Store st) {
     State copy;
-    std::memcpy(&copy, st.state(), sizeof copy);
+    std::memcpy(&copy, st.newest(), sizeof copy);
     return copy;
 }
 
 template <class Store>
 State GetSecondLastState(Store st) {
     State copy;
-    std::memcpy(&copy, st.last(), sizeof copy);
+    std::memcpy(&copy, st.secondNewest(), sizeof copy);
     return copy;
 }
 
 template <class Store>
 vec GetAccOld(Store st) {
-    return st.AccOld();
+    return st.heldAcc();
 }
 template <class Store>
 vec GetGyrOld(Store st) {
-    return st.GyrOld();
+    return st.heldGyr();
 }
 template <class Store>
 vec GetMagOld(Store st) {
-    return st.MagOld();
+    return st.heldMag();
 }
 
 #define TOLVANE_INSTANTIATE(Store)                         \

@@ -1,11 +1,11 @@
-// Internal pieces of the two-vector orientation and of the correction toward
-// one reference, inline so that the fusion step shares their work with its
-// own: it reuses the look rotations of references that have not changed, and
-// its compiler keeps the operands in registers.
+// Internal pieces of the two-vector orientation, inline so that the fusion
+// step shares their work with its own: it reuses the look rotations of
+// references that have not changed, and its compiler keeps the operands in
+// registers.
 #ifndef TOLVANE_FUSION_REFERENCE_ORIENTATION_H
 #define TOLVANE_FUSION_REFERENCE_ORIENTATION_H
 
-#include "math/rotation_bodies.h"
+#include "math/rotations.h"
 #include "tolvane/tolvane.hpp"
 
 // The look rotations of an accelerometer and magnetometer pair (the
@@ -15,44 +15,21 @@ struct ReferenceLooks {
     quat magLed;  // the roles exchanged
 };
 
-// The look rotations of a pair; its two looks share the normalised vectors.
-// Inline, so that the fusion step has its own copy for the measured vectors.
+// The look rotations of a pair. Where both looks are inlined (the fusion step,
+// for the measured vectors) the compiler normalises each vector once.
 inline ReferenceLooks PairLooks(vec acc, vec mag) {
-    const vec a = vnormalize(acc);
-    const vec m = vnormalize(mag);
-    return {LookFromDirections(a, m), LookFromDirections(m, a)};
+    return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
 }
 
-// PairLooks out of line: for the reference pair, whose looks are formed again
-// only when the references change, and for FormQuaternion.
-ReferenceLooks LookRotationsOf(vec acc, vec mag);
-
 // The two-vector orientation from the looks of the reference pair and of the
-// measured pair, blended by t (FormQuaternion's last steps).
-inline quat BlendCandidates(const ReferenceLooks& refs, const ReferenceLooks& now, double t) {
+// measured pair, blended by t: FormQuaternion after its looks.
+TOLVANE_ALWAYS_INLINE quat BlendCandidates(const ReferenceLooks& refs, const ReferenceLooks& now, double t) {
     // Accelerometer-led candidate: matches the accelerometer direction exactly
     // and uses the magnetometer only for the turn about it.
     const quat accLed = qqmul_unity(refs.accLed, qinv(now.accLed));
     // Magnetometer-led candidate: the roles exchanged.
     const quat magLed = qqmul_unity(refs.magLed, qinv(now.magLed));
-    return Slerp(accLed, magLed, t);
-}
-
-// The body of FormQuaternion_q: q turned by the fraction weight of the way
-// that brings meas, seen through q, onto ref.
-inline quat TurnTowardReference(quat q, vec ref, vec meas, double weight) {
-    const vec seen = qvrot(q, meas);
-    const vec target = vnormalize(ref);
-    // One arc cosine serves both the angle in degrees and the turn's own
-    // measure of it in radians: they are taken between the same two vectors.
-    double c;
-    const bool hasAngle = vanglecos(seen, target, &c);
-    const double theta = hasAngle ? std::acos(c) : 0.0;    // angle_rad(seen, target)
-    const double angle = hasAngle ? degrees(theta) : 0.0;  // angle_degree(seen, target)
-    // Fixed arithmetic: not radians(angle), and not angle * (PI / 180.0).
-    const double turn = ((angle / 180.0) * PI) * weight;
-    const vec goal = vRotateToAcross(seen, target, theta, turn);
-    return qqmul_unity(FromTo(seen, goal), q);
+    return qslerp(accLed, magLed, t);
 }
 
 #endif

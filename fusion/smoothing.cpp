@@ -3,7 +3,12 @@
 // length are smoothed separately, so spread-out directions do not shorten it.
 #include "fusion/smoothing.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "fusion/storage.h"
+#include "math/vector_math.h"
 
 FilterWindow<ACC_WINDOW> accfilter = {};
 FilterWindow<MAG_WINDOW> magfilter = {};
@@ -37,14 +42,40 @@ void InitIntegration(double* weights, int n) {
 
 template <class Store>
 void FillFilterWeights(Store st) {
-    for (int i = 0; i < ACC_WINDOW; ++i) st.accfilter().weights[i] = ACC_WEIGHTS[i];
-    for (int i = 0; i < MAG_WINDOW; ++i) st.magfilter().weights[i] = MAG_WEIGHTS[i];
+    for (int i = 0; i < ACC_WINDOW; ++i) st.accWindow().weights[i] = ACC_WEIGHTS[i];
+    for (int i = 0; i < MAG_WINDOW; ++i) st.magWindow().weights[i] = MAG_WEIGHTS[i];
 }
 
 #define TOLVANE_INSTANTIATE(Store) template void FillFilterWeights(Store);
 TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
 #undef TOLVANE_INSTANTIATE
 
+// Compiled in one unit with the update step (CMakeLists.txt), which inlines
+// it for its two windows: their slot arithmetic, counter limit and unrolled
+// pass over the slots are then computed for their fixed sizes.
 vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
-    return WindowUpdate(samples, weights, count, n, v);
+    if (n <= 0) return v;
+    const int entry = *count;
+    // A counter a host has overwritten with a negative value still names a slot.
+    int slot = entry % n;
+    if (slot < 0) slot += n;
+    samples[slot] = v;
+
+    // The counter runs 1 .. 100n-1 and then drops to n, which keeps the slot
+    // order cyclic. The limit is formed in 64 bits and capped so that neither
+    // it nor the incremented counter can overflow.
+    const int64_t limit = std::min<int64_t>(static_cast<int64_t>(n) * 100, INT_MAX);
+    const int64_t next = static_cast<int64_t>(entry) + 1;
+    *count = next < limit ? static_cast<int>(next) : n;
+    if (*count < n) return v;
+
+    // Weights belong to slots, not to ages.
+    vec sum = VEC_ZERO;
+    double length = 0.0;
+#pragma GCC unroll 10
+    for (int i = 0; i < n; ++i) {
+        sum = vadd(sum, vscl(samples[i], weights[i]));
+        length = length + weights[i] * vmag(samples[i]);
+    }
+    return vscl(vnormalize(sum), length);
 }

@@ -2,8 +2,9 @@
 // library's exported globals (the estimator of the plain entries) and an
 // estimator object's own storage. Every function of the core that reads or
 // writes the state is a template over the storage and reaches the state only
-// through the accessors below, which carry the names of the exported globals;
-// so both estimators run the same source and the same arithmetic, and the
+// through the accessors below, named for what they hold (the exported
+// globals keep the interface's names: newest() is `state`, secondNewest()
+// `last`, recordCount() `statesNum`, heldAcc() `AccOld`, and so on); so both estimators run the same source and the same arithmetic, and the
 // globals' instantiation compiles to what the plain functions always were.
 //
 // Settings an object may carry later belong in EstimatorState, read through
@@ -40,16 +41,16 @@ struct CachedLooks {
 // The exported globals. Stateless: every accessor names its global directly,
 // so code over this storage addresses the globals as constants.
 struct GlobalStorage {
-    static State* States() { return ::States; }
-    static State*& state() { return ::state; }
-    static State*& last() { return ::last; }
-    static int32_t& statesNum() { return ::statesNum; }
-    static vec& AccOld() { return ::AccOld; }
-    static vec& GyrOld() { return ::GyrOld; }
-    static vec& MagOld() { return ::MagOld; }
-    static int64_t& TimeGapOld() { return ::TimeGapOld; }
-    static FilterWindow<5>& accfilter() { return ::accfilter; }
-    static FilterWindow<10>& magfilter() { return ::magfilter; }
+    static State* records() { return ::States; }
+    static State*& newest() { return ::state; }
+    static State*& secondNewest() { return ::last; }
+    static int32_t& recordCount() { return ::statesNum; }
+    static vec& heldAcc() { return ::AccOld; }
+    static vec& heldGyr() { return ::GyrOld; }
+    static vec& heldMag() { return ::MagOld; }
+    static int64_t& heldGap() { return ::TimeGapOld; }
+    static FilterWindow<5>& accWindow() { return ::accfilter; }
+    static FilterWindow<10>& magWindow() { return ::magfilter; }
     static vec& AccIdentity() { return ::AccIdentity; }
     static vec& MagIdentity() { return ::MagIdentity; }
     static CachedLooks& looks();  // the library's own, in fusion_step.cpp
@@ -75,16 +76,16 @@ struct EstimatorState {
 struct ObjectStorage {
     EstimatorState* s;
 
-    State* States() const { return s->records; }
-    State*& state() const { return s->newest; }
-    State*& last() const { return s->secondNewest; }
-    int32_t& statesNum() const { return s->recordCount; }
-    vec& AccOld() const { return s->accOld; }
-    vec& GyrOld() const { return s->gyrOld; }
-    vec& MagOld() const { return s->magOld; }
-    int64_t& TimeGapOld() const { return s->timeGapOld; }
-    FilterWindow<5>& accfilter() const { return s->accWindow; }
-    FilterWindow<10>& magfilter() const { return s->magWindow; }
+    State* records() const { return s->records; }
+    State*& newest() const { return s->newest; }
+    State*& secondNewest() const { return s->secondNewest; }
+    int32_t& recordCount() const { return s->recordCount; }
+    vec& heldAcc() const { return s->accOld; }
+    vec& heldGyr() const { return s->gyrOld; }
+    vec& heldMag() const { return s->magOld; }
+    int64_t& heldGap() const { return s->timeGapOld; }
+    FilterWindow<5>& accWindow() const { return s->accWindow; }
+    FilterWindow<10>& magWindow() const { return s->magWindow; }
     vec& AccIdentity() const { return s->accIdentity; }
     vec& MagIdentity() const { return s->magIdentity; }
     CachedLooks& looks() const { return s->cache; }

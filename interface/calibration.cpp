@@ -20,8 +20,8 @@ constexpr vec LEVEL_GRAVITY = {0.0, -1.0, 0.0};
 // the field reference, so a zero vector is never stored as one.
 template <class Store>
 void SetIdentity(Store st) {
-    const vec accOld = st.AccOld();
-    const vec magOld = st.MagOld();
+    const vec accOld = st.heldAcc();
+    const vec magOld = st.heldMag();
     // Without gravity, or with a levelling rotation that is no rotation, there
     // is no pose to calibrate to.
     if (!vhaslength(accOld)) return;
@@ -31,20 +31,20 @@ void SetIdentity(Store st) {
     st.AccIdentity() = qvrot(level, accOld);
     if (vhaslength(magOld)) st.MagIdentity() = qvrot(level, magOld);
     // Fixed arithmetic: the product with the identity stays (it can turn a -0 into +0).
-    st.state()->q = qqmul_unity(level, QUAT_IDENTITY);
-    st.state()->variance = CALIBRATED_VARIANCE;
+    st.newest()->q = qqmul_unity(level, QUAT_IDENTITY);
+    st.newest()->variance = CALIBRATED_VARIANCE;
 }
 
 template <class Store>
 void SetIdentityAccordingToRecords(Store st) {
-    const int n = st.statesNum();
+    const int n = st.recordCount();
     if (n == 0) return;
     // While the ring is filling, slots 0..n-1 are exactly the records written.
     vec accSum = VEC_ZERO;
     vec magSum = VEC_ZERO;
     for (int i = 0; i < n; ++i) {
-        accSum = vadd(accSum, st.States()[i].acc);
-        magSum = vadd(magSum, st.States()[i].mag);
+        accSum = vadd(accSum, st.records()[i].acc);
+        magSum = vadd(magSum, st.records()[i].mag);
     }
     // Fixed arithmetic: one reciprocal for both means, not a division per component.
     const double reciprocal = 1.0 / n;
@@ -54,8 +54,8 @@ void SetIdentityAccordingToRecords(Store st) {
 
     st.AccIdentity() = accMean;
     if (vhaslength(magMean)) st.MagIdentity() = magMean;
-    st.state()->q = QUAT_IDENTITY;
-    st.state()->variance = CALIBRATED_VARIANCE;
+    st.newest()->q = QUAT_IDENTITY;
+    st.newest()->variance = CALIBRATED_VARIANCE;
 }
 
 template <class Store>

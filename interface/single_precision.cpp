@@ -25,23 +25,23 @@ static Statef Narrow(const State& s) {
 
 template <class Store>
 Statef GetLastState_f(Store st) {
-    return Narrow(*st.state());
+    return Narrow(*st.newest());
 }
 template <class Store>
 Statef GetSecondLastState_f(Store st) {
-    return Narrow(*st.last());
+    return Narrow(*st.secondNewest());
 }
 template <class Store>
 vecf GetAccOld_f(Store st) {
-    return vnarrow(st.AccOld());
+    return vnarrow(st.heldAcc());
 }
 template <class Store>
 vecf GetGyrOld_f(Store st) {
-    return vnarrow(st.GyrOld());
+    return vnarrow(st.heldGyr());
 }
 template <class Store>
 vecf GetMagOld_f(Store st) {
-    return vnarrow(st.MagOld());
+    return vnarrow(st.heldMag());
 }
 
 #define TOLVANE_INSTANTIATE(Store)                             \

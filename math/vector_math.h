@@ -1,5 +1,5 @@
 // Vector and quaternion math: tolerances, the inline operations, and the
-// internal rotation constructors.
+// angle functions (rotation construction: math/rotations.h).
 //
 // Conventions of the whole library, each with its reason:
 // - Storage: vec is x, y, z; quat is x, y, z, w with w the scalar part, so the
@@ -160,14 +160,7 @@ inline quatf qnarrow(quat q) {
 inline double radians(double d) { return d * RADIANS_PER_DEGREE; }
 inline double degrees(double r) { return r * DEGREES_PER_RADIAN; }
 
-// --- Rotation construction -----------------------------------------------------------
-
-// Shortest-arc rotation turning the direction of from onto that of to.
-quat qFromTo(vec from, vec to);
-// Orientation carrying +Z onto forward, with +Y leaning toward up.
-quat lookRotation_unity(vec forward, vec up);
-// Spherical blend along the shorter way; t = 0 gives a.
-quat qslerp(quat a, quat b, double t);
+// --- Angles and small rotations (the rest: math/rotations.h) ------------------------
 
 // Rotation by e.z about Z, then e.x about X, then e.y about Y (degrees).
 // Fixed arithmetic: each triple product is multiplied left to right.
@@ -199,18 +192,15 @@ inline bool vanglecos(vec a, vec b, double* c) {
     return !(std::fabs(*c) > COS_LIMIT);
 }
 
-inline double angle_rad(vec a, vec b) {
-    double c;
-    return vanglecos(a, b, &c) ? std::acos(c) : 0.0;
-}
-
 inline double angle_degree(vec a, vec b) {
     double c;
     return vanglecos(a, b, &c) ? degrees(std::acos(c)) : 0.0;
 }
 
-// vRotateTo for a caller that already holds theta = angle_rad(from, to).
-TOLVANE_ALWAYS_INLINE vec vRotateToAcross(vec from, vec to, double theta, double angle) {
+// from turned toward to by angle (radians) in their common plane, its length
+// moving from |from| to |to| in proportion. theta is the angle between them in
+// radians (0 where vanglecos finds none): the caller has it at hand.
+TOLVANE_ALWAYS_INLINE vec vRotateTo(vec from, vec to, double theta, double angle) {
     const double mf = vmag(from);
     const double mt = vmag(to);
     if (theta < EPS) return to;
@@ -229,12 +219,6 @@ TOLVANE_ALWAYS_INLINE vec vRotateToAcross(vec from, vec to, double theta, double
     const vec p = {nt.x * k + nf.x * j, nt.y * k + nf.y * j, nt.z * k + nf.z * j};
     const double len = mf + (mt - mf) * (angle / theta);
     return vscl(vnormalize(p), len);
-}
-
-// from turned toward to by angle (radians) in their common plane, its length
-// moving from |from| to |to| in proportion.
-inline vec vRotateTo(vec from, vec to, double angle) {
-    return vRotateToAcross(from, to, angle_rad(from, to), angle);
 }
 
 #endif

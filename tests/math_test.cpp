@@ -1,6 +1,7 @@
 // Vector and quaternion primitives and rotation construction.
 #include <vector>
 
+#include "rotation_forms.h"
 #include "test_support.h"
 
 namespace {

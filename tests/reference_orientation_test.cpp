@@ -1,4 +1,5 @@
 // Orientations measured against reference vectors.
+#include "rotation_forms.h"
 #include "test_support.h"
 
 namespace {

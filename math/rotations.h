@@ -1,10 +1,9 @@
-// Inline bodies of the rotation functions: the shortest arc, the look rotation
-// and the spherical blend. The out-of-line qFromTo, lookRotation_unity and
-// qslerp are these; the update step inlines them, so that its compiler keeps
-// their operands in registers and shares the lengths and normalised vectors
-// they have in common.
-#ifndef TOLVANE_MATH_ROTATION_BODIES_H
-#define TOLVANE_MATH_ROTATION_BODIES_H
+// Rotation construction: the shortest arc, the look rotation and the spherical
+// blend. Always inlined: the update step is their main caller, and inlined its
+// compiler keeps their operands in registers and shares the lengths and
+// normalised vectors they have in common.
+#ifndef TOLVANE_MATH_ROTATIONS_H
+#define TOLVANE_MATH_ROTATIONS_H
 
 #include "math/vector_math.h"
 
@@ -34,7 +33,8 @@ TOLVANE_ALWAYS_INLINE quat FromDirections(vec f, vec t) {
     return {c.x, c.y, c.z, vdot(f, h)};
 }
 
-TOLVANE_ALWAYS_INLINE quat FromTo(vec from, vec to) {
+// Shortest-arc rotation turning the direction of from onto that of to.
+TOLVANE_ALWAYS_INLINE quat qFromTo(vec from, vec to) {
     return FromDirections(vnormalize(from), vnormalize(to));
 }
 
@@ -68,7 +68,9 @@ TOLVANE_ALWAYS_INLINE quat TurnAboutForward(vec f, vec carriedUp, vec upOnPlane)
     return {f.x, f.y, f.z, 0.0};  // the half turn about f
 }
 
-// lookRotation_unity of forward and up already normalised by the caller.
+// The orientation carrying +Z onto the unit forward direction f, with +Y
+// leaning toward the unit up direction u: the look rotation of the directions
+// of forward and up, normalised by the caller.
 TOLVANE_ALWAYS_INLINE quat LookFromDirections(vec f, vec u) {
     const vec right = vcross(u, f);
     const vec upOnPlane = vcross(f, right);
@@ -77,8 +79,14 @@ TOLVANE_ALWAYS_INLINE quat LookFromDirections(vec f, vec u) {
     return qnormalize(qqmul_unity(q2, q1));
 }
 
-// qslerp: the spherical blend along the shorter way; t = 0 gives a.
-inline quat Slerp(quat a, quat b, double t) {
+// Orientation carrying +Z onto forward, with +Y leaning toward up. Not forced
+// inline: the fusion step inlines it (flattened), other callers share one copy.
+inline quat lookRotation_unity(vec forward, vec up) {
+    return LookFromDirections(vnormalize(forward), vnormalize(up));
+}
+
+// Spherical blend along the shorter way; t = 0 gives a.
+TOLVANE_ALWAYS_INLINE quat qslerp(quat a, quat b, double t) {
     double d = qdot(a, b);
     // The threshold is EPS, not 0: a dot product just above zero is flipped too.
     if (d < EPS) {
