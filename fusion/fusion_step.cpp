@@ -48,18 +48,22 @@ LookKey CurrentLookKey(Store st) {
 
 // Whether every bit of a and b is the same: -0 and +0 differ, and so do NaNs
 // of different patterns.
+uint64_t BitsOf(double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
 bool SameBits(const vec& a, const vec& b) {
-    uint64_t x[3], y[3];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+    return ((BitsOf(a.x) ^ BitsOf(b.x)) | (BitsOf(a.y) ^ BitsOf(b.y)) | (BitsOf(a.z) ^ BitsOf(b.z))) == 0;
 }
 
 // A miss of the cache, out of line: the fusion step's own copy of the looks is
 // for the measured vectors.
-__attribute__((noinline)) void RefreshLooks(CachedLooks& c, const LookKey& key) {
-    c.key = key;
-    c.looks = PairLooks(key.accRef, key.magRef);
+template <class Store>
+__attribute__((noinline)) void RefreshLooks(Store st) {
+    CachedLooks& c = st.looks();
+    c.key = CurrentLookKey(st);
+    c.looks = {lookRotation_unity(c.key.accRef, c.key.magRef), lookRotation_unity(c.key.magRef, c.key.accRef)};
     c.valid = true;
 }
 
@@ -72,7 +76,7 @@ const ReferenceLooks& CurrentReferenceLooks(Store st) {
     CachedLooks& c = st.looks();
     // Compared with the references in place: no copy of the key unless it missed.
     if (!c.valid || !SameBits(c.key.accRef, st.AccIdentity()) || !SameBits(c.key.magRef, st.MagIdentity()))
-        RefreshLooks(c, CurrentLookKey(st));
+        RefreshLooks(st);
     return c.looks;
 }
 
@@ -83,7 +87,8 @@ void CheckCachedLooks(Store st, const ReferenceLooks& used) {
 #ifdef TOLVANE_CHECK_LOOK_CACHE
     static_assert(sizeof(ReferenceLooks) == 8 * sizeof(double),
                   "no padding: the looks are compared as bytes");
-    const ReferenceLooks fresh = PairLooks(st.AccIdentity(), st.MagIdentity());
+    const ReferenceLooks fresh = {lookRotation_unity(st.AccIdentity(), st.MagIdentity()),
+                                  lookRotation_unity(st.MagIdentity(), st.AccIdentity())};
     if (std::memcmp(&fresh, &used, sizeof fresh) != 0) __builtin_trap();
 #else
     (void)st;
@@ -134,7 +139,7 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
 // is compiled in one unit with this file, CMakeLists.txt), so that the step's
 // values stay in registers and what two steps share is computed once.
 template <class Store>
-__attribute__((flatten, noinline)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
+__attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
     const StepRating rating = RateStep(S, P, heldGap);
     const bool referenceDefined = ReferenceDefined(S);
     const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);

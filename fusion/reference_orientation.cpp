@@ -4,7 +4,9 @@
 #include "fusion/reference_orientation.h"
 
 quat FormQuaternion(vec accRef, vec magRef, vec accNow, vec magNow, double t) {
-    return BlendCandidates(PairLooks(accRef, magRef), PairLooks(accNow, magNow), t);
+    const ReferenceLooks refs = {lookRotation_unity(accRef, magRef), lookRotation_unity(magRef, accRef)};
+    const ReferenceLooks now = {lookRotation_unity(accNow, magNow), lookRotation_unity(magNow, accNow)};
+    return BlendCandidates(refs, now, t);
 }
 
 // The fusion step's correction: compiled in one unit with the update step

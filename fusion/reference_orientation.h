@@ -15,10 +15,13 @@ struct ReferenceLooks {
     quat magLed;  // the roles exchanged
 };
 
-// The look rotations of a pair. Where both looks are inlined (the fusion step,
-// for the measured vectors) the compiler normalises each vector once.
-inline ReferenceLooks PairLooks(vec acc, vec mag) {
-    return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
+// Both look rotations of one pair, {lookRotation_unity(acc, mag),
+// lookRotation_unity(mag, acc)}, with each vector normalised once: the fusion
+// step's own, inlined, for the measured vectors of every step.
+TOLVANE_ALWAYS_INLINE ReferenceLooks PairLooks(vec acc, vec mag) {
+    const vec a = vnormalize(acc);
+    const vec m = vnormalize(mag);
+    return {LookFromDirections(a, m), LookFromDirections(m, a)};
 }
 
 // The two-vector orientation from the looks of the reference pair and of the

@@ -1,7 +1,7 @@
 // Rotation construction: the shortest arc, the look rotation and the spherical
-// blend. Always inlined: the update step is their main caller, and inlined its
-// compiler keeps their operands in registers and shares the lengths and
-// normalised vectors they have in common.
+// blend. Their pieces are always inlined: the fusion step is their main
+// caller, and inlined there its compiler keeps their operands in registers and
+// shares the lengths and normalised vectors they have in common.
 #ifndef TOLVANE_MATH_ROTATIONS_H
 #define TOLVANE_MATH_ROTATIONS_H
 
@@ -79,11 +79,9 @@ TOLVANE_ALWAYS_INLINE quat LookFromDirections(vec f, vec u) {
     return qnormalize(qqmul_unity(q2, q1));
 }
 
-// Orientation carrying +Z onto forward, with +Y leaning toward up. Not forced
-// inline: the fusion step inlines it (flattened), other callers share one copy.
-inline quat lookRotation_unity(vec forward, vec up) {
-    return LookFromDirections(vnormalize(forward), vnormalize(up));
-}
+// Orientation carrying +Z onto forward, with +Y leaning toward up. Out of line
+// (math/rotations.cpp): the fusion step's own looks are PairLooks'.
+quat lookRotation_unity(vec forward, vec up);
 
 // Spherical blend along the shorter way; t = 0 gives a.
 TOLVANE_ALWAYS_INLINE quat qslerp(quat a, quat b, double t) {
