@@ -7,9 +7,23 @@
 # valgrind package there (fetched with apt-get download into a private apt
 # state, so the machine's own package setup is left as it is).
 #
-# Usage: scripts/callgrind_aarch64.sh [MODE]   (MODE and environment as for scripts/callgrind.sh)
+# Usage: scripts/callgrind_aarch64.sh [--android DIR] [MODE]
+#   MODE and environment as for scripts/callgrind.sh. With --android, the
+#   driver runs on the device library that ships, DIR/libTolvane.so as
+#   scripts/android_build.sh --abi arm64-v8a writes it (DIR is OUTDIR/arm64-v8a),
+#   on stand-ins of Android's system libraries (tests/android/standins); the
+#   plain entries only, since the estimator library's lock does not run on
+#   the stand-ins.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+
+android=""
+if [ "${1:-}" = "--android" ]; then
+    [ $# -ge 2 ] && [ -f "$2/libTolvane.so" ] || { echo "usage: $0 [--android DIR] [MODE]: no DIR/libTolvane.so" >&2; exit 2; }
+    android=$(cd "$2" && pwd)
+    shift 2
+    [ "${1:-plain}" = plain ] || { echo "$0: --android counts the plain entries only" >&2; exit 2; }
+fi
 
 need_packages cmake make g++-aarch64-linux-gnu binutils-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user
 build=$TOLVANE_ROOT/build-aarch64-bench
@@ -34,6 +48,12 @@ fi
 # The launcher would exec the tool as a new process, which the emulator does
 # not follow; the tool is started directly, with what the launcher sets (the
 # tool name too: it selects the preloaded parts).
+if [ -n "$android" ]; then
+    # The dynamic linker takes LD_LIBRARY_PATH before the driver's run path.
+    bash "$TOLVANE_ROOT/tests/android/standins/build.sh" aarch64-linux-gnu-gcc "$build/standins"
+    export LD_LIBRARY_PATH=$android:$build/standins
+    echo "the device library: $android/libTolvane.so, on the stand-ins in $build/standins"
+fi
 export VALGRIND_LIB=$valgrind_root/usr/libexec/valgrind
 export VALGRIND_LAUNCHER=$valgrind_root/usr/bin/valgrind.bin
 TOLVANE_CALLGRIND="qemu-aarch64 -L $sysroot $tool --tool=callgrind" TOLVANE_RUN="qemu-aarch64 -L $sysroot" \
