@@ -1,32 +1,15 @@
 // The fusion step: gyroscope prediction, rating of the two reference sensors,
 // the scalar variance, the blend toward the two-vector reference orientation,
-// the correction toward the better single sensor, and the smoothing.
+// the correction toward the better single sensor, and the smoothing. The
+// documented step is compiled here; its body is in fusion_step_body.h.
 #include "fusion/fusion_step.h"
 
 #include <cstring>
 
-#include "fusion/reference_orientation.h"
-#include "math/vector_math.h"
+#include "fusion/fusion_step_body.h"
 
+namespace fusion_step {
 namespace {
-
-constexpr double EXPECTED_ACC_LENGTH = 9.8;
-constexpr double EXPECTED_MAG_LENGTH = 1.0;
-constexpr double LENGTH_DEVIATION_SCALE = 5.0;
-constexpr double VARIANCE_GROWTH = 0.3;
-constexpr double SMOOTHING = 0.3;
-
-// A device at rest with exact readings turns these quotients into 0/0; taking
-// them as 0 keeps every weight in 0..1 and the variance finite.
-double QuotientOrZero(double numerator, double denominator) {
-    return denominator == 0.0 ? 0.0 : numerator / denominator;
-}
-
-// std::fmax and std::fmin without a library call: a NaN operand yields the
-// other one, and equal operands the second. (Only a +0 against a -0 could
-// tell the second from the first, and no operand here is ever -0.)
-double LargerOf(double a, double b) { return a > b || b != b ? a : b; }
-double SmallerOf(double a, double b) { return a < b || b != b ? a : b; }
 
 // The cache's key: everything the looks are computed from.
 struct LookKey {
@@ -47,6 +30,8 @@ struct CachedLooks {
     ReferenceLooks looks;
 };
 CachedLooks cachedLooks = {};
+
+}  // namespace
 
 const ReferenceLooks& CurrentReferenceLooks() {
     CachedLooks& c = cachedLooks;
@@ -73,29 +58,12 @@ void CheckCachedLooks(const ReferenceLooks& used) {
 #endif
 }
 
-}  // namespace
+}  // namespace fusion_step
+
+using namespace fusion_step;
 
 StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
-    StepRating r;
-    const double dt = static_cast<double>(heldGap);
-    r.gyroAngles = vscl(S.gyr, dt);
-    r.deltaQ = rpy2quat_unity(r.gyroAngles);
-    r.predicted = qqmul_unity(P.q, r.deltaQ);
-    r.turnAngle = vmag(r.gyroAngles);
-    // Fixed arithmetic: pow stays pow here and below (x * x * x rounds
-    // differently), and the accelerometer's length deviation is divided by
-    // 9.8 before it is scaled (not multiplied by 5 / 9.8).
-    r.predictedVariance = P.variance + std::pow(r.turnAngle * VARIANCE_GROWTH, 3);
-
-    // Each error term: the larger of the step's turn and the change of the
-    // smoothed vector's direction, plus a steep penalty on its length.
-    r.accAngle = angle_degree(S.accFiltered, P.accFiltered);
-    const double accDeviation = std::fabs(vmag(S.accFiltered) - EXPECTED_ACC_LENGTH) / EXPECTED_ACC_LENGTH;
-    r.accError = LargerOf(r.turnAngle, r.accAngle) + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
-    r.magAngle = angle_degree(S.magFiltered, P.magFiltered);
-    const double magDeviation = std::fabs(vmag(S.magFiltered) - EXPECTED_MAG_LENGTH);
-    r.magError = LargerOf(r.turnAngle, r.magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
-    return r;
+    return RateStepWith(S, P, heldGap, DocumentedSettings{});
 }
 
 bool ReferenceDefined(const State& S) { return vhaslength(S.accFiltered) && vhaslength(S.magFiltered); }
@@ -112,36 +80,13 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     return b;
 }
 
+double TurnAngleDegrees(quat a, quat b) {
+    const double d = std::fabs(qdot(a, b));
+    return d < 1.0 ? degrees(2.0 * std::acos(d)) : 0.0;
+}
+
 // Flattened: every step it takes is inlined into it, so that the step's
 // values stay in registers and what two steps share is computed once.
-__attribute__((flatten)) void RunFusionStep(State& S, const State& P, int64_t heldGap) {
-    const StepRating rating = RateStep(S, P, heldGap);
-    const bool referenceDefined = ReferenceDefined(S);
-    const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);
-    S.variance = blend.variance;
-
-    // Without a field (no compass) or without gravity the two-vector reference
-    // turns about the one known direction arbitrarily: the prediction is kept,
-    // and only the single-sensor correction below pulls toward a reference.
-    quat blended;
-    if (referenceDefined) {
-        const ReferenceLooks& looks = CurrentReferenceLooks();
-        const quat reference =
-            BlendCandidates(looks, PairLooks(S.accFiltered, S.magFiltered), blend.referenceWeight);
-        CheckCachedLooks(looks);
-        blended = qnormalize(Slerp(rating.predicted, reference, blend.referenceBlend));
-    } else {
-        blended = qnormalize(rating.predicted);
-    }
-
-    // Equal terms (and a NaN comparison) take the magnetometer.
-    const bool accelerometerBetter = rating.accError < rating.magError;
-    const vec ref = accelerometerBetter ? AccIdentity : MagIdentity;
-    const vec meas = accelerometerBetter ? S.acc : S.mag;
-    S.q = TurnTowardReference(blended, ref, meas, blend.correctionWeight);
-    // A zero raw sample, or one opposite the reference only up to rounding,
-    // yields the zero quaternion: keep the blend instead.
-    if (qdot(S.q, S.q) < EPS || !qisfinite(S.q)) S.q = blended;
-
-    S.qSmoothed = Slerp(P.qSmoothed, S.q, SMOOTHING);
+void RunFusionStep(State& S, const State& P, int64_t heldGap) {
+    FusionStep(S, P, heldGap, DocumentedSettings{});
 }

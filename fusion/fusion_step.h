@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "fusion/settings.h"
 #include "tolvane/tolvane.hpp"
 
 // The gyroscope prediction and the rating of both reference sensors for one
@@ -29,7 +30,12 @@ struct BlendFactors {
     double correctionWeight;  // the further correction toward the better sensor
 };
 
+// The rating of the documented step, and the same with a host's settings.
 StepRating RateStep(const State& S, const State& P, int64_t heldGap);
+StepRating RateStep(const State& S, const State& P, int64_t heldGap, const FusionSettings& settings);
+inline StepRating RateStep(const State& S, const State& P, int64_t heldGap, DocumentedSettings) {
+    return RateStep(S, P, heldGap);
+}
 // Whether both smoothed vectors of S have a length, so that the two-vector
 // reference is a defined orientation; without it the step blends nothing
 // toward the reference (referenceBlend 0).
@@ -37,7 +43,16 @@ bool ReferenceDefined(const State& S);
 BlendFactors ComputeBlendFactors(const StepRating& rating, bool referenceDefined);
 
 // Writes S.variance, S.q and S.qSmoothed of the new record S from its
-// predecessor P, the held time gap and the current reference vectors.
+// predecessor P, the held time gap and the current reference vectors: the
+// documented step, and the same with a host's settings.
 void RunFusionStep(State& S, const State& P, int64_t heldGap);
+void RunFusionStep(State& S, const State& P, int64_t heldGap, const FusionSettings& settings);
+inline void RunFusionStep(State& S, const State& P, int64_t heldGap, DocumentedSettings) {
+    RunFusionStep(S, P, heldGap);
+}
+
+// The angle in degrees of the turn from a to b along the shorter way, the one
+// Slerp takes.
+double TurnAngleDegrees(quat a, quat b);
 
 #endif

@@ -33,9 +33,19 @@ void InitIntegration(double* weights, int n) {
     }
 }
 
+void FillWindowWeights(double* weights, int n) {
+    if (n == ACC_WINDOW) {
+        for (int i = 0; i < n; ++i) weights[i] = ACC_WEIGHTS[i];
+    } else if (n == MAG_WINDOW) {
+        for (int i = 0; i < n; ++i) weights[i] = MAG_WEIGHTS[i];
+    } else {
+        InitIntegration(weights, n);
+    }
+}
+
 void FillFilterWeights() {
-    for (int i = 0; i < ACC_WINDOW; ++i) accfilter.weights[i] = ACC_WEIGHTS[i];
-    for (int i = 0; i < MAG_WINDOW; ++i) magfilter.weights[i] = MAG_WEIGHTS[i];
+    FillWindowWeights(accfilter.weights, ACC_WINDOW);
+    FillWindowWeights(magfilter.weights, MAG_WINDOW);
 }
 
 vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {

@@ -14,6 +14,9 @@ constexpr int MAG_WINDOW = 10;
 
 // Writes the fixed weights of both filters; samples and counters are kept.
 void FillFilterWeights();
+// Writes the weights of a window of n samples, 1 <= n, into weights[0 .. n-1]:
+// the stored constants for the documented sizes, the profile for any other.
+void FillWindowWeights(double* weights, int n);
 
 // The body of FilterUpdate. Always inlined, so that a caller with a window of
 // fixed size gets the slot, the counter limit and the unrolled pass over the
@@ -49,6 +52,15 @@ TOLVANE_ALWAYS_INLINE vec WindowUpdate(vec* samples, const double* weights, int*
 template <int N>
 vec WindowUpdate(FilterWindow<N>& window, vec v) {
     return WindowUpdate(window.samples, window.weights, &window.count, N, v);
+}
+
+// The same over the first n slots of the record, 1 <= n <= N. A window of one
+// sample is that sample, unchanged (the weighted form would round its length
+// and direction); it is still stored and counted.
+template <int N>
+vec WindowUpdate(FilterWindow<N>& window, int n, vec v) {
+    const vec smoothed = WindowUpdate(window.samples, window.weights, &window.count, n, v);
+    return n == 1 ? v : smoothed;
 }
 
 #endif

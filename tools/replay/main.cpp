@@ -38,6 +38,7 @@ void PrintRunSummary(const Options& opt, const Replay& replay) {
     if (!refused.empty()) Say("warning: " + refused);
     if ((opt.identityRow || opt.haveIdentityTime || opt.recordsRow) && !replay.calibrated())
         Say("warning: the calibration point was never reached");
+    if (!IsDocumented(opt.settings)) Say("settings: " + DescribeSettings(opt.settings, opt.gapTicks));
     const vec a = GetAccIdentity(), m = GetMagIdentity();
     std::snprintf(line, sizeof line,
                   "references after the replay: acc %.17g,%.17g,%.17g mag %.17g,%.17g,%.17g (vertical %c)",

@@ -55,6 +55,16 @@ const char* const kUsage =
     "  --score q|smoothed orientation scored: returned q (default) or qSmoothed\n"
     "  --vertical x|y|z   vertical axis for heading/inclination (default: the axis\n"
     "                     nearest to the accelerometer reference)\n"
+    "Estimator settings (default: the documented algorithm):\n"
+    "  --settings documented|tracking  a preset; tracking limits the correction to\n"
+    "                     5.7 deg/s, leaves the accelerometer's length out of its\n"
+    "                     rating and smooths the magnetometer over 1 sample; the\n"
+    "                     options below override single values of it\n"
+    "  --correction-limit DEG_PER_S  turn toward the references by at most this\n"
+    "                     (0: no limit); needs --time-unit or --gap-unit\n"
+    "  --acc-length-term on|off  rate the accelerometer's length (on: documented)\n"
+    "  --acc-window N     accelerometer smoothing window, 1..5 samples (documented 5)\n"
+    "  --mag-window N     magnetometer smoothing window, 1..10 samples (documented 10)\n"
     "Check:\n"
     "  --check            report what is wrong with the recording's units, axes, time,\n"
     "                     bias and magnetometer, with the options that fix it; exit\n"
@@ -252,6 +262,9 @@ Options ParseOptions(int argc, const char* const* argv) {
             o.useFloat = true;
         } else if (a == "-q" || a == "--quiet") {
             o.quiet = true;
+        } else if (ParseSettingsOption(
+                       a, [&] { return value(i); }, &o.settingsGiven)) {
+            // taken with its value
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("unknown option " + a);
         } else if (o.input.empty()) {
@@ -269,6 +282,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             "give at most one of --identity-at-row, --identity-at-time, --identity-from-records");
     if (o.json && !o.check) throw UsageError("--json goes with --check");
     if (o.gapTicks == 0.0) o.gapTicks = o.fileTicks;
+    o.settings = ResolveSettings(o.settingsGiven, o.gapTicks, o.timeUnitGiven);
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "axes.hpp"
+#include "settings_options.hpp"
 #include "tolvane/tolvane.hpp"
 
 namespace replay {
@@ -64,6 +65,8 @@ struct Options {
     bool withReadings = false;  // --with-readings: the output repeats the rows as read
     bool useFloat = false;
     bool quiet = false;
+    SettingsOptions settingsGiven;                  // --settings and the single settings
+    FusionSettings settings = DOCUMENTED_SETTINGS;  // what they resolve to
 };
 
 // Throws UsageError naming the option at fault.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fusion/intake.h"
 #include "gaps.hpp"
 
 namespace replay {
@@ -21,15 +22,27 @@ struct Call {
     bool recorded;
 };
 
-Call FeedLibrary(const Row& r, int64_t gap, bool useFloat) {
+// The library's update, with the documented algorithm or with the settings.
+quat UpdateWith(const Options& opt, vec acc, vec gyr, vec mag, int64_t gap) {
+    return IsDocumented(opt.settings) ? Update(acc, gyr, mag, gap)
+                                      : UpdateWithSettings(opt.settings, acc, gyr, mag, gap);
+}
+
+quatf UpdateWith_f(const Options& opt, vecf acc, vecf gyr, vecf mag, int64_t gap) {
+    return IsDocumented(opt.settings) ? Update_f(acc, gyr, mag, gap)
+                                      : tofquat(UpdateWith(opt, ftovec(acc), ftovec(gyr), ftovec(mag), gap));
+}
+
+Call FeedLibrary(const Row& r, int64_t gap, const Options& opt) {
+    const bool useFloat = opt.useFloat;
     const State* const newestBefore = state;
     Call c;
     if (useFloat) {
         const vecf acc = tofvec(r.acc), gyr = tofvec(r.gyr), mag = tofvec(r.mag);
-        c.returned = ftoquat(Update_f(acc, gyr, mag, gap));
+        c.returned = ftoquat(UpdateWith_f(opt, acc, gyr, mag, gap));
         c.held = SameBits(GetAccOld_f(), acc) && SameBits(GetGyrOld_f(), gyr) && SameBits(GetMagOld_f(), mag);
     } else {
-        c.returned = Update(r.acc, r.gyr, r.mag, gap);
+        c.returned = UpdateWith(opt, r.acc, r.gyr, r.mag, gap);
         c.held = SameBits(GetAccOld(), r.acc) && SameBits(GetGyrOld(), r.gyr) && SameBits(GetMagOld(), r.mag);
     }
     c.recorded = state != newestBefore;
@@ -62,7 +75,7 @@ RowResult Replay::Feed(const Row& r) {
     // The gap of a row is measured from the last row whose readings the
     // library kept, so a refused reading does not shorten the next gap.
     const int64_t gap = haveHeld_ ? GapBetween(lastHeld_, r, opt_) : firstGap_;
-    const Call c = FeedLibrary(r, gap, opt_.useFloat);
+    const Call c = FeedLibrary(r, gap, opt_);
     RowResult out;
     out.q = c.returned;
     out.accepted = c.recorded;

@@ -22,6 +22,7 @@ set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/row_counts.cpp
   replay/run.cpp
   replay/scoring.cpp
+  replay/settings_options.cpp
   replay/still.cpp
   replay/summary.cpp
   replay/survey.cpp

@@ -53,6 +53,14 @@ TEST(ReplayOptions, BadValuesNameTheOption) {
         {{"--acc-ref", "0,1e31,0", "in.csv"},
          "--acc-ref: components beyond 1e30 in magnitude, got '0,1e31,0'"},
         {{"--mag-ref", "0,0,0", "in.csv"}, "--mag-ref: the zero vector has no direction"},
+        {{"--settings", "fast", "in.csv"}, "--settings: expected documented or tracking, got 'fast'"},
+        {{"--settings", "tracking", "in.csv"},
+         "--settings tracking is in degrees per second: name the unit of the time gap"},
+        {{"--correction-limit", "3", "in.csv"}, "--correction-limit is in degrees per second"},
+        {{"--correction-limit", "-1", "in.csv"}, "--correction-limit: expected degrees per second >= 0"},
+        {{"--acc-length-term", "yes", "in.csv"}, "--acc-length-term: expected on or off, got 'yes'"},
+        {{"--acc-window", "6", "in.csv"}, "--acc-window: expected a window of 1 to 5 samples, got '6'"},
+        {{"--mag-window", "0", "in.csv"}, "--mag-window: expected a window of 1 to 10 samples, got '0'"},
         {{"a.csv", "b.csv"}, "more than one input file"},
         {{}, "no input file"},
     };
@@ -71,6 +79,29 @@ TEST(ReplayOptions, DefaultsAndUnits) {
     EXPECT_EQ(o.accRef.z, 9.81);
     EXPECT_TRUE(Parse({"-h"}).help);
     EXPECT_EQ(Parse({"--acc-ref", "0,-1e30,0", "in.csv"}).accRef.y, -1e30);  // the library's limit is taken
+}
+
+// The preset and the single settings, whatever their order; the limit in
+// degrees per gap unit.
+TEST(ReplayOptions, SettingsInTheGapUnit) {
+    EXPECT_TRUE(replay::IsDocumented(Parse({"in.csv"}).settings));
+    EXPECT_TRUE(replay::IsDocumented(
+        Parse({"--settings", "documented", "--correction-limit", "0", "in.csv"}).settings));
+    const FusionSettings t = Parse({"--time-unit", "us", "--settings", "tracking", "in.csv"}).settings;
+    EXPECT_EQ(t.correctionLimit, 5.7 / 1e6);
+    EXPECT_FALSE(t.accLengthTerm);
+    EXPECT_EQ(t.accWindow, 5);
+    EXPECT_EQ(t.magWindow, 1);
+    const FusionSettings o =
+        Parse({"--mag-window", "10", "--acc-length-term", "on", "--time-unit", "s", "--gap-unit", "ms",
+               "--settings", "tracking", "--acc-window", "2", "in.csv"})
+            .settings;
+    EXPECT_EQ(o.correctionLimit, 5.7 / 1e3);
+    EXPECT_TRUE(o.accLengthTerm);
+    EXPECT_EQ(o.accWindow, 2);
+    EXPECT_EQ(o.magWindow, 10);
+    EXPECT_EQ(Parse({"--correction-limit", "2", "--gap-unit", "ms", "in.csv"}).settings.correctionLimit,
+              2 / 1e3);
 }
 
 TEST(ReplayCsvReader, ReadsColumnsByNameSkippingCommentsAndBlankLines) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fusion/intake.h"
 #include "math/vector_math.h"
 #include "replay/angles.hpp"
 #include "tests/run_tool.hpp"
@@ -150,6 +151,33 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
                   "(qSmoothed scored; 0 without truth skipped; vertical y, truth lag 0): total %.3f deg",
                   std::sqrt(smoothedSum / 40));
     EXPECT_NE(smoothed.err.find(want), std::string::npos) << smoothed.err << "\nwanted: " << want;
+}
+
+// With settings the tool feeds the update with them, and says which.
+TEST(ReplayTool, SettingsReachTheLibrary) {
+    const std::vector<Sample> s = Motion(40);
+    std::string csv = "time_ms,ax,ay,az,gx,gy,gz,mx,my,mz\n";
+    for (const Sample& r : s)
+        csv += std::to_string(r.t) + "," + Num(r.acc.x) + "," + Num(r.acc.y) + "," + Num(r.acc.z) + "," +
+               Num(r.gyr.x) + "," + Num(r.gyr.y) + "," + Num(r.gyr.z) + "," + Num(r.mag.x) + "," +
+               Num(r.mag.y) + "," + Num(r.mag.z) + "\n";
+    const Result run = Replay(csv, "--time-unit ms --settings tracking --acc-window 3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.err.find("settings: correction limit 5.7 deg/s, accelerometer length term off, windows 3 and 1"),
+        std::string::npos)
+        << run.err;
+    FusionSettings settings{};
+    ASSERT_TRUE(TrackingSettings(1e3, &settings));
+    settings.accWindow = 3;
+    const auto rows = ParseCsv(run.out);
+    ASSERT_EQ(rows.size(), s.size() + 1);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const quat q = UpdateWithSettings(settings, s[i].acc, s[i].gyr, s[i].mag, 10);
+        const double want[4] = {q.x, q.y, q.z, q.w};
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(std::stod(rows[i + 1][1 + k]), want[k]) << "row " << i << " col " << k;
+    }
 }
 
 // Seconds with decimals, gyroscope in rad/s, magnetometer in microtesla:
