@@ -58,7 +58,7 @@ vec WindowUpdate(FilterWindow<N>& window, vec v) {
 // sample is that sample, unchanged (the weighted form would round its length
 // and direction); it is still stored and counted.
 template <int N>
-vec WindowUpdate(FilterWindow<N>& window, int n, vec v) {
+TOLVANE_ALWAYS_INLINE vec WindowUpdate(FilterWindow<N>& window, int n, vec v) {
     const vec smoothed = WindowUpdate(window.samples, window.weights, &window.count, n, v);
     return n == 1 ? v : smoothed;
 }
