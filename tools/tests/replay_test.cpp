@@ -27,6 +27,13 @@ double QuatDistance(quat a, quat b) {  // 0 for equal rotations (q and -q alike)
     return 1.0 - std::min(1.0, d);
 }
 
+// One row of a t,ax,ay,az,gx,gy,gz,mx,my,mz recording.
+std::string ReadingsRow(int64_t t, vec acc, vec gyr, vec mag) {
+    return std::to_string(t) + "," + Num(acc.x) + "," + Num(acc.y) + "," + Num(acc.z) + "," + Num(gyr.x) +
+           "," + Num(gyr.y) + "," + Num(gyr.z) + "," + Num(mag.x) + "," + Num(mag.y) + "," + Num(mag.z) +
+           "\n";
+}
+
 // A short, smooth, noise-free motion in the library's units: gravity 9.8,
 // field of length 1, degrees per millisecond, 10 ms apart.
 struct Sample {
@@ -157,10 +164,7 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
 TEST(ReplayTool, SettingsReachTheLibrary) {
     const std::vector<Sample> s = Motion(40);
     std::string csv = "time_ms,ax,ay,az,gx,gy,gz,mx,my,mz\n";
-    for (const Sample& r : s)
-        csv += std::to_string(r.t) + "," + Num(r.acc.x) + "," + Num(r.acc.y) + "," + Num(r.acc.z) + "," +
-               Num(r.gyr.x) + "," + Num(r.gyr.y) + "," + Num(r.gyr.z) + "," + Num(r.mag.x) + "," +
-               Num(r.mag.y) + "," + Num(r.mag.z) + "\n";
+    for (const Sample& r : s) csv += ReadingsRow(r.t, r.acc, r.gyr, r.mag);
     const Result run = Replay(csv, "--time-unit ms --settings tracking --acc-window 3");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(
@@ -246,10 +250,7 @@ TEST(ReplayTool, RefusedRowsAreCountedFromTheLibrary) {
     fed[7].mag.z = -inf;
     for (int i = 0; i < 200; ++i) fed.push_back({80 + 10 * i, acc, gyr, mag});
     std::string csv = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
-    for (const Fed& f : fed)
-        csv += std::to_string(f.t) + "," + Num(f.acc.x) + "," + Num(f.acc.y) + "," + Num(f.acc.z) + "," +
-               Num(f.gyr.x) + "," + Num(f.gyr.y) + "," + Num(f.gyr.z) + "," + Num(f.mag.x) + "," +
-               Num(f.mag.y) + "," + Num(f.mag.z) + "\n";
+    for (const Fed& f : fed) csv += ReadingsRow(f.t, f.acc, f.gyr, f.mag);
     const Result run = Replay(csv, "");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("209 rows, 205 accepted, 4 rejected (1 non-positive time gap, 3 refused reading)"),
