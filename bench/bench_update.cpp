@@ -1,6 +1,6 @@
 // Google Benchmark timings of the per-sample entry points: accepted and
 // refused updates, the two calibrations and the record getters, and updates
-// through estimator objects (one object, and two taking turns). Every loop
+// through estimator objects (one object, two taking turns, one per thread). Every loop
 // also counts heap allocations; any allocation fails the run (exit status 1).
 #include <benchmark/benchmark.h>
 
@@ -108,11 +108,20 @@ void BM_TV_GetLastState_f(benchmark::State& st) {
     Measure(st, [] { benchmark::DoNotOptimize(TV_GetLastState_f()); });
 }
 
-// The plain call under the lock of an estimator that is active already: what
-// a host with one estimator pays over BM_Update_f_accepted.
+// Fills an object's ring and calibrates it, as Prime does for the plain entries.
+void PrimeObject(tolvane::Estimator& e, size_t& i) {
+    for (int k = 0; k < TOLVANE_HISTORY_SIZE + 50; ++k) {
+        const Sample& s = stream[i];
+        e.Update_f(s.acc, s.gyr, s.mag, s.gap);
+        i = i + 1 == stream.size() ? 0 : i + 1;
+    }
+    e.SetIdentityAccordingToRecords();
+}
+
+// One object: the object's lock and handle check over BM_Update_f_accepted.
 void BM_Estimator_Update_f_one_object(benchmark::State& st) {
     tolvane::Estimator e;
-    e.Call(Prime);
+    PrimeObject(e, next);
     Measure(st, [&e] {
         const Sample& s = stream[next];
         benchmark::DoNotOptimize(e.Update_f(s.acc, s.gyr, s.mag, s.gap));
@@ -120,12 +129,11 @@ void BM_Estimator_Update_f_one_object(benchmark::State& st) {
     });
 }
 
-// Two estimators taking turns: every call saves one state and restores the
-// other before it updates.
+// Two objects taking turns: each has its own state, nothing is switched.
 void BM_Estimator_Update_f_two_taking_turns(benchmark::State& st) {
     tolvane::Estimator a, b;
-    a.Call(Prime);
-    b.Call(Prime);
+    PrimeObject(a, next);
+    PrimeObject(b, next);
     bool first = true;
     Measure(st, [&] {
         const Sample& s = stream[next];
@@ -135,20 +143,18 @@ void BM_Estimator_Update_f_two_taking_turns(benchmark::State& st) {
     });
 }
 
-// One switch alone: save the live state, restore another.
-void BM_Estimator_switch(benchmark::State& st) {
-    TVE_Estimator* a = TVE_Create();
-    TVE_Estimator* b = TVE_Create();
-    TVE_Lock();
-    bool first = true;
-    Measure(st, [&] {
-        TVE_Activate(first ? a : b);
-        first = !first;
-        benchmark::ClobberMemory();
-    });
-    TVE_Unlock();
-    TVE_Destroy(a);
-    TVE_Destroy(b);
+// Each thread updates an object of its own: compare the updates per second
+// of 4 threads with those of 1 (wall-clock time).
+void BM_Estimator_Update_f_object_per_thread(benchmark::State& st) {
+    tolvane::Estimator e;
+    size_t i = static_cast<size_t>(st.thread_index()) * 997 % stream.size();
+    PrimeObject(e, i);
+    for (auto _ : st) {
+        const Sample& s = stream[i];
+        benchmark::DoNotOptimize(e.Update_f(s.acc, s.gyr, s.mag, s.gap));
+        i = i + 1 == stream.size() ? 0 : i + 1;
+    }
+    st.SetItemsProcessed(st.iterations());
 }
 
 }  // namespace
@@ -164,7 +170,7 @@ BENCHMARK(BM_GetLastState_f);
 BENCHMARK(BM_TV_GetLastState_f);
 BENCHMARK(BM_Estimator_Update_f_one_object);
 BENCHMARK(BM_Estimator_Update_f_two_taking_turns);
-BENCHMARK(BM_Estimator_switch);
+BENCHMARK(BM_Estimator_Update_f_object_per_thread)->Threads(1)->Threads(4)->UseRealTime();
 
 int main(int argc, char** argv) {
     std::string source;

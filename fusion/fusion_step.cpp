@@ -1,44 +1,62 @@
 // The fusion step: gyroscope prediction, rating of the two reference sensors,
 // the scalar variance, the blend toward the two-vector reference orientation,
-// the correction toward the better single sensor, and the smoothing. The
-// documented step is compiled here; its body is in fusion_step_body.h.
+// the correction toward the better single sensor, and the smoothing.
 #include "fusion/fusion_step.h"
 
 #include <cstring>
 
-#include "fusion/fusion_step_body.h"
+#include "fusion/reference_orientation.h"
+#include "fusion/storage.h"
+#include "math/vector_math.h"
 
-namespace fusion_step {
 namespace {
 
-// The cache's key: everything the looks are computed from.
-struct LookKey {
-    vec accRef, magRef;
-};
-static_assert(sizeof(LookKey) == 6 * sizeof(double), "no padding: the key is compared as bytes");
+constexpr double EXPECTED_ACC_LENGTH = 9.8;
+constexpr double EXPECTED_MAG_LENGTH = 1.0;
+constexpr double LENGTH_DEVIATION_SCALE = 5.0;
+constexpr double VARIANCE_GROWTH = 0.3;
+constexpr double SMOOTHING = 0.3;
 
-LookKey CurrentLookKey() { return {AccIdentity, MagIdentity}; }
+// A device at rest with exact readings turns these quotients into 0/0; taking
+// them as 0 keeps every weight in 0..1 and the variance finite.
+double QuotientOrZero(double numerator, double denominator) {
+    return denominator == 0.0 ? 0.0 : numerator / denominator;
+}
 
-// The look rotations of the reference pair the last step used. References
-// change only on calibration, so nearly every step finds them here. Hosts may
-// also write the exported references directly, so the key is compared with
-// the current one bit for bit (-0 and +0 differ at the degenerate edges, and
-// every NaN pattern must miss). Constant-initialised: no load-time code.
-struct CachedLooks {
-    bool valid;
-    LookKey key;
-    ReferenceLooks looks;
-};
-CachedLooks cachedLooks = {};
+// std::fmax and std::fmin without a library call: a NaN operand yields the
+// other one, and equal operands the second. (Only a +0 against a -0 could
+// tell the second from the first, and no operand here is ever -0.)
+double LargerOf(double a, double b) { return a > b || b != b ? a : b; }
+double SmallerOf(double a, double b) { return a < b || b != b ? a : b; }
 
 }  // namespace
 
-const ReferenceLooks& CurrentReferenceLooks() {
-    CachedLooks& c = cachedLooks;
-    // Compared with the globals in place: no copy of the key unless it missed.
-    if (!c.valid || std::memcmp(&c.key.accRef, &AccIdentity, sizeof(vec)) != 0 ||
-        std::memcmp(&c.key.magRef, &MagIdentity, sizeof(vec)) != 0) {
-        c.key = CurrentLookKey();
+// The look cache of the plain entries' estimator. Constant-initialised: no
+// load-time code.
+CachedLooks& GlobalStorage::looks() {
+    static CachedLooks cache = {};
+    return cache;
+}
+
+namespace {
+
+// The cache's key: everything the looks are computed from.
+template <class Store>
+LookKey CurrentLookKey(Store st) {
+    return {st.AccIdentity(), st.MagIdentity()};
+}
+
+// The look rotations of the storage's current references, from its cache.
+// Hosts may also write the exported references directly, so the key is
+// compared with the current one bit for bit (-0 and +0 differ at the
+// degenerate edges, and every NaN pattern must miss).
+template <class Store>
+const ReferenceLooks& CurrentReferenceLooks(Store st) {
+    CachedLooks& c = st.looks();
+    // Compared with the references in place: no copy of the key unless it missed.
+    if (!c.valid || std::memcmp(&c.key.accRef, &st.AccIdentity(), sizeof(vec)) != 0 ||
+        std::memcmp(&c.key.magRef, &st.MagIdentity(), sizeof(vec)) != 0) {
+        c.key = CurrentLookKey(st);
         c.looks = LookRotationsOf(c.key.accRef, c.key.magRef);
         c.valid = true;
     }
@@ -47,23 +65,56 @@ const ReferenceLooks& CurrentReferenceLooks() {
 
 // Sanitizer and fuzz builds only: the looks just used must be those of the
 // current references in every bit, or the cache has missed a change.
-void CheckCachedLooks(const ReferenceLooks& used) {
+template <class Store>
+void CheckCachedLooks(Store st, const ReferenceLooks& used) {
 #ifdef TOLVANE_CHECK_LOOK_CACHE
     static_assert(sizeof(ReferenceLooks) == 8 * sizeof(double),
                   "no padding: the looks are compared as bytes");
-    const ReferenceLooks fresh = LookRotationsOf(AccIdentity, MagIdentity);
+    const ReferenceLooks fresh = LookRotationsOf(st.AccIdentity(), st.MagIdentity());
     if (std::memcmp(&fresh, &used, sizeof fresh) != 0) __builtin_trap();
 #else
+    (void)st;
     (void)used;
 #endif
 }
 
-}  // namespace fusion_step
+}  // namespace
 
-using namespace fusion_step;
+namespace {
+
+template <class Settings>
+StepRating RateStepWith(const State& S, const State& P, int64_t heldGap, const Settings& settings) {
+    StepRating r;
+    const double dt = static_cast<double>(heldGap);
+    r.gyroAngles = vscl(S.gyr, dt);
+    r.deltaQ = rpy2quat_unity(r.gyroAngles);
+    r.predicted = qqmul_unity(P.q, r.deltaQ);
+    r.turnAngle = vmag(r.gyroAngles);
+    // Fixed arithmetic: pow stays pow here and below (x * x * x rounds
+    // differently), and the accelerometer's length deviation is divided by
+    // 9.8 before it is scaled (not multiplied by 5 / 9.8).
+    r.predictedVariance = P.variance + std::pow(r.turnAngle * VARIANCE_GROWTH, 3);
+
+    // Each error term: the larger of the step's turn and the change of the
+    // smoothed vector's direction, plus a steep penalty on its length.
+    r.accAngle = angle_degree(S.accFiltered, P.accFiltered);
+    const double accDeviation = std::fabs(vmag(S.accFiltered) - EXPECTED_ACC_LENGTH) / EXPECTED_ACC_LENGTH;
+    r.accError = LargerOf(r.turnAngle, r.accAngle);
+    if (settings.accLengthTerm) r.accError = r.accError + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
+    r.magAngle = angle_degree(S.magFiltered, P.magFiltered);
+    const double magDeviation = std::fabs(vmag(S.magFiltered) - EXPECTED_MAG_LENGTH);
+    r.magError = LargerOf(r.turnAngle, r.magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
+    return r;
+}
+
+}  // namespace
 
 StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
     return RateStepWith(S, P, heldGap, DocumentedSettings{});
+}
+
+StepRating RateStep(const State& S, const State& P, int64_t heldGap, const FusionSettings& settings) {
+    return RateStepWith(S, P, heldGap, settings);
 }
 
 bool ReferenceDefined(const State& S) { return vhaslength(S.accFiltered) && vhaslength(S.magFiltered); }
@@ -87,6 +138,54 @@ double TurnAngleDegrees(quat a, quat b) {
 
 // Flattened: every step it takes is inlined into it, so that the step's
 // values stay in registers and what two steps share is computed once.
-void RunFusionStep(State& S, const State& P, int64_t heldGap) {
-    FusionStep(S, P, heldGap, DocumentedSettings{});
+template <class Store>
+__attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
+    const auto& settings = st.settings();
+    const StepRating rating = RateStepWith(S, P, heldGap, settings);
+    const bool referenceDefined = ReferenceDefined(S);
+    const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);
+    S.variance = blend.variance;
+    // With a correction limit, both turns toward the references stay within
+    // it over the held gap (of either sign, as the turn of the step does).
+    // The correction weight is the one formed from the unlimited factors.
+    const bool limited = settings.correctionLimit > 0.0;
+    const double maxTurn = settings.correctionLimit * std::fabs(static_cast<double>(heldGap));
+
+    // Without a field (no compass) or without gravity the two-vector reference
+    // turns about the one known direction arbitrarily: the prediction is kept,
+    // and only the single-sensor correction below pulls toward a reference.
+    quat blended;
+    if (referenceDefined) {
+        const ReferenceLooks& looks = CurrentReferenceLooks(st);
+        const quat reference =
+            BlendCandidates(looks, PairLooks(S.accFiltered, S.magFiltered), blend.referenceWeight);
+        CheckCachedLooks(st, looks);
+        double referenceBlend = blend.referenceBlend;
+        if (limited)
+            referenceBlend =
+                LimitedWeight(referenceBlend, TurnAngleDegrees(rating.predicted, reference), maxTurn);
+        blended = qnormalize(Slerp(rating.predicted, reference, referenceBlend));
+    } else {
+        blended = qnormalize(rating.predicted);
+    }
+
+    // Equal terms (and a NaN comparison) take the magnetometer.
+    const bool accelerometerBetter = rating.accError < rating.magError;
+    // (The references are named before the choice: a choice between two
+    // accessor calls compiles to a slower branch.)
+    const vec& accRef = st.AccIdentity();
+    const vec& magRef = st.MagIdentity();
+    const vec ref = accelerometerBetter ? accRef : magRef;
+    const vec meas = accelerometerBetter ? S.acc : S.mag;
+    S.q = limited ? TurnTowardReference<true>(blended, ref, meas, blend.correctionWeight, maxTurn)
+                  : TurnTowardReference(blended, ref, meas, blend.correctionWeight);
+    // A zero raw sample, or one opposite the reference only up to rounding,
+    // yields the zero quaternion: keep the blend instead.
+    if (qdot(S.q, S.q) < EPS || !qisfinite(S.q)) S.q = blended;
+
+    S.qSmoothed = Slerp(P.qSmoothed, S.q, SMOOTHING);
 }
+
+#define TOLVANE_INSTANTIATE(Store) template void RunFusionStep(Store, State&, const State&, int64_t);
+TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
+#undef TOLVANE_INSTANTIATE

@@ -30,12 +30,9 @@ struct BlendFactors {
     double correctionWeight;  // the further correction toward the better sensor
 };
 
-// The rating of the documented step, and the same with a host's settings.
+// The rating of the documented step, and the same with an object's settings.
 StepRating RateStep(const State& S, const State& P, int64_t heldGap);
 StepRating RateStep(const State& S, const State& P, int64_t heldGap, const FusionSettings& settings);
-inline StepRating RateStep(const State& S, const State& P, int64_t heldGap, DocumentedSettings) {
-    return RateStep(S, P, heldGap);
-}
 // Whether both smoothed vectors of S have a length, so that the two-vector
 // reference is a defined orientation; without it the step blends nothing
 // toward the reference (referenceBlend 0).
@@ -43,13 +40,10 @@ bool ReferenceDefined(const State& S);
 BlendFactors ComputeBlendFactors(const StepRating& rating, bool referenceDefined);
 
 // Writes S.variance, S.q and S.qSmoothed of the new record S from its
-// predecessor P, the held time gap and the current reference vectors: the
-// documented step, and the same with a host's settings.
-void RunFusionStep(State& S, const State& P, int64_t heldGap);
-void RunFusionStep(State& S, const State& P, int64_t heldGap, const FusionSettings& settings);
-inline void RunFusionStep(State& S, const State& P, int64_t heldGap, DocumentedSettings) {
-    RunFusionStep(S, P, heldGap);
-}
+// predecessor P, the held time gap and the current reference vectors of the
+// storage st (fusion/storage.h), whose look cache and settings it uses.
+template <class Store>
+void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap);
 
 // The angle in degrees of the turn from a to b along the shorter way, the one
 // Slerp takes.

@@ -1,13 +1,15 @@
 // What a host may choose about the fusion step and the smoothing windows.
 //
-// The documented algorithm is one fixed choice of these. The plain entries
-// are compiled with it as constants (DocumentedSettings), so that their code
-// and their bits are those of an estimator without settings; an estimator
-// object runs the same step with the values it holds (FusionSettings).
+// The documented algorithm is one fixed choice of these. The exported
+// globals' storage answers its settings with constants (DocumentedSettings),
+// so that the plain entries' code and bits are those of an estimator without
+// settings; an estimator object runs the same step with the values it holds
+// (FusionSettings, in its EstimatorState).
 #ifndef TOLVANE_FUSION_SETTINGS_H
 #define TOLVANE_FUSION_SETTINGS_H
 
 #include <cmath>
+#include <type_traits>
 
 #include "fusion/smoothing.h"
 
@@ -24,17 +26,24 @@ struct FusionSettings {
     int magWindow;
 };
 
-// The documented algorithm as compile-time constants.
+// The documented algorithm as compile-time constants. The window sizes are
+// types of their own, so that the smoothing picks its fixed-size form.
 struct DocumentedSettings {
     static constexpr double correctionLimit = 0.0;
     static constexpr bool accLengthTerm = true;
-    static constexpr int accWindow = ACC_WINDOW;
-    static constexpr int magWindow = MAG_WINDOW;
+    static constexpr std::integral_constant<int, ACC_WINDOW> accWindow{};
+    static constexpr std::integral_constant<int, MAG_WINDOW> magWindow{};
 };
 
 constexpr FusionSettings DOCUMENTED_SETTINGS = {DocumentedSettings::correctionLimit,
                                                 DocumentedSettings::accLengthTerm,
                                                 DocumentedSettings::accWindow, DocumentedSettings::magWindow};
+
+inline bool IsDocumented(const FusionSettings& s) {
+    return s.correctionLimit == DOCUMENTED_SETTINGS.correctionLimit &&
+           s.accLengthTerm == DOCUMENTED_SETTINGS.accLengthTerm &&
+           s.accWindow == DOCUMENTED_SETTINGS.accWindow && s.magWindow == DOCUMENTED_SETTINGS.magWindow;
+}
 
 // The correction-rate limit of the tracking preset, in degrees per second.
 constexpr double TRACKING_LIMIT_PER_SECOND = 5.7;

@@ -3,6 +3,8 @@
 // length are smoothed separately, so spread-out directions do not shorten it.
 #include "fusion/smoothing.h"
 
+#include "fusion/storage.h"
+
 FilterWindow<ACC_WINDOW> accfilter = {};
 FilterWindow<MAG_WINDOW> magfilter = {};
 
@@ -43,10 +45,16 @@ void FillWindowWeights(double* weights, int n) {
     }
 }
 
-void FillFilterWeights() {
-    FillWindowWeights(accfilter.weights, ACC_WINDOW);
-    FillWindowWeights(magfilter.weights, MAG_WINDOW);
+// The windows of the sizes the storage's settings choose.
+template <class Store>
+void FillFilterWeights(Store st) {
+    FillWindowWeights(st.accfilter().weights, st.settings().accWindow);
+    FillWindowWeights(st.magfilter().weights, st.settings().magWindow);
 }
+
+#define TOLVANE_INSTANTIATE(Store) template void FillFilterWeights(Store);
+TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
+#undef TOLVANE_INSTANTIATE
 
 vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
     return WindowUpdate(samples, weights, count, n, v);

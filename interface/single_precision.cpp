@@ -1,9 +1,11 @@
 // Single-precision forms of the update step and the history readout: widen,
 // forward to the double-precision core, narrow.
+#include "fusion/storage.h"
 #include "math/vector_math.h"
 
-quatf Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
-    return qnarrow(o0Update(vwiden(acc), vwiden(gyr), vwiden(mag), timeGap));
+template <class Store>
+quatf Update_f(Store st, vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
+    return qnarrow(o0Update(st, vwiden(acc), vwiden(gyr), vwiden(mag), timeGap));
 }
 
 static Statef Narrow(const State& s) {
@@ -21,8 +23,43 @@ static Statef Narrow(const State& s) {
     return r;
 }
 
-Statef GetLastState_f() { return Narrow(*state); }
-Statef GetSecondLastState_f() { return Narrow(*last); }
-vecf GetAccOld_f() { return vnarrow(AccOld); }
-vecf GetGyrOld_f() { return vnarrow(GyrOld); }
-vecf GetMagOld_f() { return vnarrow(MagOld); }
+template <class Store>
+Statef GetLastState_f(Store st) {
+    return Narrow(*st.state());
+}
+template <class Store>
+Statef GetSecondLastState_f(Store st) {
+    return Narrow(*st.last());
+}
+template <class Store>
+vecf GetAccOld_f(Store st) {
+    return vnarrow(st.AccOld());
+}
+template <class Store>
+vecf GetGyrOld_f(Store st) {
+    return vnarrow(st.GyrOld());
+}
+template <class Store>
+vecf GetMagOld_f(Store st) {
+    return vnarrow(st.MagOld());
+}
+
+#define TOLVANE_INSTANTIATE(Store)                             \
+    template quatf Update_f(Store, vecf, vecf, vecf, int64_t); \
+    template Statef GetLastState_f(Store);                     \
+    template Statef GetSecondLastState_f(Store);               \
+    template vecf GetAccOld_f(Store);                          \
+    template vecf GetGyrOld_f(Store);                          \
+    template vecf GetMagOld_f(Store);
+TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
+#undef TOLVANE_INSTANTIATE
+
+// The plain entries: the estimator of the exported globals.
+quatf Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
+    return Update_f(GlobalStorage{}, acc, gyr, mag, timeGap);
+}
+Statef GetLastState_f() { return GetLastState_f(GlobalStorage{}); }
+Statef GetSecondLastState_f() { return GetSecondLastState_f(GlobalStorage{}); }
+vecf GetAccOld_f() { return GetAccOld_f(GlobalStorage{}); }
+vecf GetGyrOld_f() { return GetGyrOld_f(GlobalStorage{}); }
+vecf GetMagOld_f() { return GetMagOld_f(GlobalStorage{}); }

@@ -8,7 +8,10 @@
 # difference is split by function (self cost, callees not included), for the
 # library and for the math library.
 #
-# Usage: scripts/callgrind.sh [BUILD_DIR]   (default: build-bench)
+# Usage: scripts/callgrind.sh [BUILD_DIR [MODE]]   (default: build-bench plain)
+#   MODE is the driver's: plain (the plain entries), object (one estimator
+#   object), two-objects (two objects taking turns) or tracking (one object
+#   with the tracking preset).
 # Environment: TOLVANE_BENCH_RECORDING selects another CSV recording;
 #              TOLVANE_IPU_LIMIT (default 4200) is the reported target;
 #              TOLVANE_CALLGRIND is the command that runs a program under
@@ -19,6 +22,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 build=${1:-$TOLVANE_ROOT/build-bench}
+mode=${2:-plain}
 driver=$build/bench/tolvane-bench-driver
 limit=${TOLVANE_IPU_LIMIT:-4200}
 read -r -a callgrind <<<"${TOLVANE_CALLGRIND:-valgrind --tool=callgrind}"
@@ -32,7 +36,7 @@ trap 'rm -rf "$work"' EXIT
 n=$("${run[@]}" "$driver" --count)
 for count in 0 "$n"; do
     "${callgrind[@]}" --callgrind-out-file="$work/cg.$count" \
-        "$driver" "$count" >"$work/out.$count" 2>"$work/log.$count" || {
+        "$driver" "$count" "$mode" >"$work/out.$count" 2>"$work/log.$count" || {
         cat "$work/out.$count" "$work/log.$count" >&2
         echo "driver failed under callgrind with $count updates" >&2
         exit 1
@@ -89,14 +93,14 @@ awk -F'\t' -v n="$n" -v t0="$t0" -v t1="$t1" -v limit="$limit" -v q="'" '
             if (p[1] ~ /\/libm[.-]/) {
                 sub(q "[0-9]+$", "", f); sub(/@.*/, "", f); sub(/^__(ieee754_)?/, "", f); sub(/_(fma|finite|compat)$/, "", f)
                 libm[f] += diff[k]; m += diff[k]
-            } else if (p[1] ~ /\/libTolvane[.]/) {
+            } else if (p[1] ~ /\/lib(Tolvane|tolvane_estimator)[.]/) {
                 sub(q "[0-9]+$", "", f); sub(/^\(anonymous namespace\)::/, "", f); sub(/\(.*/, "", f); sub(/^[^ ]* /, "", f)
                 lib[f] += diff[k]; l += diff[k]
             }
         }
         printf "0\t\taccepted updates counted: %d\n", n
         printf "1\t\tinstructions per accepted update: %.0f (target %d: %s)\n", per, limit, (per <= limit ? "met" : "NOT met")
-        printf "2\t\t  in the library (libTolvane): %.0f\n", l / n
+        printf "2\t\t  in the libraries (libTolvane, libtolvane_estimator): %.0f\n", l / n
         for (f in lib) if (lib[f] / n >= 1) printf "3\t%09d\t    %-26s %6.0f\n", lib[f] / n, f, lib[f] / n
         printf "4\t\t  in the math library (libm): %.0f (%.1f%%)\n", m / n, (per > 0 ? 100 * m / n / per : 0)
         for (f in libm) if (libm[f] / n >= 1) printf "5\t%09d\t    %-26s %6.0f\n", libm[f] / n, f, libm[f] / n

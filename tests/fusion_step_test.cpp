@@ -2,6 +2,7 @@
 // its behaviour at exact rest and with missing readings.
 #include "fusion/fusion_step.h"
 
+#include "fusion/storage.h"
 #include "test_support.h"
 
 namespace {
@@ -155,10 +156,10 @@ State FreshStep(State S, const State& P, int64_t heldGap) {
     AccIdentity = {1, 2, 3};
     MagIdentity = {-3, 1, 2};
     State other = S;
-    RunFusionStep(other, P, heldGap);
+    RunFusionStep(GlobalStorage{}, other, P, heldGap);
     AccIdentity = acc;
     MagIdentity = mag;
-    RunFusionStep(S, P, heldGap);
+    RunFusionStep(GlobalStorage{}, S, P, heldGap);
     return S;
 }
 
@@ -224,7 +225,7 @@ TEST_F(FusionStep, EachStepIntegratesTheHeldGap) {
                  {0.6, 0.8 * std::cos(a), 0.1}, gaps[i]);
         if (gaps[i] > 0 && statesNum >= 2) {
             State expected = GetLastState();
-            RunFusionStep(expected, GetSecondLastState(), held);
+            RunFusionStep(GlobalStorage{}, expected, GetSecondLastState(), held);
             EXPECT_TRUE(SameBytes(expected, GetLastState())) << i;
         }
         held = gaps[i];
@@ -255,7 +256,7 @@ TEST_F(FusionStep, CorrectionFollowsTheBetterSensor) {
         S.magFiltered = P.magFiltered = {0, 0, c.magLength};
         S.acc = c.acc;
         S.mag = c.mag;
-        RunFusionStep(S, P, 10);
+        RunFusionStep(GlobalStorage{}, S, P, 10);
         EXPECT_EQ(std::fabs(S.q.w) < 0.1, c.halfTurn) << c.magLength << " " << c.acc.y << " " << c.mag.z;
         EXPECT_NEAR(qdot(S.q, S.q), 1, 1e-12);
     }

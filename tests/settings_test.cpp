@@ -2,11 +2,12 @@
 // what it should and nothing else, and the documented values change nothing.
 #include "fusion/settings.h"
 
+#include <memory>
 #include <vector>
 
 #include "fusion/fusion_step.h"
-#include "fusion/intake.h"
 #include "fusion/reference_orientation.h"
+#include "fusion/storage.h"
 #include "test_support.h"
 
 namespace {
@@ -29,31 +30,41 @@ void Sample(int i, vec* acc, vec* gyr, vec* mag) {
 }
 
 // Every returned orientation and the newest record after every call, from
-// a fresh library.
+// a fresh estimator.
 struct Records {
     std::vector<quat> returned;
     std::vector<State> records;
 };
 
-template <typename Update>
-Records Replay(Update update) {
-    ResetLibrary();
+template <class Store>
+Records Replay(Store st) {
     Records r;
     for (int i = 0; i < SAMPLES; ++i) {
         vec acc, gyr, mag;
         Sample(i, &acc, &gyr, &mag);
-        r.returned.push_back(update(acc, gyr, mag, GAP));
-        r.records.push_back(GetLastState());
+        r.returned.push_back(o0Update(st, acc, gyr, mag, GAP));
+        r.records.push_back(GetLastState(st));
     }
     return r;
 }
 
-Records Documented() { return Replay(o0Update); }
-
-Records With(const FusionSettings& s) {
-    return Replay(
-        [&s](vec acc, vec gyr, vec mag, int64_t gap) { return UpdateWithSettings(s, acc, gyr, mag, gap); });
+// The plain entries' estimator, fresh.
+Records Documented() {
+    ResetLibrary();
+    return Replay(GlobalStorage{});
 }
+
+// An estimator object's storage, fresh, with settings.
+struct Object {
+    std::unique_ptr<EstimatorState> state{new EstimatorState};
+    explicit Object(const FusionSettings& s) {
+        ResetEstimatorState(*state);
+        EXPECT_TRUE(SetEstimatorSettings(*state, s));
+    }
+    ObjectStorage storage() const { return {state.get()}; }
+};
+
+Records With(const FusionSettings& s) { return Replay(Object(s).storage()); }
 
 FusionSettings Changed(void (*change)(FusionSettings&)) {
     FusionSettings s = DOCUMENTED_SETTINGS;
@@ -69,12 +80,10 @@ std::string RunBytes(const Records& r) {
 }
 
 TEST_F(Settings, DocumentedValuesAndAnUnreachedLimitGiveTheDocumentedBits) {
-    // The run and then the globals it leaves, in that order.
-    auto bytes = [](const Records& r) { return RunBytes(r) + GlobalsSnapshot(); };
-    const std::string documented = bytes(Documented());
-    EXPECT_TRUE(bytes(With(DOCUMENTED_SETTINGS)) == documented);
+    const std::string documented = RunBytes(Documented());
+    EXPECT_TRUE(RunBytes(With(DOCUMENTED_SETTINGS)) == documented);
     const FusionSettings unreached = Changed([](FusionSettings& s) { s.correctionLimit = 1e300; });
-    EXPECT_TRUE(bytes(With(unreached)) == documented);
+    EXPECT_TRUE(RunBytes(With(unreached)) == documented);
 }
 
 // Which smoothed vectors a setting leaves as documented, and which it makes
@@ -169,6 +178,54 @@ TEST_F(Settings, TheLimitBoundsEachStepsTurnTowardTheReferences) {
     const double bound = 2 * limit * GAP;
     EXPECT_LE(largestTurn(With(limited), limited), bound * (1 + 1e-9));
     EXPECT_GT(largestTurn(Documented(), DOCUMENTED_SETTINGS), 10 * bound);
+}
+
+// Settings change between updates: a window whose size changes starts
+// empty with the weights of its new size and passes samples through until it
+// is full again; the other window, and every setting that is no size, leave
+// the state alone. Invalid settings change nothing.
+TEST_F(Settings, ChangingAWindowsSizeEmptiesThatWindowOnly) {
+    Object object(DOCUMENTED_SETTINGS);
+    EstimatorState& s = *object.state;
+    vec acc, gyr, mag;
+    for (int i = 0; i < 30; ++i) {
+        Sample(i, &acc, &gyr, &mag);
+        o0Update(object.storage(), acc, gyr, mag, GAP);
+    }
+    const FilterWindow<ACC_WINDOW> accBefore = s.accWindow;
+    const EstimatorState before = s;
+
+    FusionSettings invalid = DOCUMENTED_SETTINGS;
+    invalid.magWindow = 0;
+    EXPECT_FALSE(SetEstimatorSettings(s, invalid));
+    EXPECT_TRUE(SameBytes(s, before));
+    FusionSettings limitOnly = DOCUMENTED_SETTINGS;
+    limitOnly.correctionLimit = 0.01;
+    limitOnly.accLengthTerm = false;
+    ASSERT_TRUE(SetEstimatorSettings(s, limitOnly));
+    EXPECT_TRUE(SameBytes(s.records, before.records) && SameBytes(s.accWindow, before.accWindow) &&
+                SameBytes(s.magWindow, before.magWindow));
+
+    FusionSettings threeSamples = limitOnly;
+    threeSamples.magWindow = 3;
+    ASSERT_TRUE(SetEstimatorSettings(s, threeSamples));
+    EXPECT_TRUE(SameBytes(s.accWindow, accBefore));
+    EXPECT_EQ(s.magWindow.count, 0);
+    double weights[MAG_WINDOW] = {};
+    InitIntegration(weights, 3);
+    EXPECT_TRUE(SameBytes(s.magWindow.weights, weights));
+    vec samples[MAG_WINDOW] = {};
+    EXPECT_TRUE(SameBytes(s.magWindow.samples, samples));
+
+    int count = 0;
+    for (int i = 30; i < 40; ++i) {
+        Sample(i, &acc, &gyr, &mag);
+        o0Update(object.storage(), acc, gyr, mag, GAP);
+        const State newest = GetLastState(object.storage());
+        const vec expected = FilterUpdate(samples, weights, &count, 3, newest.mag);
+        ASSERT_TRUE(SameBytes(newest.magFiltered, expected)) << i;
+        ASSERT_EQ(SameBytes(newest.magFiltered, newest.mag), i < 32) << i;  // two pass through
+    }
 }
 
 TEST(SettingsRules, LimitedWeight) {

@@ -1,11 +1,8 @@
-// Tolvane estimators in C++: an object that owns one estimator state and
-// makes every call on it under the process-wide lock. Objects may be used
-// from any thread; each call swaps the object's state in only when another
-// estimator used the library last. Link with -ltolvane_estimator -lTolvane.
+// Tolvane estimators in C++: an object that owns one estimator state. Objects
+// may be used from any thread. Link with -ltolvane_estimator.
 #ifndef TOLVANE_ESTIMATOR_HPP
 #define TOLVANE_ESTIMATOR_HPP
 
-#include "tolvane/tolvane.hpp"
 #include "tolvane/tolvane_estimator.h"
 
 namespace tolvane {
@@ -29,50 +26,62 @@ public:
     }
     bool valid() const { return e_ != nullptr; }
 
-    // Runs f() with this estimator's state live, under the lock, and returns
-    // its result: for several library calls that belong together.
-    template <typename F>
-    auto Call(F&& f) {
-        const Active active(e_);
-        return f();
-    }
-
-    quat Update(vec acc, vec gyr, vec mag, int64_t timeGap) {
-        return Call([&] { return ::Update(acc, gyr, mag, timeGap); });
-    }
+    quat Update(vec acc, vec gyr, vec mag, int64_t timeGap) { return TVE_Update(e_, acc, gyr, mag, timeGap); }
     quatf Update_f(vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
-        return Call([&] { return ::Update_f(acc, gyr, mag, timeGap); });
+        return TVE_Update_f(e_, acc, gyr, mag, timeGap);
     }
-    void SetIdentity() { Call(::SetIdentity); }
-    void SetIdentityAccordingToRecords() { Call(::SetIdentityAccordingToRecords); }
-    void SetAccIdentity(vec v) {
-        Call([&] { ::SetAccIdentity(v); });
+    void SetIdentity() { TVE_SetIdentity(e_); }
+    void SetIdentityAccordingToRecords() { TVE_SetIdentityAccordingToRecords(e_); }
+    void SetAccIdentity(vec v) { TVE_SetAccIdentity(e_, v); }
+    void SetMagIdentity(vec v) { TVE_SetMagIdentity(e_, v); }
+    vec GetAccIdentity() { return TVE_GetAccIdentity(e_); }
+    vec GetMagIdentity() { return TVE_GetMagIdentity(e_); }
+    State GetLastState() { return TVE_GetLastState(e_); }
+    State GetSecondLastState() { return TVE_GetSecondLastState(e_); }
+    Statef GetLastState_f() { return TVE_GetLastState_f(e_); }
+    Statef GetSecondLastState_f() { return TVE_GetSecondLastState_f(e_); }
+    vec GetAccOld() { return TVE_GetAccOld(e_); }
+    vec GetGyrOld() { return TVE_GetGyrOld(e_); }
+    vec GetMagOld() { return TVE_GetMagOld(e_); }
+    int RecordCount() const { return TVE_RecordCount(e_); }
+    // The settings of the object's fusion step (tolvane_estimator.h): TVE_OK,
+    // or the TVE_ERROR_ result and nothing changed.
+    int SetSettings(const TVE_Settings& s) { return TVE_SetSettings(e_, &s); }
+    TVE_Settings GetSettings() const {
+        TVE_Settings s = EmptySettings();
+        TVE_GetSettings(e_, &s);
+        return s;
     }
-    void SetMagIdentity(vec v) {
-        Call([&] { ::SetMagIdentity(v); });
+    // The tracking preset, for a host whose time gap counts ticksPerSecond
+    // ticks in a second (1e6 for microseconds).
+    int SetTracking(double ticksPerSecond) {
+        TVE_Settings s = EmptySettings();
+        const int r = TVE_TrackingSettings(&s, ticksPerSecond);
+        return r == TVE_OK ? SetSettings(s) : r;
     }
-    vec GetAccIdentity() { return Call(::GetAccIdentity); }
-    vec GetMagIdentity() { return Call(::GetMagIdentity); }
-    State GetLastState() { return Call(::GetLastState); }
-    State GetSecondLastState() { return Call(::GetSecondLastState); }
-    Statef GetLastState_f() { return Call(::GetLastState_f); }
-    Statef GetSecondLastState_f() { return Call(::GetSecondLastState_f); }
-    vec GetAccOld() { return Call(::GetAccOld); }
-    vec GetGyrOld() { return Call(::GetGyrOld); }
-    vec GetMagOld() { return Call(::GetMagOld); }
+    // The documented settings and the tracking preset as values (the
+    // preset: the documented settings when ticksPerSecond is not a finite
+    // number above 0).
+    static TVE_Settings DocumentedSettings() {
+        TVE_Settings s = EmptySettings();
+        TVE_DocumentedSettings(&s);
+        return s;
+    }
+    static TVE_Settings TrackingSettings(double ticksPerSecond) {
+        TVE_Settings s = DocumentedSettings();
+        TVE_TrackingSettings(&s, ticksPerSecond);
+        return s;
+    }
     // Back to the state of a freshly loaded library.
     void Reset() { TVE_Reset(e_); }
+    TVE_Estimator* handle() const { return e_; }
 
 private:
-    struct Active {
-        explicit Active(TVE_Estimator* e) {
-            TVE_Lock();
-            TVE_Activate(e);
-        }
-        ~Active() { TVE_Unlock(); }
-        Active(const Active&) = delete;
-        Active& operator=(const Active&) = delete;
-    };
+    static TVE_Settings EmptySettings() {
+        TVE_Settings s = {};
+        s.size = TVE_SETTINGS_SIZE;
+        return s;
+    }
 
     TVE_Estimator* e_;
 };

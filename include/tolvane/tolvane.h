@@ -1,7 +1,8 @@
 /* Tolvane: nine-axis orientation estimation, C interface.
  *
  * The C-linkage entry points a host binds by name (Unity P/Invoke, an NDK
- * app, plain C) and the single-precision records they exchange. Every call
+ * app, plain C), the single-precision records they exchange, and the
+ * double-precision quaternion and history record. Every call
  * must come from one thread at a time; the library holds one estimator in
  * global data and needs no initialisation.
  *
@@ -45,6 +46,26 @@ typedef struct quatf {
     float x, y, z, w; /* w is the scalar part */
 } quatf;
 
+typedef struct quat {
+    double x, y, z, w; /* w is the scalar part; the identity is (0, 0, 0, 1) */
+} quat;
+
+/* One history record. The pipeline runs one sample behind the host: the
+ * record built by a call holds the previous call's accelerometer and
+ * magnetometer samples and the mean of the previous and current angular rate. */
+typedef struct State {
+    int64_t reserved0;
+    vec acc;         /* raw accelerometer sample */
+    vec accFiltered; /* smoothed accelerometer vector */
+    double reserved1;
+    vec gyr;         /* mean angular rate over the step */
+    vec mag;         /* raw magnetometer sample */
+    vec magFiltered; /* smoothed magnetometer vector */
+    quat q;          /* fused orientation: sensor frame to reference frame */
+    quat qSmoothed;  /* smoothed orientation */
+    double variance; /* uncertainty of q */
+} State;
+
 /* Single-precision copy of one history record. Bytes 108..111 are padding. */
 typedef struct Statef {
     int64_t reserved0;
@@ -62,6 +83,17 @@ typedef struct Statef {
 TOLVANE_STATIC_ASSERT(sizeof(vec) == 24, "vec is three doubles");
 TOLVANE_STATIC_ASSERT(sizeof(vecf) == 12, "vecf is three floats");
 TOLVANE_STATIC_ASSERT(sizeof(quatf) == 16, "quatf is four floats");
+TOLVANE_STATIC_ASSERT(sizeof(quat) == 32, "quat is four doubles");
+TOLVANE_STATIC_ASSERT(sizeof(State) == 208, "State is 26 eight-byte words");
+TOLVANE_STATIC_ASSERT(offsetof(State, acc) == 8, "State.acc");
+TOLVANE_STATIC_ASSERT(offsetof(State, accFiltered) == 32, "State.accFiltered");
+TOLVANE_STATIC_ASSERT(offsetof(State, reserved1) == 56, "State.reserved1");
+TOLVANE_STATIC_ASSERT(offsetof(State, gyr) == 64, "State.gyr");
+TOLVANE_STATIC_ASSERT(offsetof(State, mag) == 88, "State.mag");
+TOLVANE_STATIC_ASSERT(offsetof(State, magFiltered) == 112, "State.magFiltered");
+TOLVANE_STATIC_ASSERT(offsetof(State, q) == 136, "State.q");
+TOLVANE_STATIC_ASSERT(offsetof(State, qSmoothed) == 168, "State.qSmoothed");
+TOLVANE_STATIC_ASSERT(offsetof(State, variance) == 200, "State.variance");
 TOLVANE_STATIC_ASSERT(sizeof(Statef) == 112, "Statef is 108 bytes of members plus padding");
 TOLVANE_STATIC_ASSERT(offsetof(Statef, acc) == 8, "Statef.acc");
 TOLVANE_STATIC_ASSERT(offsetof(Statef, accFiltered) == 20, "Statef.accFiltered");

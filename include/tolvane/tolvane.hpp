@@ -1,6 +1,6 @@
 // Tolvane: nine-axis orientation estimation, C++ interface.
 //
-// The double-precision types, the exported functions with ordinary C++
+// The smoothing window's type, the exported functions with ordinary C++
 // linkage (global scope: the mangled names are what a host binds) and the
 // exported globals. Includes the C interface as well.
 #ifndef TOLVANE_TOLVANE_HPP
@@ -11,26 +11,6 @@
 
 #include "tolvane/tolvane.h"
 
-struct quat {
-    double x, y, z, w;  // w is the scalar part; the identity is (0, 0, 0, 1)
-};
-
-// One history record. The pipeline runs one sample behind the host: the record
-// built by a call holds the previous call's accelerometer and magnetometer
-// samples and the mean of the previous and current angular rate.
-struct State {
-    int64_t reserved0;
-    vec acc;          // raw accelerometer sample
-    vec accFiltered;  // smoothed accelerometer vector
-    double reserved1;
-    vec gyr;          // mean angular rate over the step
-    vec mag;          // raw magnetometer sample
-    vec magFiltered;  // smoothed magnetometer vector
-    quat q;           // fused orientation: sensor frame to reference frame
-    quat qSmoothed;   // smoothed orientation
-    double variance;  // uncertainty of q
-};
-
 // Smoothing window of N slots: fixed per-slot weights, the last sample written
 // to each slot, and the running sample counter.
 template <int N>
@@ -40,17 +20,6 @@ struct FilterWindow {
     int32_t count;
 };
 
-static_assert(sizeof(quat) == 32, "quat is four doubles");
-static_assert(sizeof(State) == 208, "State is 26 eight-byte words");
-static_assert(offsetof(State, acc) == 8, "State.acc");
-static_assert(offsetof(State, accFiltered) == 32, "State.accFiltered");
-static_assert(offsetof(State, reserved1) == 56, "State.reserved1");
-static_assert(offsetof(State, gyr) == 64, "State.gyr");
-static_assert(offsetof(State, mag) == 88, "State.mag");
-static_assert(offsetof(State, magFiltered) == 112, "State.magFiltered");
-static_assert(offsetof(State, q) == 136, "State.q");
-static_assert(offsetof(State, qSmoothed) == 168, "State.qSmoothed");
-static_assert(offsetof(State, variance) == 200, "State.variance");
 static_assert(sizeof(FilterWindow<5>) == 168, "accelerometer window");
 static_assert(offsetof(FilterWindow<5>, samples) == 40, "accelerometer window samples");
 static_assert(offsetof(FilterWindow<5>, count) == 160, "accelerometer window count");

@@ -1,19 +1,27 @@
-/* Tolvane estimators: several independent estimator states in one process,
- * and the one lock that serialises every use of the library.
+/* Tolvane estimator objects: independent estimators in one process.
  *
- * libTolvane.so holds one estimator in its global data. An estimator object
- * keeps a whole copy of that state; activating it swaps its copy in, and
- * swaps out the copy of the estimator that was active. One call through an
- * estimator, from any thread:
+ * Each object owns its whole estimator state (history, held samples,
+ * smoothing windows, references); the plain TV_ entries of libTolvane.so are
+ * a separate default estimator that no object call ever touches, and this
+ * library does not use libTolvane.so at all. Every entry takes the object
+ * first and otherwise the parameters and result of the library entry of the
+ * same name without TVE_ (TVE_Update_f and TV_Update_f / Update_f,
+ * TVE_GetLastState_f and GetLastState_f, ...), and gives the same bits.
  *
- *     TVE_Lock();
- *     TVE_Activate(e);
- *     q = TV_Update_f(acc, gyr, mag, gap);   (or any other library call)
- *     TVE_Unlock();
+ *     TVE_Estimator* e = TVE_Create();
+ *     quatf q = TVE_Update_f(e, acc, gyr, mag, gap);
+ *     TVE_Destroy(e);
  *
- * Every binding in the process (C, C++, Python, C#, Java) takes the same
- * lock, so they may share the library. Link with -ltolvane_estimator
- * -lTolvane.
+ * Threads: an object may be used from any thread; calls on one object are
+ * serialised by that object's own lock (priority-inheriting on Linux, a plain
+ * mutex on Android), and calls on different objects run in parallel. A fork()
+ * waits for calls in progress, and the child can use every object.
+ *
+ * Handles: an entry given a destroyed or unknown handle (or NULL) changes
+ * nothing; it returns all-zero values (the zero quaternion, a record of zeros)
+ * and TVE_RecordCount returns -1. Destroying twice is harmless.
+ *
+ * Link with -ltolvane_estimator.
  */
 #ifndef TOLVANE_TOLVANE_ESTIMATOR_H
 #define TOLVANE_TOLVANE_ESTIMATOR_H
@@ -29,22 +37,87 @@ typedef struct TVE_Estimator TVE_Estimator;
 /* A new estimator holding the state of a freshly loaded library; NULL when
  * out of memory. */
 TOLVANE_API TVE_Estimator* TVE_Create(void);
-/* Frees e; NULL is allowed. Destroying the active estimator leaves none
- * active (the library's globals keep its last state until the next
- * activation overwrites them). */
+/* Frees e. NULL, a destroyed or an unknown handle is ignored. */
 TOLVANE_API void TVE_Destroy(TVE_Estimator* e);
-/* Makes e's state the library's live state: the live state is saved into the
- * estimator that was active, and e's is restored. Nothing is copied when e is
- * active already. Call it with the lock held. TVE_Activate(NULL) saves the
- * live state into the active estimator and leaves none active. */
-TOLVANE_API void TVE_Activate(TVE_Estimator* e);
-/* Puts e back to the state of a freshly loaded library (the live state too,
- * when e is active). */
+/* Puts e back to the state of a freshly loaded library; its settings stay. */
 TOLVANE_API void TVE_Reset(TVE_Estimator* e);
-/* The process-wide lock, recursive: held around an activation and the library
- * calls that follow it. */
-TOLVANE_API void TVE_Lock(void);
-TOLVANE_API void TVE_Unlock(void);
+/* The number of history records (0..200); an update that was accepted raises
+ * it until the ring is full. -1 for a handle that is not live. */
+TOLVANE_API int TVE_RecordCount(const TVE_Estimator* e);
+
+/* Single precision. */
+TOLVANE_API quatf TVE_Update_f(TVE_Estimator* e, vecf acc, vecf gyr, vecf mag, int64_t timeGap);
+TOLVANE_API Statef TVE_GetLastState_f(TVE_Estimator* e);
+TOLVANE_API Statef TVE_GetSecondLastState_f(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetAccOld_f(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetGyrOld_f(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetMagOld_f(TVE_Estimator* e);
+TOLVANE_API void TVE_SetIdentity(TVE_Estimator* e);
+TOLVANE_API void TVE_SetIdentityAccordingToRecords(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetAccIdentity_f(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetMagIdentity_f(TVE_Estimator* e);
+TOLVANE_API void TVE_SetAccIdentity_f(TVE_Estimator* e, vecf v);
+TOLVANE_API void TVE_SetMagIdentity_f(TVE_Estimator* e, vecf v);
+/* Double precision. */
+TOLVANE_API void TVE_SetAccIdentity(TVE_Estimator* e, vec v);
+TOLVANE_API void TVE_SetMagIdentity(TVE_Estimator* e, vec v);
+TOLVANE_API vec TVE_GetAccIdentity(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetMagIdentity(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetAccOld(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetGyrOld(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetMagOld(TVE_Estimator* e);
+TOLVANE_API quat TVE_Update(TVE_Estimator* e, vec acc, vec gyr, vec mag, int64_t timeGap);
+TOLVANE_API State TVE_GetLastState(TVE_Estimator* e);
+TOLVANE_API State TVE_GetSecondLastState(TVE_Estimator* e);
+
+/* Settings of an object's fusion step. A new object runs the documented
+ * algorithm, bit for bit as the plain entries; these settings change it.
+ *
+ * The caller sets size to sizeof(TVE_Settings) (TVE_SETTINGS_SIZE). The
+ * entries that fill a TVE_Settings write the fields this version knows and set
+ * size to TVE_SETTINGS_SIZE; TVE_SetSettings takes only that size. Settings
+ * may be changed between updates; TVE_Reset keeps them. */
+typedef struct TVE_Settings {
+    uint32_t size; /* sizeof(TVE_Settings) */
+    int32_t
+        accLengthTerm; /* 1: the accelerometer's length is rated (documented); 0: left out; no other value */
+    /* Degrees per unit of the time gap by which a step may turn toward the
+     * references, in the blend and again in the correction; 0: no limit
+     * (documented). A finite number >= 0. */
+    double correctionLimit;
+    /* Samples in each smoothing window: 1..5 for the accelerometer
+     * (documented 5), 1..10 for the magnetometer (documented 10). A window of
+     * one sample passes the newest sample through unchanged. Changing a size
+     * empties that window: it passes samples through until it holds that
+     * many again. */
+    int32_t accWindow;
+    int32_t magWindow;
+} TVE_Settings;
+#define TVE_SETTINGS_SIZE 24u
+TOLVANE_STATIC_ASSERT(sizeof(TVE_Settings) == TVE_SETTINGS_SIZE, "TVE_Settings is 24 bytes");
+TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, accLengthTerm) == 4, "TVE_Settings.accLengthTerm");
+TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, correctionLimit) == 8, "TVE_Settings.correctionLimit");
+TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, accWindow) == 16, "TVE_Settings.accWindow");
+TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, magWindow) == 20, "TVE_Settings.magWindow");
+
+/* Results of the settings entries. */
+#define TVE_OK 0
+#define TVE_ERROR_HANDLE (-1) /* not a live handle: nothing changed */
+#define TVE_ERROR_SIZE (-2)   /* NULL settings or a size this version does not take */
+#define TVE_ERROR_VALUE (-3)  /* a field out of its range: nothing changed */
+
+/* Gives e the settings s. */
+TOLVANE_API int TVE_SetSettings(TVE_Estimator* e, const TVE_Settings* s);
+/* Writes e's settings into out. */
+TOLVANE_API int TVE_GetSettings(TVE_Estimator* e, TVE_Settings* out);
+/* Writes the documented settings into out. */
+TOLVANE_API int TVE_DocumentedSettings(TVE_Settings* out);
+/* Writes the "tracking" preset into out: the correction limited to 5.7
+ * degrees per second, the accelerometer's length left out of its rating and a
+ * magnetometer window of one sample. The library does not know the unit of
+ * the time gap: ticksPerSecond is the host's (1e6 for microseconds; a finite
+ * number > 0, else TVE_ERROR_VALUE). */
+TOLVANE_API int TVE_TrackingSettings(TVE_Settings* out, double ticksPerSecond);
 
 #ifdef __cplusplus
 }

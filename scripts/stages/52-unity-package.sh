@@ -31,7 +31,7 @@ done
 bash "$TOLVANE_ROOT/tests/surface/check_exported_surface.sh" "$plugins/libTolvane.so" \
     "$TOLVANE_ROOT/interface/exports.def" aarch64-linux-gnu-readelf
 bash "$TOLVANE_ROOT/tests/surface/check_exported_surface.sh" "$plugins/libtolvane_estimator.so" \
-    "$TOLVANE_ROOT/bindings/estimator/exported_symbols.txt" aarch64-linux-gnu-readelf
+    "$TOLVANE_ROOT/interface/estimator_exports.def" aarch64-linux-gnu-readelf
 
 stubs=("$TOLVANE_ROOT/bindings/csharp/tests/UnityEngineStub.cs"
     "$TOLVANE_ROOT/bindings/unity/tests/UnityEngineBehaviourStub.cs")

@@ -1,9 +1,13 @@
-/* Plain C client of the installed library: feeds a device at rest in the
- * reference pose through the C entry points and checks what comes back. */
+/* Plain C client of the installed libraries: feeds a device at rest in the
+ * reference pose through the C entry points and checks what comes back, then
+ * does the same on estimator objects in double precision, and finds a
+ * gyroscope bias with the header-only finder. */
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <tolvane/gyro_bias.h>
 #include <tolvane/tolvane.h>
+#include <tolvane/tolvane_estimator.h>
 
 static int failures = 0;
 
@@ -44,5 +48,35 @@ int main(void) {
     check(got.x == 0.0f && got.y == 0.0f && got.z == -1.0f, "accelerometer reference round trip");
 
     printf("q = %.9g %.9g %.9g %.9g\nvariance = %.9g\n", q.x, q.y, q.z, q.w, s.variance);
+
+    {
+        /* Two objects in double precision: feeding one leaves the other fresh,
+         * and a destroyed handle is refused. */
+        TVE_Estimator* moving = TVE_Create();
+        TVE_Estimator* idle = TVE_Create();
+        const vec accD = {0.0, -9.8, 0.0}, gyrD = {0.0, 0.0, 0.0}, magD = {magRef.x, magRef.y, magRef.z};
+        const vec gyrBias = {0.25, -0.125, 0.5};
+        TolvaneBiasFinder finder;
+        quat qd = {0.0, 0.0, 0.0, 0.0};
+        State last;
+        int i;
+        check(moving != NULL && idle != NULL, "two estimator objects");
+        TolvaneBiasFinderInit(&finder, 1.0);
+        for (i = 0; i < 200; ++i) {
+            qd = TVE_Update(moving, accD, gyrD, magD, 10);
+            TolvaneBiasFinderAdd(&finder, accD, gyrBias, magD, 0.01);
+        }
+        last = TVE_GetLastState(moving);
+        check(memcmp(&last.q, &qd, sizeof qd) == 0,
+              "an object's newest record holds the returned orientation");
+        check(TVE_RecordCount(moving) == 200 && TVE_RecordCount(idle) == 0,
+              "each object counts its own records");
+        check(finder.found && finder.bias.x == 0.25 && finder.bias.z == 0.5,
+              "the finder takes the bias at rest");
+        TVE_Destroy(moving);
+        check(TVE_RecordCount(moving) == -1, "a destroyed handle is refused");
+        TVE_Destroy(idle);
+        printf("object q = %.17g %.17g %.17g %.17g\n", qd.x, qd.y, qd.z, qd.w);
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -27,11 +27,15 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # Exactly the library, the public headers and the package files.
 expected=$(sort <<LIST
 $includedir/tolvane/estimator.hpp
+$includedir/tolvane/gyro_bias.h
+$includedir/tolvane/gyro_bias.hpp
 $includedir/tolvane/tolvane.h
 $includedir/tolvane/tolvane.hpp
 $includedir/tolvane/tolvane_estimator.h
 $libdir/libTolvane.so
 $libdir/libtolvane_estimator.so
+$libdir/libtolvane_estimator.so.2
+$libdir/libtolvane_estimator.so.2.0.0
 $libdir/cmake/Tolvane/TolvaneConfig.cmake
 $libdir/cmake/Tolvane/TolvaneConfigVersion.cmake
 $libdir/cmake/Tolvane/TolvaneTargets-release.cmake
@@ -49,35 +53,40 @@ if grep -rlI -e "$source_root/" -e "$build/" "$prefix" >&2; then
     fail "installed files refer to the source or build tree"
 fi
 
-# The C header alone, as C99 without the C library's headers around it (glibc
-# supplies a _Static_assert of its own even in C99 mode; other C libraries do not).
+# The C headers alone, as C99 without the C library's headers around them
+# (glibc supplies a _Static_assert of its own even in C99 mode; other C
+# libraries do not).
 strict="-Wall -Wextra -Wshadow -pedantic-errors -Werror"
-# shellcheck disable=SC2086
-cc -std=c99 $strict -ffreestanding -fsyntax-only -x c "$prefix/$includedir/tolvane/tolvane.h" ||
-    fail "the installed C header does not compile as C99"
+for header in tolvane.h tolvane_estimator.h; do
+    # shellcheck disable=SC2086
+    cc -std=c99 $strict -ffreestanding -fsyntax-only -I"$prefix/$includedir" -x c "$prefix/$includedir/tolvane/$header" ||
+        fail "the installed $header does not compile as C99"
+done
 
 # --- CMake package ------------------------------------------------------------
 cmake -S "$here" -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$scratch/cmake" >/dev/null
 for exe in consumer_c consumer_cpp; do
     # The imported target puts the installed library on the run path.
-    ldd "$scratch/cmake/$exe" | grep -q "=> $prefix/$libdir/libTolvane.so" ||
-        fail "$exe does not load the installed library: $(ldd "$scratch/cmake/$exe" | grep Tolvane)"
+    for lib in libTolvane.so libtolvane_estimator.so.2; do
+        ldd "$scratch/cmake/$exe" | grep -q "$lib => $prefix/$libdir/$lib" ||
+            fail "$exe does not load the installed $lib: $(ldd "$scratch/cmake/$exe" | grep -i tolvane)"
+    done
     "$scratch/cmake/$exe" >"$scratch/$exe.cmake.out"
 done
 
 # --- pkg-config ----------------------------------------------------------------
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-pkg-config --exists 'tolvane >= 1.0' || fail "pkg-config does not find tolvane >= 1.0"
+pkg-config --exists 'tolvane >= 2.0' || fail "pkg-config does not find tolvane >= 2.0"
 [ "$(pkg-config --variable=libdir tolvane)" = "$prefix/$libdir" ] || fail "pkg-config libdir"
 [ "$(pkg-config --variable=includedir tolvane)" = "$prefix/$includedir" ] || fail "pkg-config includedir"
 rpath=-Wl,-rpath,$(pkg-config --variable=libdir tolvane)
 # shellcheck disable=SC2046  # the flags are meant to split
 cc -std=c99 $strict "$here/consumer.c" -o "$scratch/consumer_c" \
-    $(pkg-config --cflags --libs tolvane) -lm "$rpath"
+    $(pkg-config --cflags --libs tolvane tolvane-estimator) -lm "$rpath"
 # shellcheck disable=SC2046
 c++ -std=c++17 $strict "$here/consumer.cpp" -o "$scratch/consumer_cpp" \
-    $(pkg-config --cflags --libs tolvane-estimator) "$rpath"
+    $(pkg-config --cflags --libs tolvane tolvane-estimator) "$rpath"
 for exe in consumer_c consumer_cpp; do
     "$scratch/$exe" >"$scratch/$exe.pkg-config.out"
     cmp -s "$scratch/$exe.cmake.out" "$scratch/$exe.pkg-config.out" ||

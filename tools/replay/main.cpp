@@ -24,7 +24,7 @@ using namespace replay;
 
 namespace {
 
-void PrintRunSummary(const Options& opt, const Replay& replay) {
+void PrintRunSummary(const Options& opt, Replay& replay) {
     const RowCounts& c = replay.counts();
     char line[300];
     std::snprintf(line, sizeof line,
@@ -38,8 +38,9 @@ void PrintRunSummary(const Options& opt, const Replay& replay) {
     if (!refused.empty()) Say("warning: " + refused);
     if ((opt.identityRow || opt.haveIdentityTime || opt.recordsRow) && !replay.calibrated())
         Say("warning: the calibration point was never reached");
-    if (!IsDocumented(opt.settings)) Say("settings: " + DescribeSettings(opt.settings, opt.gapTicks));
-    const vec a = GetAccIdentity(), m = GetMagIdentity();
+    if (replay.library().object())
+        Say("settings: " + DescribeSettings(replay.library().settings(), opt.gapTicks));
+    const vec a = replay.library().GetAccIdentity(), m = replay.library().GetMagIdentity();
     std::snprintf(line, sizeof line,
                   "references after the replay: acc %.17g,%.17g,%.17g mag %.17g,%.17g,%.17g (vertical %c)",
                   a.x, a.y, a.z, m.x, m.y, m.z, "xyz"[VerticalAxis(opt, a)]);
@@ -91,7 +92,8 @@ int RunReplay(const Options& opt) {
     if (out.regular()) summaryFile.emplace(opt.output + ".json", opt.input);
 
     replay::Replay replay(opt, survey.firstGap);
-    const vec accReference = GetAccIdentity(), magReference = GetMagIdentity();
+    const vec accReference = replay.library().GetAccIdentity(),
+              magReference = replay.library().GetMagIdentity();
     LaggedTruth truth(opt.truthLag);
     Scorer scorer(opt);
     const OutputFormat format{opt.useFloat, opt.withReadings};
@@ -113,7 +115,7 @@ int RunReplay(const Options& opt) {
     progress.Finish();
     out.Commit();
 
-    const vec finalAcc = GetAccIdentity(), finalMag = GetMagIdentity();
+    const vec finalAcc = replay.library().GetAccIdentity(), finalMag = replay.library().GetMagIdentity();
     const Score score = scorer.Finish(finalAcc);
     if (summaryFile) {
         const RunSummary s{

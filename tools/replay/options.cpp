@@ -263,7 +263,7 @@ Options ParseOptions(int argc, const char* const* argv) {
         } else if (a == "-q" || a == "--quiet") {
             o.quiet = true;
         } else if (ParseSettingsOption(
-                       a, [&] { return value(i); }, &o.settingsGiven)) {
+                       a, [&] { return value(i); }, &o.settings)) {
             // taken with its value
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("unknown option " + a);
@@ -282,7 +282,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             "give at most one of --identity-at-row, --identity-at-time, --identity-from-records");
     if (o.json && !o.check) throw UsageError("--json goes with --check");
     if (o.gapTicks == 0.0) o.gapTicks = o.fileTicks;
-    o.settings = ResolveSettings(o.settingsGiven, o.gapTicks, o.timeUnitGiven);
+    CheckSettingsUnit(o.settings, o.timeUnitGiven);
     return o;
 }
 

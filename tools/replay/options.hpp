@@ -65,8 +65,7 @@ struct Options {
     bool withReadings = false;  // --with-readings: the output repeats the rows as read
     bool useFloat = false;
     bool quiet = false;
-    SettingsOptions settingsGiven;                  // --settings and the single settings
-    FusionSettings settings = DOCUMENTED_SETTINGS;  // what they resolve to
+    SettingsOptions settings;  // --settings and the single settings
 };
 
 // Throws UsageError naming the option at fault.

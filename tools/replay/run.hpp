@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "csv_reader.hpp"
+#include "estimator_calls.hpp"
 #include "options.hpp"
 #include "row_counts.hpp"
 #include "tolvane/tolvane.hpp"
@@ -20,8 +21,9 @@ struct RowResult {
     bool accepted;  // the row made a new record
 };
 
-// Feeds rows through the library's one estimator, which should be unused
-// before the first row. The constructor sets the references of the options.
+// Feeds rows through the library: the plain entries' estimator, which should
+// be unused before the first row, or an estimator object with the settings of
+// the options. The constructor sets the references of the options.
 class Replay {
 public:
     Replay(const Options& opt, int64_t firstGap);
@@ -33,6 +35,9 @@ public:
     // Index (from 0) of the first row after the calibration; meaningful
     // when calibrated().
     long calibratedFrom() const { return calibratedFrom_; }
+    // The estimator the rows go to.
+    EstimatorCalls& library() { return library_; }
+    const EstimatorCalls& library() const { return library_; }
 
 private:
     const Options& opt_;
@@ -43,6 +48,7 @@ private:
     RowCounts counts_;
     bool calibrated_ = false;
     long calibratedFrom_ = 0;
+    EstimatorCalls library_;
 };
 
 }  // namespace replay

@@ -25,6 +25,7 @@ bool ParseSettingsOption(const std::string& name, const std::function<std::strin
         const std::string s = value();
         if (s != "tracking" && s != "documented")
             throw UsageError("--settings: expected documented or tracking, got '" + s + "'");
+        out->preset = true;
         out->tracking = s == "tracking";
     } else if (name == "--correction-limit") {
         const std::string s = value();
@@ -39,38 +40,28 @@ bool ParseSettingsOption(const std::string& name, const std::function<std::strin
             throw UsageError("--acc-length-term: expected on or off, got '" + s + "'");
         out->accLengthTerm = s == "on";
     } else if (name == "--acc-window") {
-        out->accWindow = ParseWindow(name, value(), ACC_WINDOW);
+        out->accWindow = ParseWindow(name, value(), 5);
     } else if (name == "--mag-window") {
-        out->magWindow = ParseWindow(name, value(), MAG_WINDOW);
+        out->magWindow = ParseWindow(name, value(), 10);
     } else {
         return false;
     }
     return true;
 }
 
-bool IsDocumented(const FusionSettings& s) {
-    const FusionSettings d = DOCUMENTED_SETTINGS;
-    return s.correctionLimit == d.correctionLimit && s.accLengthTerm == d.accLengthTerm &&
-           s.accWindow == d.accWindow && s.magWindow == d.magWindow;
+bool AnySettingGiven(const SettingsOptions& s) {
+    return s.preset || s.haveLimit || s.accLengthTerm >= 0 || s.accWindow || s.magWindow;
 }
 
-FusionSettings ResolveSettings(const SettingsOptions& s, double gapTicksPerSecond, bool unitGiven) {
+void CheckSettingsUnit(const SettingsOptions& s, bool unitGiven) {
     const bool limited = s.haveLimit ? s.limitPerSecond > 0 : s.tracking;
     if (limited && !unitGiven)
         throw UsageError(std::string(s.haveLimit ? "--correction-limit" : "--settings tracking") +
                          " is in degrees per second: name the unit of the time gap with --time-unit or "
                          "--gap-unit");
-    FusionSettings r = DOCUMENTED_SETTINGS;
-    if (s.tracking && !TrackingSettings(gapTicksPerSecond, &r))
-        throw UsageError("--settings tracking: the gap unit has no finite number of ticks per second");
-    if (s.haveLimit) r.correctionLimit = s.limitPerSecond / gapTicksPerSecond;
-    if (s.accLengthTerm >= 0) r.accLengthTerm = s.accLengthTerm == 1;
-    if (s.accWindow) r.accWindow = s.accWindow;
-    if (s.magWindow) r.magWindow = s.magWindow;
-    return r;
 }
 
-std::string DescribeSettings(const FusionSettings& s, double gapTicksPerSecond) {
+std::string DescribeSettings(const TVE_Settings& s, double gapTicksPerSecond) {
     char b[200];
     std::snprintf(b, sizeof b, "correction limit %.6g deg/s, accelerometer length term %s, windows %d and %d",
                   s.correctionLimit * gapTicksPerSecond, s.accLengthTerm ? "on" : "off", s.accWindow,

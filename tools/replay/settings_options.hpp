@@ -6,11 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "fusion/settings.h"
+#include "tolvane/tolvane_estimator.h"
 
 namespace replay {
 
 struct SettingsOptions {
+    bool preset = false;          // --settings given
     bool tracking = false;        // --settings tracking (else documented)
     bool haveLimit = false;       // --correction-limit DEG_PER_S
     double limitPerSecond = 0.0;  //   0: no limit
@@ -24,16 +25,16 @@ struct SettingsOptions {
 bool ParseSettingsOption(const std::string& name, const std::function<std::string()>& value,
                          SettingsOptions* out);
 
-// Whether s is the documented algorithm.
-bool IsDocumented(const FusionSettings& s);
+// Whether any of these options was given: the replay then runs on an
+// estimator object that holds the settings.
+bool AnySettingGiven(const SettingsOptions& s);
 
-// The settings the replay runs with, the limit in degrees per gap unit
-// (gapTicksPerSecond of them in a second). A limit needs the gap's unit
-// given on the command line (unitGiven), or it throws UsageError.
-FusionSettings ResolveSettings(const SettingsOptions& s, double gapTicksPerSecond, bool unitGiven);
+// A limit in degrees per second needs the gap's unit named on the command
+// line (unitGiven); throws UsageError when it is not.
+void CheckSettingsUnit(const SettingsOptions& s, bool unitGiven);
 
 // The settings in words, the limit in degrees per second.
-std::string DescribeSettings(const FusionSettings& s, double gapTicksPerSecond);
+std::string DescribeSettings(const TVE_Settings& s, double gapTicksPerSecond);
 
 }  // namespace replay
 

@@ -12,6 +12,7 @@ set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/check/report.cpp
   replay/check/wording.cpp
   replay/csv_reader.cpp
+  replay/estimator_calls.cpp
   replay/gaps.cpp
   replay/gyro_bias.cpp
   replay/line_reader.cpp

@@ -30,7 +30,7 @@ std::string SummaryJson(const RunSummary& s) {
     j += "  \"time_unit_given\": " + std::string(o.timeUnitGiven ? "true" : "false") + ",\n";
     j += "  \"gap_ticks_per_second\": " + Num(o.gapTicks) + ",\n";
     j += "  \"single_precision\": " + std::string(o.useFloat ? "true" : "false") + ",\n";
-    const FusionSettings& f = o.settings;
+    const TVE_Settings f = s.replay.library().settings();
     j += "  \"settings\": {\"correction_limit_deg_per_s\": " + Num(f.correctionLimit * o.gapTicks) +
          ", \"acc_length_term\": " + (f.accLengthTerm ? "true" : "false") +
          ", \"acc_window\": " + std::to_string(f.accWindow) +

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "replay/csv_reader.hpp"
+#include "replay/estimator_calls.hpp"
 #include "replay/gaps.hpp"
 #include "replay/gyro_bias.hpp"
 #include "replay/line_reader.hpp"
@@ -81,27 +82,34 @@ TEST(ReplayOptions, DefaultsAndUnits) {
     EXPECT_EQ(Parse({"--acc-ref", "0,-1e30,0", "in.csv"}).accRef.y, -1e30);  // the library's limit is taken
 }
 
-// The preset and the single settings, whatever their order; the limit in
-// degrees per gap unit.
+// The preset and the single settings, whatever their order, as the estimator
+// object takes them; the limit in degrees per gap unit. Without any the
+// replay runs on the plain entries.
 TEST(ReplayOptions, SettingsInTheGapUnit) {
-    EXPECT_TRUE(replay::IsDocumented(Parse({"in.csv"}).settings));
-    EXPECT_TRUE(replay::IsDocumented(
-        Parse({"--settings", "documented", "--correction-limit", "0", "in.csv"}).settings));
-    const FusionSettings t = Parse({"--time-unit", "us", "--settings", "tracking", "in.csv"}).settings;
+    auto resolved = [](std::vector<const char*> args) {
+        const replay::EstimatorCalls calls(Parse(args));
+        EXPECT_TRUE(calls.object());
+        return calls.settings();
+    };
+    EXPECT_FALSE(replay::EstimatorCalls(Parse({"in.csv"})).object());
+    const TVE_Settings d = resolved({"--settings", "documented", "in.csv"});
+    EXPECT_EQ(d.correctionLimit, 0);
+    EXPECT_EQ(d.accLengthTerm, 1);
+    EXPECT_EQ(d.accWindow, 5);
+    EXPECT_EQ(d.magWindow, 10);
+    const TVE_Settings t = resolved({"--time-unit", "us", "--settings", "tracking", "in.csv"});
     EXPECT_EQ(t.correctionLimit, 5.7 / 1e6);
-    EXPECT_FALSE(t.accLengthTerm);
+    EXPECT_EQ(t.accLengthTerm, 0);
     EXPECT_EQ(t.accWindow, 5);
     EXPECT_EQ(t.magWindow, 1);
-    const FusionSettings o =
-        Parse({"--mag-window", "10", "--acc-length-term", "on", "--time-unit", "s", "--gap-unit", "ms",
-               "--settings", "tracking", "--acc-window", "2", "in.csv"})
-            .settings;
+    const TVE_Settings o =
+        resolved({"--mag-window", "10", "--acc-length-term", "on", "--time-unit", "s", "--gap-unit", "ms",
+                  "--settings", "tracking", "--acc-window", "2", "in.csv"});
     EXPECT_EQ(o.correctionLimit, 5.7 / 1e3);
-    EXPECT_TRUE(o.accLengthTerm);
+    EXPECT_EQ(o.accLengthTerm, 1);
     EXPECT_EQ(o.accWindow, 2);
     EXPECT_EQ(o.magWindow, 10);
-    EXPECT_EQ(Parse({"--correction-limit", "2", "--gap-unit", "ms", "in.csv"}).settings.correctionLimit,
-              2 / 1e3);
+    EXPECT_EQ(resolved({"--correction-limit", "2", "--gap-unit", "ms", "in.csv"}).correctionLimit, 2 / 1e3);
 }
 
 TEST(ReplayCsvReader, ReadsColumnsByNameSkippingCommentsAndBlankLines) {

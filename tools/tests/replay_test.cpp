@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "fusion/intake.h"
 #include "math/vector_math.h"
 #include "replay/angles.hpp"
 #include "tests/run_tool.hpp"
+#include "tolvane/estimator.hpp"
 
 namespace {
 
@@ -171,13 +171,14 @@ TEST(ReplayTool, SettingsReachTheLibrary) {
         run.err.find("settings: correction limit 5.7 deg/s, accelerometer length term off, windows 3 and 1"),
         std::string::npos)
         << run.err;
-    FusionSettings settings{};
-    ASSERT_TRUE(TrackingSettings(1e3, &settings));
+    TVE_Settings settings = tolvane::Estimator::TrackingSettings(1e3);
     settings.accWindow = 3;
+    tolvane::Estimator e;
+    ASSERT_EQ(e.SetSettings(settings), TVE_OK);
     const auto rows = ParseCsv(run.out);
     ASSERT_EQ(rows.size(), s.size() + 1);
     for (size_t i = 0; i < s.size(); ++i) {
-        const quat q = UpdateWithSettings(settings, s[i].acc, s[i].gyr, s[i].mag, 10);
+        const quat q = e.Update(s[i].acc, s[i].gyr, s[i].mag, 10);
         const double want[4] = {q.x, q.y, q.z, q.w};
         for (int k = 0; k < 4; ++k)
             ASSERT_EQ(std::stod(rows[i + 1][1 + k]), want[k]) << "row " << i << " col " << k;

@@ -1,48 +1,51 @@
 #!/usr/bin/env bash
-# Checks the estimator library through its probe:
-#  - its list of globals, the state harness's list and the data symbols the
-#    library exports are the same names;
-#  - N estimators fed N streams, interleaved call by call and from N threads,
-#    give exactly what each stream gives alone in a fresh process.
-# Usage: check_estimators.sh PROBE LIBRARY READELF [EMULATOR...]
+# Checks the estimator library through its probes:
+#  - it needs no copy of the core library;
+#  - streams on objects, interleaved call by call with the plain entries in
+#    one thread, on many threads beside the plain entries, and after a copy
+#    of the core library was loaded first with its symbols global, give
+#    exactly what each stream gives alone on the plain entries of a fresh
+#    process;
+#  - fork() while another thread is in a call leaves a child that works.
+# Usage: check_estimators.sh PROBE SECOND_COPY_PROBE CORE ESTIMATOR READELF [EMULATOR...]
 set -euo pipefail
 probe=$1
-lib=$2
-readelf=$3
-shift 3
-streams=4
+second_copy_probe=$2
+core=$3
+estimator=$4
+readelf=$5
+shift 5
+streams=64
 
 status=0
-exported=$("$readelf" --dyn-syms -W "$lib" |
-    awk '$1 ~ /^[0-9]+:$/ && $4 == "OBJECT" && $7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {print $8}' |
-    sed 's/@.*//' | grep -v '^__' | sort -u)
-estimator=$("$@" "$probe" names estimator | sort)
-harness=$("$@" "$probe" names harness | sort)
-for list in exported harness; do
-    missing=$(comm -23 <(printf '%s\n' "${!list}") <(printf '%s\n' "$estimator"))
-    if [ -n "$missing" ]; then
-        echo "globals in the $list list that the estimator library does not save:"; printf '  %s\n' $missing
-        status=1
-    fi
-    extra=$(comm -13 <(printf '%s\n' "${!list}") <(printf '%s\n' "$estimator"))
-    if [ -n "$extra" ]; then
-        echo "globals the estimator library saves that the $list list lacks:"; printf '  %s\n' $extra
-        status=1
-    fi
-done
+if "$readelf" -dW "$estimator" | grep -q 'NEEDED.*libTolvane'; then
+    echo "the estimator library needs libTolvane.so"; status=1
+fi
 
 alone=$(for k in $(seq 0 $((streams - 1))); do "$@" "$probe" plain "$k"; done)
 if [ "$(printf '%s\n' "$alone" | awk '{print $3}' | sort -u | wc -l)" -ne "$streams" ]; then
     echo "the streams are not all different: the comparison below would prove little"; status=1
 fi
-for mode in interleaved threads; do
-    together=$("$@" "$probe" "$mode" "$streams")
-    if [ "$together" != "$alone" ]; then
-        echo "$streams estimators, $mode, differ from the streams run alone in fresh processes:"
-        diff <(printf '%s\n' "$alone") <(printf '%s\n' "$together") || true
+# compare WHAT OUTPUT: OUTPUT's lines must be the first lines of $alone.
+compare() {
+    local expected
+    expected=$(printf '%s\n' "$alone" | head -n "$(printf '%s\n' "$2" | wc -l)")
+    if [ "$2" != "$expected" ]; then
+        echo "$1 differ from the streams run alone in fresh processes:"
+        diff <(printf '%s\n' "$expected") <(printf '%s\n' "$2") || true
         status=1
     fi
-done
-[ $status -eq 0 ] && echo "estimators: $(printf '%s\n' "$estimator" | wc -l) globals saved;" \
-    "$streams streams interleaved and threaded equal fresh processes"
+}
+compare "8 streams, the plain entries and objects interleaved," "$("$@" "$probe" interleaved 8)"
+compare "$streams streams, the plain entries and objects on 16 threads," "$("$@" "$probe" threads "$streams" 16)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$core" "$work/libTolvaneCopy.so"
+compare "4 streams on objects after a copy of the core was loaded first" \
+    "$("$@" "$second_copy_probe" "$work/libTolvaneCopy.so" "$estimator" 4)"
+
+"$@" "$probe" fork || status=1
+[ $status -eq 0 ] && echo "estimators: $streams streams interleaved with the plain entries, threaded and" \
+    "beside a second core equal fresh processes; forks do not hang"
 exit $status

@@ -1,13 +1,13 @@
 // Sample streams for the estimator tests: stream k drives every kind of call
 // (updates with refused gaps, both calibrations, reference setters, history
-// reads), and each step folds what the library returned into a hash.
+// reads), and each step appends the bytes of what the estimator returned.
+// Any estimator with the methods of tolvane::Estimator can run one.
 #ifndef TOLVANE_BINDINGS_ESTIMATOR_TESTS_STREAMS_H
 #define TOLVANE_BINDINGS_ESTIMATOR_TESTS_STREAMS_H
 
 #include <cstdint>
 #include <string>
 
-#include "tests/harness/library_state.h"
 #include "tolvane/tolvane.hpp"
 
 constexpr int kStreamSteps = 260;  // more than the ring holds
@@ -20,13 +20,15 @@ struct PlainLibrary {
     void SetIdentityAccordingToRecords() { ::SetIdentityAccordingToRecords(); }
     void SetAccIdentity(vec v) { ::SetAccIdentity(v); }
     void SetMagIdentity(vec v) { ::SetMagIdentity(v); }
+    vec GetAccIdentity() { return ::GetAccIdentity(); }
+    vec GetMagIdentity() { return ::GetMagIdentity(); }
     State GetLastState() { return ::GetLastState(); }
+    State GetSecondLastState() { return ::GetSecondLastState(); }
     Statef GetSecondLastState_f() { return ::GetSecondLastState_f(); }
     vec GetAccOld() { return ::GetAccOld(); }
-    template <typename F>
-    auto Call(F&& f) {
-        return f();
-    }
+    vec GetGyrOld() { return ::GetGyrOld(); }
+    vec GetMagOld() { return ::GetMagOld(); }
+    int RecordCount() const { return statesNum; }
 };
 
 template <typename T>
@@ -55,10 +57,37 @@ std::string StreamStep(Library& lib, int k, int i) {
     return out;
 }
 
-// The bytes of the whole state lib holds.
+// The bytes of everything an estimator shows of its state.
 template <typename Library>
-std::string StreamState(Library& lib) {
-    return LibraryStateBytes(lib.Call([] { return CaptureLibraryState(); }));
+std::string StreamView(Library& lib) {
+    std::string out;
+    Fold(out, lib.RecordCount());
+    Fold(out, lib.GetLastState());
+    Fold(out, lib.GetSecondLastState());
+    Fold(out, lib.GetAccOld());
+    Fold(out, lib.GetGyrOld());
+    Fold(out, lib.GetMagOld());
+    Fold(out, lib.GetAccIdentity());
+    Fold(out, lib.GetMagIdentity());
+    return out;
+}
+
+// Stream k, whole, through lib: every step's reads and the final view.
+template <typename Library>
+std::string RunStream(Library& lib, int k) {
+    std::string out;
+    for (int i = 0; i < kStreamSteps; ++i) out += StreamStep(lib, k, i);
+    return out + StreamView(lib);
+}
+
+// 64-bit FNV-1a.
+inline uint64_t StreamHash(const std::string& bytes) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const unsigned char b : bytes) {
+        h ^= b;
+        h *= 0x100000001B3ull;
+    }
+    return h;
 }
 
 #endif
