@@ -94,11 +94,15 @@ typedef struct TVE_Settings {
     int32_t magWindow;
 } TVE_Settings;
 #define TVE_SETTINGS_SIZE 24u
+/* Checked where the language has static assertions: C99's stand-in names its
+ * checks by line, and those of tolvane.h take the same names. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L)
 TOLVANE_STATIC_ASSERT(sizeof(TVE_Settings) == TVE_SETTINGS_SIZE, "TVE_Settings is 24 bytes");
 TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, accLengthTerm) == 4, "TVE_Settings.accLengthTerm");
 TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, correctionLimit) == 8, "TVE_Settings.correctionLimit");
 TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, accWindow) == 16, "TVE_Settings.accWindow");
 TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, magWindow) == 20, "TVE_Settings.magWindow");
+#endif
 
 /* Results of the settings entries. */
 #define TVE_OK 0
