@@ -31,10 +31,10 @@ from broad_trials import parse_args
 
 SUMMARY = re.compile(r"total ([0-9.]+) deg, heading ([0-9.]+) deg, inclination ([0-9.]+) deg")
 
-# The two columns: the documented algorithm, and the tracking preset. The
-# gap is in microseconds, which the preset's limit in degrees per second needs.
+# The two columns: the documented algorithm, and the tracking preset (whose
+# limit in degrees per second takes the gap's unit from the t_us column).
 DOCUMENTED = []
-TRACKING = ["--time-unit", "us", "--settings", "tracking"]
+TRACKING = ["--settings", "tracking"]
 
 
 ROWS_PER_SECOND = 286

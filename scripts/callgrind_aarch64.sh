@@ -7,7 +7,7 @@
 # valgrind package there (fetched with apt-get download into a private apt
 # state, so the machine's own package setup is left as it is).
 #
-# Usage: scripts/callgrind_aarch64.sh   (environment as for scripts/callgrind.sh)
+# Usage: scripts/callgrind_aarch64.sh [MODE]   (MODE and environment as for scripts/callgrind.sh)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -37,4 +37,4 @@ fi
 export VALGRIND_LIB=$valgrind_root/usr/libexec/valgrind
 export VALGRIND_LAUNCHER=$valgrind_root/usr/bin/valgrind.bin
 TOLVANE_CALLGRIND="qemu-aarch64 -L $sysroot $tool --tool=callgrind" TOLVANE_RUN="qemu-aarch64 -L $sysroot" \
-    bash "$TOLVANE_ROOT/scripts/callgrind.sh" "$build"
+    bash "$TOLVANE_ROOT/scripts/callgrind.sh" "$build" "${1:-plain}"

@@ -63,3 +63,30 @@ replay_arguments() {
     fi
     name=$(basename "$input" .csv)
 }
+
+# The libraries alone, with the JNI glue, built for Linux with glibc for an
+# Android ABI's processor: build-java/ (x86_64: this machine's) and
+# build-java-aarch64/ (arm64-v8a, cross-built, with no build-tree run path, as
+# in an app). The Java stage runs its JVMs on them; the Android stage compares
+# the Android libraries with them.
+#   build_linux_libraries ABI [JOBS]
+linux_libraries_dir() {
+    case $1 in
+        x86_64) echo "$TOLVANE_ROOT/build-java" ;;
+        arm64-v8a) echo "$TOLVANE_ROOT/build-java-aarch64" ;;
+        *) echo "no Linux build for ABI $1" >&2; return 1 ;;
+    esac
+}
+build_linux_libraries() {
+    local abi=$1 jobs=${2:-$TOLVANE_JOBS} dir jdk
+    dir=$(linux_libraries_dir "$abi")
+    jdk=/usr/lib/jvm/java-17-openjdk-$(dpkg --print-architecture)
+    local options=(-DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_JAVA=ON -DTOLVANE_BUILD_TESTS=OFF
+        -DTOLVANE_BUILD_TOOLS=OFF -DJAVA_INCLUDE_PATH="$jdk/include" -DJAVA_INCLUDE_PATH2="$jdk/include/linux")
+    if [ "$abi" = arm64-v8a ]; then
+        options+=(-DCMAKE_BUILD_WITH_INSTALL_RPATH=ON
+            -DCMAKE_TOOLCHAIN_FILE="$TOLVANE_ROOT/cmake/toolchains/aarch64-linux-gnu.cmake")
+    fi
+    cmake -S "$TOLVANE_ROOT" -B "$dir" "${options[@]}" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}

@@ -42,9 +42,9 @@ def readings(seconds, rate_deg_s=0.0, field=None, start_deg=0.0):
     return acc, gyr, mag, np.full(rows, GAP_US)
 
 
-def feed(acc, gyr, mag, gaps):
-    """Continues from the library's current state, row by row."""
-    return np.array([tolvane.update(a, g, m, int(t)) for a, g, m, t in zip(acc, gyr, mag, gaps)])
+def feed(estimator, acc, gyr, mag, gaps):
+    """Continues from the estimator's current state, row by row."""
+    return np.array([estimator.update(a, g, m, int(t)) for a, g, m, t in zip(acc, gyr, mag, gaps)])
 
 
 def drift_at_rest(bias_deg_s, minutes=10):
@@ -61,12 +61,13 @@ def turn_then_rest():
 
 def compass_from_10s(calibrate):
     """10 s without a field, then 60 s with one; the heading stays 0 throughout."""
-    tolvane.replay(*readings(10))
+    estimator = tolvane.Estimator()
+    estimator.replay(*readings(10))
     acc, gyr, mag, gaps = readings(60, field=FIELD)
-    first = feed(acc[:1], gyr[:1], mag[:1], gaps[:1])
+    first = feed(estimator, acc[:1], gyr[:1], mag[:1], gaps[:1])
     if calibrate:
-        tolvane.set_identity()
-    rest = feed(acc[1:], gyr[1:], mag[1:], gaps[1:])
+        estimator.set_identity()
+    rest = feed(estimator, acc[1:], gyr[1:], mag[1:], gaps[1:])
     h = heading_deg(np.concatenate((first, rest)))
     final = h[-1]
     settle = np.nonzero(np.abs(h - final) > 1.0)[0]

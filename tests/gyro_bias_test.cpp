@@ -51,9 +51,30 @@ struct Found {
     double seconds;
 };
 
+// The tool's verdicts row by row, and its rule for 'auto': the first whole run
+// of still rows whose times span at least a second.
+struct StillRun {
+    bool found = false;
+    size_t first = 0, last = 0;
+};
+
+StillRun FirstStillRun(const Series& s) {
+    const std::vector<bool> still = replay::FindStillRows(s.acc, s.mag);
+    StillRun run;
+    for (size_t i = 0; i <= still.size(); ++i) {
+        if (i < still.size() && still[i]) {
+            if (!run.found) run = {true, i, i};
+            run.last = i;
+        } else if (run.found) {
+            if (s.seconds[run.last] - s.seconds[run.first] >= 1.0) return run;
+            run = {};
+        }
+    }
+    return {};
+}
+
 Found ByTheTool(const Series& s) {
-    const replay::StillPeriod p =
-        replay::FirstStillPeriod(replay::FindStillRows(s.acc, s.mag), s.seconds, 1.0);
+    const StillRun p = FirstStillRun(s);
     if (!p.found) return {false, {}, 0};
     vec sum = {0, 0, 0};
     for (size_t k = p.first; k <= p.last; ++k)

@@ -74,6 +74,12 @@ def broken(ts, vs):
     return out_t, out_v
 
 
+def shown(text):
+    """text with characters that cannot be drawn (lone surrogates from bytes
+    that are not UTF-8) replaced."""
+    return text.encode("utf-8", "surrogateescape").decode("utf-8", "replace")
+
+
 def main():
     import matplotlib  # here, so the functions above load without it
 
@@ -85,12 +91,14 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--title", default="")
     args = ap.parse_args()
-    with open(args.replay + ".json") as f:
+    with open(args.replay + ".json", encoding="utf-8") as f:
         summary = json.load(f)
     vertical = AXES.index(summary["vertical"])
 
-    with open(args.replay) as f:
-        est = [r for r in csv.reader(f) if r and not r[0].lstrip().startswith("#")]
+    # Any name the tool accepts: bytes that are not UTF-8 pass through, and a
+    # quote is a character like any other, as it is to the tool.
+    with open(args.replay, encoding="utf-8", errors="surrogateescape", newline="") as f:
+        est = [r for r in csv.reader(f, quoting=csv.QUOTE_NONE) if r and not r[0].lstrip().startswith("#")]
     head, est = est[0], est[1:]
     # The timestamp is the first column under any name; the others by name.
     col = {n.strip(): i for i, n in reversed(list(enumerate(head))) if i > 0}
@@ -153,7 +161,9 @@ def main():
     title = (args.title or "replayed orientation") + ("  (qSmoothed)" if summary["scored"] == "smoothed" else "")
     if truth:
         title += "  (solid: estimate, dashed: truth" + (", grey: moving" if moving else "") + ")"
-    ax1.set_title(title, fontsize=10)
+    # A file's name is text, not mathematics ('$' would start math), and its
+    # bytes that are not UTF-8 are shown replaced.
+    ax1.set_title(shown(title), fontsize=10, parse_math=False)
 
     ax2.plot(t, var, color="tab:purple", lw=1.0)
     ax2.set_yscale("log")

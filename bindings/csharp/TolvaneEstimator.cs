@@ -1,18 +1,14 @@
-// Tolvane estimators for C#: several estimator states in one process, safe
-// to use from any thread. Needs libtolvane_estimator.so next to libTolvane.so
-// (in Unity the package com.tolvane.orientation carries both; by hand, both go
-// to Assets/Plugins/Android/libs/arm64-v8a/).
+// Tolvane estimators for C#: independent estimators in one process, safe to
+// use from any thread. Needs libtolvane_estimator.so (in Unity the package
+// com.tolvane.orientation carries it; by hand, it goes to
+// Assets/Plugins/Android/libs/arm64-v8a/).
 //
-// Each TolvaneEstimator holds a whole estimator state of its own. A call
-// takes a process-wide C# lock and the estimator library's lock (which every
-// other binding in the process takes too), swaps the object's state into the
-// library when another estimator used it last, and calls the entry point.
-// Code that calls TolvaneNative directly acts on whichever state is live and
-// takes no lock: use one or the other.
+// Each TolvaneEstimator owns a whole estimator state in the estimator library
+// and calls that object's TVE_ entries. No call touches the state of the plain
+// TV_ entries (TolvaneNative), which stay a separate default estimator.
 
 using System;
 using System.Runtime.InteropServices;
-using System.Threading;
 
 #if UNITY_5_3_OR_NEWER
 using TvVecf = UnityEngine.Vector3;
@@ -24,7 +20,12 @@ using TvQuatf = Tolvane.quatf;
 
 namespace Tolvane
 {
-    /// <summary>The C entry points of libtolvane_estimator (see tolvane_estimator.h).</summary>
+    /// <summary>
+    /// The C entry points of libtolvane_estimator (see tolvane_estimator.h):
+    /// the library's entries of the same name without TVE_, on the object
+    /// given first. A handle that is not live (zero, destroyed) changes
+    /// nothing and gives all-zero results; TVE_RecordCount then gives -1.
+    /// </summary>
     public static class TolvaneEstimatorNative
     {
         const string Library = "tolvane_estimator";
@@ -33,134 +34,258 @@ namespace Tolvane
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr TVE_Create();
 
-        /// <summary>Frees an estimator; zero is allowed.</summary>
+        /// <summary>Frees an estimator; zero and a destroyed handle are ignored.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TVE_Destroy(IntPtr e);
-
-        /// <summary>Makes e's state the library's live state. Call with the lock held.</summary>
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern void TVE_Activate(IntPtr e);
 
         /// <summary>Puts e back to the state of a freshly loaded library.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TVE_Reset(IntPtr e);
 
-        /// <summary>Takes the process-wide (recursive) lock.</summary>
+        /// <summary>The number of history records (0 to 200); -1 for a handle that is not live.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern void TVE_Lock();
+        public static extern int TVE_RecordCount(IntPtr e);
 
-        /// <summary>Releases the process-wide lock.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern void TVE_Unlock();
+        public static extern TvQuatf TVE_Update_f(IntPtr e, TvVecf acc, TvVecf gyr, TvVecf mag, long timeGap);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern Statef TVE_GetLastState_f(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern Statef TVE_GetSecondLastState_f(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern TvVecf TVE_GetAccOld_f(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern TvVecf TVE_GetGyrOld_f(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern TvVecf TVE_GetMagOld_f(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void TVE_SetIdentity(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void TVE_SetIdentityAccordingToRecords(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern TvVecf TVE_GetAccIdentity_f(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern TvVecf TVE_GetMagIdentity_f(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void TVE_SetAccIdentity_f(IntPtr e, TvVecf v);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void TVE_SetMagIdentity_f(IntPtr e, TvVecf v);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void TVE_SetAccIdentity(IntPtr e, vec v);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void TVE_SetMagIdentity(IntPtr e, vec v);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetAccIdentity(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetMagIdentity(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetAccOld(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetGyrOld(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetMagOld(IntPtr e);
     }
 
     /// <summary>
     /// One orientation estimator with the entry points of
     /// <see cref="TolvaneNative"/> as methods (same units and results),
-    /// acting on this object's own state. Dispose it to free the state.
+    /// acting on this object's own state. Any thread may call; calls on one
+    /// object run one at a time, different objects in parallel. Dispose it to
+    /// free the state; a disposed object throws ObjectDisposedException.
     /// </summary>
     public sealed class TolvaneEstimator : IDisposable
     {
-        static readonly object Gate = new object();
+        // About what an estimator holds in native memory (200 records of 208
+        // bytes, the filters and the rest), reported to the collector so that
+        // undisposed estimators are collected in time.
+        const long NativeBytes = 43 * 1024;
+
+        // Serialises the calls with Dispose, so that no call can reach a
+        // handle after it has been freed (or reused by a new estimator).
+        readonly object gate = new object();
         IntPtr handle;
 
-        /// <summary>A fresh estimator, as a newly loaded library holds it.</summary>
+        /// <summary>
+        /// A fresh estimator, as a newly loaded library holds it. Throws
+        /// DllNotFoundException when libtolvane_estimator cannot be loaded
+        /// (the Editor, a 32-bit device): see <see cref="IsAvailable"/>.
+        /// </summary>
         public TolvaneEstimator()
         {
             handle = TolvaneEstimatorNative.TVE_Create();
             if (handle == IntPtr.Zero) throw new OutOfMemoryException("no memory for an estimator state");
+            GC.AddMemoryPressure(NativeBytes);
         }
 
-        ~TolvaneEstimator() { TolvaneEstimatorNative.TVE_Destroy(handle); }
+        // Also runs for an object whose constructor threw: then there is
+        // nothing to free, and the library (perhaps missing) is not called.
+        ~TolvaneEstimator() { Free(); }
+
+        static bool? available;
+
+        /// <summary>Whether libtolvane_estimator loads in this process (false in the Editor and on a 32-bit device).</summary>
+        public static bool IsAvailable
+        {
+            get
+            {
+                if (!available.HasValue) {
+                    try {
+                        TolvaneEstimatorNative.TVE_RecordCount(IntPtr.Zero);
+                        available = true;
+                    } catch (Exception e) {
+                        if (!(e is DllNotFoundException || e is EntryPointNotFoundException || e is BadImageFormatException)) throw;
+                        available = false;
+                    }
+                }
+                return available.Value;
+            }
+        }
 
         /// <summary>Frees the state; later calls throw ObjectDisposedException.</summary>
         public void Dispose()
         {
-            lock (Gate) {
-                TolvaneEstimatorNative.TVE_Destroy(handle);
-                handle = IntPtr.Zero;
-            }
+            lock (gate) Free();
             GC.SuppressFinalize(this);
         }
 
-        // Both locks held and this estimator's state live, until disposed.
-        struct Active : IDisposable
+        void Free()
         {
-            public Active(TolvaneEstimator e)
-            {
-                Monitor.Enter(Gate);
-                bool locked = false;
-                try {
-                    if (e.handle == IntPtr.Zero) throw new ObjectDisposedException("TolvaneEstimator");
-                    TolvaneEstimatorNative.TVE_Lock();
-                    locked = true;
-                    TolvaneEstimatorNative.TVE_Activate(e.handle);
-                } catch {
-                    if (locked) TolvaneEstimatorNative.TVE_Unlock();
-                    Monitor.Exit(Gate);
-                    throw;
-                }
-            }
+            if (handle == IntPtr.Zero) return;
+            TolvaneEstimatorNative.TVE_Destroy(handle);
+            handle = IntPtr.Zero;
+            GC.RemoveMemoryPressure(NativeBytes);
+        }
 
-            public void Dispose()
-            {
-                TolvaneEstimatorNative.TVE_Unlock();
-                Monitor.Exit(Gate);
-            }
+        // The handle of a live estimator; call with the gate held.
+        IntPtr Live()
+        {
+            if (handle == IntPtr.Zero) throw new ObjectDisposedException("TolvaneEstimator");
+            return handle;
         }
 
         /// <summary>Feeds one sample; see <see cref="TolvaneNative.TV_Update_f"/>.</summary>
         public TvQuatf Update(TvVecf acc, TvVecf gyr, TvVecf mag, long timeGap)
         {
-            using (new Active(this)) return TolvaneNative.TV_Update_f(acc, gyr, mag, timeGap);
+            lock (gate) return TolvaneEstimatorNative.TVE_Update_f(Live(), acc, gyr, mag, timeGap);
+        }
+
+        /// <summary>The number of history records (0 to 200): an accepted update raises it until the ring is full.</summary>
+        public int RecordCount()
+        {
+            lock (gate) return TolvaneEstimatorNative.TVE_RecordCount(Live());
         }
 
         /// <summary>Captures the reference pose; see <see cref="TolvaneNative.TV_SetIdentity"/>.</summary>
         public void SetIdentity()
         {
-            using (new Active(this)) TolvaneNative.TV_SetIdentity();
+            lock (gate) TolvaneEstimatorNative.TVE_SetIdentity(Live());
+        }
+
+        /// <summary>Sets the references to the mean raw readings of the stored history.</summary>
+        public void SetIdentityAccordingToRecords()
+        {
+            lock (gate) TolvaneEstimatorNative.TVE_SetIdentityAccordingToRecords(Live());
+        }
+
+        /// <summary>The accelerometer reading of the most recent update call.</summary>
+        public TvVecf GetAccOld()
+        {
+            lock (gate) return TolvaneEstimatorNative.TVE_GetAccOld_f(Live());
         }
 
         /// <summary>The angular rate of the most recent update call.</summary>
         public TvVecf GetGyrOld()
         {
-            using (new Active(this)) return TolvaneNative.TV_GetGyrOld_f();
+            lock (gate) return TolvaneEstimatorNative.TVE_GetGyrOld_f(Live());
         }
 
-        /// <summary>Copy of the newest history record.</summary>
+        /// <summary>The magnetometer reading of the most recent update call.</summary>
+        public TvVecf GetMagOld()
+        {
+            lock (gate) return TolvaneEstimatorNative.TVE_GetMagOld_f(Live());
+        }
+
+        /// <summary>Copy of the newest history record; all zeros before the first accepted update.</summary>
         public Statef GetLastState()
         {
-            using (new Active(this)) return TolvaneNative.TV_GetLastState_f();
+            lock (gate) return TolvaneEstimatorNative.TVE_GetLastState_f(Live());
+        }
+
+        /// <summary>Copy of the second-newest history record.</summary>
+        public Statef GetSecondLastState()
+        {
+            lock (gate) return TolvaneEstimatorNative.TVE_GetSecondLastState_f(Live());
         }
 
         /// <summary>Reference accelerometer vector, rounded to single precision.</summary>
         public TvVecf GetAccIdentity()
         {
-            using (new Active(this)) return TolvaneNative.TV_GetAccIdentity_f();
+            lock (gate) return TolvaneEstimatorNative.TVE_GetAccIdentity_f(Live());
         }
 
         /// <summary>Reference magnetometer vector, rounded to single precision.</summary>
         public TvVecf GetMagIdentity()
         {
-            using (new Active(this)) return TolvaneNative.TV_GetMagIdentity_f();
+            lock (gate) return TolvaneEstimatorNative.TVE_GetMagIdentity_f(Live());
         }
 
-        /// <summary>Sets the reference accelerometer vector.</summary>
+        /// <summary>Sets the reference accelerometer vector (stored unchanged).</summary>
         public void SetAccIdentity(vec v)
         {
-            using (new Active(this)) TolvaneNative.TV_SetAccIdentity(v);
+            lock (gate) TolvaneEstimatorNative.TVE_SetAccIdentity(Live(), v);
         }
 
-        /// <summary>Sets the reference magnetometer vector.</summary>
+        /// <summary>Sets the reference magnetometer vector (stored unchanged).</summary>
         public void SetMagIdentity(vec v)
         {
-            using (new Active(this)) TolvaneNative.TV_SetMagIdentity(v);
+            lock (gate) TolvaneEstimatorNative.TVE_SetMagIdentity(Live(), v);
+        }
+
+        /// <summary>
+        /// Sets references for east-north-up (x east, y north, z up): the
+        /// output then carries the device's vectors into that frame. The
+        /// accelerometer reference is what the readings fed read at rest in
+        /// the pose of the identity (lying flat, screen up, top to true
+        /// north): +9.8 for specific force (most IMUs, Android's sensor
+        /// events), -9.8 for gravity (Unity's Input.acceleration times 9.8).
+        /// The field reference is the unit field of that place,
+        /// (cos I sin D, cos I cos D, -sin I).
+        /// </summary>
+        /// <param name="inclinationDeg">Inclination I of the local field, degrees, positive downward.</param>
+        /// <param name="declinationDeg">Declination D, degrees, positive east of true north.</param>
+        /// <param name="accelerationUp">The accelerometer's reading along up at rest: 9.8 or -9.8.</param>
+        public void SetEastNorthUp(double inclinationDeg, double declinationDeg, double accelerationUp)
+        {
+            double i = inclinationDeg * Math.PI / 180.0, d = declinationDeg * Math.PI / 180.0;
+            lock (gate) {
+                IntPtr e = Live();
+                TolvaneEstimatorNative.TVE_SetAccIdentity(e, new vec(0.0, 0.0, accelerationUp));
+                TolvaneEstimatorNative.TVE_SetMagIdentity(e, new vec(Math.Cos(i) * Math.Sin(d), Math.Cos(i) * Math.Cos(d), -Math.Sin(i)));
+            }
         }
 
         /// <summary>Back to the state of a freshly loaded library.</summary>
         public void Reset()
         {
-            using (new Active(this)) TolvaneEstimatorNative.TVE_Reset(handle);
+            lock (gate) TolvaneEstimatorNative.TVE_Reset(Live());
         }
     }
 }

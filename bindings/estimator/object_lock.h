@@ -47,7 +47,13 @@ inline void LockObjectLock(ObjectLock* lock) {
     uint32_t expected = 0;
     if (lock->word.compare_exchange_strong(expected, self, std::memory_order_acquire)) return;
     for (;;) {
-        if (syscall(SYS_futex, &lock->word, FUTEX_LOCK_PI_PRIVATE, 0, nullptr, nullptr, 0) == 0) return;
+        if (syscall(SYS_futex, &lock->word, FUTEX_LOCK_PI_PRIVATE, 0, nullptr, nullptr, 0) == 0) {
+            // The kernel handed the lock over; this load pairs with the
+            // release in UnlockObjectLock for the memory model (and for
+            // ThreadSanitizer, which does not see the kernel's hand-over).
+            (void)lock->word.load(std::memory_order_acquire);
+            return;
+        }
         if (errno == EINTR || errno == EAGAIN) continue;
         // No priority-inheriting futexes (a kernel built without them, an
         // emulator): wait by yielding.
@@ -62,7 +68,9 @@ inline void LockObjectLock(ObjectLock* lock) {
 inline void UnlockObjectLock(ObjectLock* lock) {
     uint32_t expected = ThisThreadId();
     if (lock->word.compare_exchange_strong(expected, 0, std::memory_order_release)) return;
-    // Waiters are queued in the kernel: it hands the lock to the first.
+    // Waiters are queued in the kernel: it hands the lock to the first. The
+    // release (which changes no bit) is what the new owner's acquire pairs with.
+    lock->word.fetch_or(0, std::memory_order_release);
     syscall(SYS_futex, &lock->word, FUTEX_UNLOCK_PI_PRIVATE, 0, nullptr, nullptr, 0);
 }
 

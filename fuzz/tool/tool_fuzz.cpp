@@ -1,37 +1,41 @@
 // Fuzz target of the replay tool's input handling: the command line, the CSV
-// reader, the unit options, the gaps, the check and the replay, all in memory.
+// reader, the unit options, the gaps, the check and the replay, all in memory,
+// by the pipeline the tool runs.
 //
 // Input: the lines before the first empty line are command-line arguments,
 // one per line (the input file's name is added); the rest is the recording.
 //
 // Besides the sanitizers' findings, a run fails when the check and the replay
-// count the rows differently: the check must judge exactly the rows the
-// library takes. Errors the tool reports (ToolError) are expected outcomes.
+// count the rows differently, when the library does otherwise with a row than
+// the rule the counts follow, or when the summary, the report or the
+// warnings are not valid UTF-8 JSON. Errors the tool reports (ToolError) are
+// expected outcomes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "replay/check/check_command.hpp"
+#include "fuzz/tool/json_check.h"
 #include "replay/check/report.hpp"
-#include "replay/csv_reader.hpp"
+#include "replay/locale_guard.hpp"
 #include "replay/options.hpp"
-#include "replay/run.hpp"
-#include "replay/scoring.hpp"
+#include "replay/pipeline.hpp"
+#include "replay/readings.hpp"
+#include "replay/row_source.hpp"
 #include "replay/summary.hpp"
 #include "replay/survey.hpp"
 #include "replay/text.hpp"
 #include "replay/tool_error.hpp"
-#include "tests/harness/library_state.h"
+#include "tolvane/estimator.hpp"
 
 namespace {
 
 // Bounds that keep one input quick: the reader's own limits are far above.
 constexpr size_t kMaxArguments = 16;
-constexpr size_t kMaxRows = 4000;
+constexpr long kMaxRows = 4000;
 
 std::vector<std::string> Arguments(const std::string& text, size_t* csvStart) {
     std::vector<std::string> args;
@@ -51,6 +55,49 @@ void Fail(const char* what, long a, long b) {
     std::abort();
 }
 
+void RequireJson(const char* what, const std::string& text) {
+    if (json_check::IsJson(text)) return;
+    std::fprintf(stderr, "tool fuzz: the %s is not valid UTF-8 JSON:\n%s\n", what, text.c_str());
+    std::abort();
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Compares what the library did with each row with what the counts say it
+// did: it holds the readings it takes, and makes a record of them with a gap
+// above 0 (seen while the history is not yet full).
+class LibraryWatch : public replay::RowSink {
+public:
+    LibraryWatch(TVE_Estimator* e, bool single) : e_(e), single_(single) {}
+    void Take(const replay::Row&, const replay::Row& fed, const replay::RowResult& r,
+              const replay::LaggedTruth::Entry&) override {
+        const bool held = single_ ? SameBits(TVE_GetAccOld_f(e_), tofvec(fed.acc)) &&
+                                        SameBits(TVE_GetGyrOld_f(e_), tofvec(fed.gyr)) &&
+                                        SameBits(TVE_GetMagOld_f(e_), tofvec(fed.mag))
+                                  : SameBits(TVE_GetAccOld(e_), fed.acc) &&
+                                        SameBits(TVE_GetGyrOld(e_), fed.gyr) &&
+                                        SameBits(TVE_GetMagOld(e_), fed.mag);
+        const int records = TVE_RecordCount(e_);
+        if (held != taken(fed)) Fail("held readings against the rule", held, taken(fed));
+        if (records_ < TOLVANE_HISTORY_SIZE && (records > records_) != r.accepted)
+            Fail("a record made against the rule", records > records_, r.accepted);
+        records_ = records;
+    }
+
+private:
+    bool taken(const replay::Row& fed) const;
+    TVE_Estimator* e_;
+    bool single_;
+    int records_ = 0;
+};
+
+bool LibraryWatch::taken(const replay::Row& fed) const {
+    return replay::ReadingsTaken(fed.acc, fed.gyr, fed.mag, single_);
+}
+
 void RunInput(const std::string& text) {
     size_t csvStart = 0;
     std::vector<std::string> args = Arguments(text, &csvStart);
@@ -58,51 +105,35 @@ void RunInput(const std::string& text) {
     args.push_back("in.csv");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    const replay::Options opt = replay::ParseOptions(static_cast<int>(argv.size()), argv.data());
+    const replay::Options given = replay::ParseOptions(static_cast<int>(argv.size()), argv.data());
     (void)replay::Printable(text, true);
-    const std::string csv = text.substr(csvStart);
+    replay::TextSource source(text.substr(csvStart), "in.csv");
 
-    std::istringstream first(csv);
-    const replay::Survey survey = replay::SurveyRows(first, opt);
-    if (survey.rows > static_cast<long>(kMaxRows)) return;
-
-    std::istringstream second(csv);
-    const check::SampleGatherer gathered = check::GatherSamples(second, opt, survey);
-    const check::CheckResult judged = check::Judge(gathered, opt, survey);
-    (void)check::JsonReport(judged);
+    const replay::Survey survey = replay::SurveyRecording(source, given, kMaxRows + 1);
+    if (survey.rows > kMaxRows) return;
+    replay::RowCounts checked;
+    const check::CheckResult judged = replay::CheckSource(source, survey, &checked);
+    RequireJson("report", check::JsonReport(judged));
     (void)check::TextReport("in.csv", judged);
 
-    std::istringstream third(csv);
-    replay::RowReader reader(third, opt.input);
-    replay::Replay run(opt, survey.firstGap);
-    replay::LaggedTruth truth(opt.truthLag);
-    replay::Scorer scorer(opt);
-    replay::Row raw;
-    long index = 0;
-    while (reader.Next(raw)) {
-        replay::Row fed = raw;
-        replay::ApplyUnits(fed, opt, survey.magDivisor, survey.gyroBias.bias);
-        const replay::RowResult r = run.Feed(fed);
-        scorer.Add(index++, raw.moving, truth.Push(raw), r);
-    }
-    const replay::Score score = scorer.Finish(GetAccIdentity());
-    const replay::RunSummary summary{
-        opt,   survey.layout, run, GetAccIdentity(), GetMagIdentity(), GetAccIdentity(), GetMagIdentity(),
-        &score};
-    (void)replay::SummaryJson(summary);
+    tolvane::Estimator estimator;
+    LibraryWatch watch(estimator.handle(), survey.opt.useFloat);
+    const replay::ReplayRun run = replay::ReplayRows(source, survey, estimator.handle(), &watch);
+    RequireJson("summary", replay::SummaryJson(survey, run));
+    RequireJson("warnings", replay::NoticesJson(replay::MergedNotices(run.notices, judged)));
 
-    const replay::RowCounts &c = gathered.counts(), &r = run.counts();
-    if (c.rows != survey.rows || r.rows != survey.rows) Fail("rows", c.rows, r.rows);
-    if (c.rejectedReading != r.rejectedReading)
-        Fail("refused readings", c.rejectedReading, r.rejectedReading);
-    if (c.rejectedGap != r.rejectedGap) Fail("refused gaps", c.rejectedGap, r.rejectedGap);
+    const replay::RowCounts& r = run.counts;
+    if (checked.rows != survey.rows || r.rows != survey.rows) Fail("rows", checked.rows, r.rows);
+    if (checked.rejectedReading != r.rejectedReading)
+        Fail("refused readings", checked.rejectedReading, r.rejectedReading);
+    if (checked.rejectedGap != r.rejectedGap) Fail("refused gaps", checked.rejectedGap, r.rejectedGap);
     if (judged.accepted != r.accepted()) Fail("accepted", judged.accepted, r.accepted());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetLibrary();
+    const replay::CLocale c;
     try {
         RunInput(std::string(reinterpret_cast<const char*>(data), size));
     } catch (const replay::ToolError&) {

@@ -4,6 +4,8 @@
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
+# The recording library is tested under a locale that localedef builds.
+need_packages locales
 build_host
 ctest --test-dir "$TOLVANE_ROOT/build" --output-on-failure -j "$TOLVANE_JOBS"
 need_packages clang-format

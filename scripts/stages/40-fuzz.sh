@@ -12,7 +12,7 @@ dir="$TOLVANE_ROOT/build-fuzz"
 seconds=${TOLVANE_FUZZ_SECONDS:-60}
 cmake -S "$TOLVANE_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
     -DTOLVANE_BUILD_FUZZERS=ON -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$dir" -j "$TOLVANE_JOBS" --target tolvane_fuzz tolvane_tool_fuzz
+cmake --build "$dir" -j "$TOLVANE_JOBS" --target tolvane_fuzz tolvane_tool_fuzz tolvane_recording_fuzz
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
@@ -49,3 +49,5 @@ fuzz() {
 fuzz tolvane_fuzz "$TOLVANE_ROOT/fuzz/corpus" "$seconds"
 # The replay tool's command line, CSV reader and check.
 fuzz tolvane_tool_fuzz "$TOLVANE_ROOT/fuzz/tool/corpus" "${TOLVANE_TOOL_FUZZ_SECONDS:-$seconds}"
+# The recording library's C entries on columns.
+fuzz tolvane_recording_fuzz "$TOLVANE_ROOT/fuzz/recording/corpus" "${TOLVANE_TOOL_FUZZ_SECONDS:-$seconds}"

@@ -6,9 +6,12 @@
 # entries. The binding is built and run twice: as plain .NET and against a
 # stand-in of the two Unity engine types, so both sides of its compile-time
 # switch are exercised. A third program turns a synthetic device through
-# TolvaneUnity and checks the rotations in Unity's frame. A fourth runs
-# TolvaneEstimator objects interleaved and on threads against streams run
-# alone in fresh processes.
+# TolvaneUnity at 30, 60 and 100 frames per second and checks the rotations in
+# Unity's frame; another drives the Unity package's sample script through an
+# app's life (a pause, a magnet, a plug-in's estimator, bad frame times, no
+# library), each case against the device's true pose. A fifth runs
+# TolvaneEstimator objects interleaved (with each other and with the plain
+# entries) and on threads against streams run alone in fresh processes.
 #
 # TOLVANE_CSHARP_LIBDIR=DIR tests the libTolvane.so already built in DIR
 # instead of building build/.
@@ -45,8 +48,12 @@ replay=("$src/Tolvane.cs" "$src/TolvaneEstimator.cs" "$src/tests/Checks.cs" "$sr
 unity=(-define:UNITY_5_3_OR_NEWER "$src/tests/UnityEngineStub.cs")
 mcs "${mcs_flags[@]}" -doc:"$out/Tolvane.xml" -out:"$out/TolvaneTest.exe" "${replay[@]}"
 mcs "${mcs_flags[@]}" -doc:"$out/TolvaneUnity.xml" -out:"$out/TolvaneTestUnity.exe" "${unity[@]}" "${replay[@]}"
-mcs "${mcs_flags[@]}" -out:"$out/UnityFrameTest.exe" "${unity[@]}" \
-    "$src/Tolvane.cs" "$src/tests/Checks.cs" "$src/tests/UnityFrameTest.cs"
+mcs "${mcs_flags[@]}" -out:"$out/UnityFrameTest.exe" "${unity[@]}" "$src/Tolvane.cs" "$src/TolvaneEstimator.cs" \
+    "$src/tests/Checks.cs" "$src/tests/SimulatedDevice.cs" "$src/tests/UnityFrameTest.cs"
+# The package's sample in an Android player, on the engine stand-in.
+mcs "${mcs_flags[@]}" -out:"$out/UnityHelperTest.exe" "${unity[@]}" -define:UNITY_ANDROID \
+    "$TOLVANE_ROOT/bindings/unity/tests/UnityEngineBehaviourStub.cs" "$TOLVANE_ROOT/bindings/unity/package/Samples~/Orientation/TolvaneOrientation.cs" \
+    "$src/Tolvane.cs" "$src/TolvaneEstimator.cs" "$src/tests/Checks.cs" "$src/tests/SimulatedDevice.cs" "$src/tests/UnityHelperTest.cs"
 mcs "${mcs_flags[@]}" -out:"$out/EstimatorTest.exe" "$src/Tolvane.cs" "$src/TolvaneEstimator.cs" \
     "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" "$src/tests/EstimatorTest.cs"
 
@@ -60,10 +67,10 @@ total_passed=0
 total_failed=0
 status=0
 # Each program in its own process: the replay needs a freshly loaded library.
-for exe in TolvaneTest TolvaneTestUnity UnityFrameTest EstimatorTest; do
+for exe in TolvaneTest TolvaneTestUnity UnityFrameTest UnityHelperTest EstimatorTest; do
     echo "-- $exe"
     case $exe in
-        UnityFrameTest) args=() ;;
+        UnityFrameTest | UnityHelperTest) args=() ;;
         EstimatorTest) args=("${estimator_args[@]}") ;;
         *) args=("${replay_args[@]}") ;;
     esac

@@ -4,14 +4,14 @@
 # and once used in place through PYTHONPATH and TOLVANE_LIBRARY.
 #
 # TOLVANE_PYTHON_LIBDIR=DIR tests the libTolvane.so, tools/tolvane-replay and
-# tools/libtolvane_check.so already built in DIR instead of building build/.
+# tools/libtolvane_recording.so already built in DIR instead of building build/.
 set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
 # pandas and scipy are optional for the package; here they are installed so
 # that the tests of DataFrame input and of to_scipy() run.
 need_packages g++ binutils python3 python3-numpy python3-pytest python3-setuptools python3-wheel python3-venv \
-    python3-pip python3-pandas python3-scipy
+    python3-pip python3-pandas python3-scipy python3-mypy
 # Debian's interpreter, which sees the packages above; another python3 may come first on PATH.
 py=/usr/bin/python3
 
@@ -22,12 +22,12 @@ else
     libdir=$TOLVANE_ROOT/build
 fi
 library=$libdir/libTolvane.so
-check_library=$libdir/tools/libtolvane_check.so
+recording_library=$libdir/tools/libtolvane_recording.so
 [ -f "$library" ] || { echo "python: no libTolvane.so in $libdir" >&2; exit 1; }
-[ -f "$check_library" ] || { echo "python: no tools/libtolvane_check.so in $libdir" >&2; exit 1; }
+[ -f "$recording_library" ] || { echo "python: no tools/libtolvane_recording.so in $libdir" >&2; exit 1; }
 export TOLVANE_REPLAY=$libdir/tools/tolvane-replay
 export PYTHONDONTWRITEBYTECODE=1
-unset TOLVANE_LIBRARY TOLVANE_CHECK_LIBRARY PYTHONPATH
+unset TOLVANE_LIBRARY TOLVANE_RECORDING_LIBRARY PYTHONPATH
 
 src=$TOLVANE_ROOT/bindings/python
 tmp=$(mktemp -d)
@@ -48,21 +48,31 @@ run_tests() {
 }
 
 # Installed: pip builds the package offline with the system's setuptools and
-# bundles the libraries named by TOLVANE_LIBRARY and TOLVANE_CHECK_LIBRARY;
+# bundles the libraries named by TOLVANE_LIBRARY and TOLVANE_RECORDING_LIBRARY;
 # the tests then run without them.
 "$py" -m venv --system-site-packages "$tmp/venv"
 rm -rf "$src/build" "$src/tolvane.egg-info"
-TOLVANE_LIBRARY=$library TOLVANE_CHECK_LIBRARY=$check_library \
+TOLVANE_LIBRARY=$library TOLVANE_RECORDING_LIBRARY=$recording_library \
     "$tmp/venv/bin/pip" install -q --no-build-isolation --no-index --no-cache-dir "$src"
+# Each library once, the package's own copy: the pipeline replays on the
+# objects of the estimator library the package loaded.
 (cd "$tmp" && "$tmp/venv/bin/python" -c '
-import os, sys, tolvane
-from tolvane.check_library import check_library
-for path in (tolvane.library_path(), tolvane.library().estimator_path, check_library()._name):
-    if not path.startswith(sys.prefix):
-        sys.exit("python: the installed package loaded %s, not its own copy" % path)')
+import sys, tolvane
+tolvane.update((0, -9.8, 0), (0, 0, 0), (0, 1, 0), 1)
+tolvane.replay([[t, 0, -9.8, 0, 0, 0, 0, 0, 1, 0] for t in (0, 10, 20)], check=False)
+maps = (line.split() for line in open("/proc/self/maps"))
+loaded = sorted({f[-1] for f in maps if len(f) == 6 and f[-1].endswith(".so") and "olvane" in f[-1]})
+names = [path.rsplit("/", 1)[-1] for path in loaded]
+if len(loaded) != 3 or len(set(names)) != 3 or not all(p.startswith(sys.prefix) for p in loaded):
+    sys.exit("python: the installed package loaded %s, not one copy each of its own" % loaded)')
 run_tests "installed in a virtual environment" "$tmp/venv/bin/python"
 
-# In place; the check library is found beside libTolvane.so in tools/.
+# The typing: every function of the package annotated, and consistent.
+echo "-- python: typing"
+(cd "$src" && "$py" -m mypy --no-incremental --cache-dir=/dev/null --disallow-untyped-defs --disallow-incomplete-defs \
+    --disallow-untyped-decorators --warn-unused-ignores tolvane)
+
+# In place; the recording library is found beside libTolvane.so in tools/.
 run_tests "in place" env PYTHONPATH="$src" TOLVANE_LIBRARY="$library" "$py"
 # In place, the library found by the loader.
 (cd "$tmp" && PYTHONPATH=$src LD_LIBRARY_PATH=$libdir "$py" -c '

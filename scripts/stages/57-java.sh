@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Java and Kotlin binding with Debian's OpenJDK 17: builds the JNI glue for
-# x86-64 and 64-bit Arm, assembles the Android archive and checks its layout,
-# replays the call transcript through the Tolvane class bit for bit, drives
-# the sensor listener with scripted events, counts allocations per call,
+# Linux on x86-64 and 64-bit Arm, assembles the Android archive users get from
+# the Android libraries of scripts/android_build.sh and checks its layout (and
+# that Linux libraries are refused, or packed only with --test-only), replays
+# the call transcript through the Tolvane class bit for bit (also interleaved
+# with the library's plain entries), drives the sensor listener with scripted
+# events and a simulated phone through an app's life (and once without the
+# native libraries), counts allocations per call,
 # compiles and runs the Kotlin example of docs/java.md, runs the Java tests
 # again on Debian's arm64 JVM under qemu-aarch64, and times the JNI path
 # against the C path.
@@ -16,20 +20,15 @@ jdk=/usr/lib/jvm/java-17-openjdk-$(dpkg --print-architecture)
 export JAVA_HOME=$jdk
 javac=("$jdk/bin/javac" --release 8 -Xlint:all -Werror)
 src=$TOLVANE_ROOT/bindings/java
-host=$TOLVANE_ROOT/build-java
-arm=$TOLVANE_ROOT/build-java-aarch64
+host=$(linux_libraries_dir x86_64)
+arm=$(linux_libraries_dir arm64-v8a)
 out=$host/java
 sysroot=/usr/aarch64-linux-gnu
 
 # Only the libraries: the core's own tests run in the other stages. The Arm
 # libraries carry no build-tree path, as they would in an app.
-lean=(-DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_JAVA=ON -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF
-    -DJAVA_INCLUDE_PATH="$jdk/include" -DJAVA_INCLUDE_PATH2="$jdk/include/linux")
-cmake -S "$TOLVANE_ROOT" -B "$host" "${lean[@]}" >/dev/null
-cmake --build "$host" -j "$TOLVANE_JOBS"
-cmake -S "$TOLVANE_ROOT" -B "$arm" "${lean[@]}" -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$TOLVANE_ROOT/cmake/toolchains/aarch64-linux-gnu.cmake" >/dev/null
-cmake --build "$arm" -j "$TOLVANE_JOBS"
+build_linux_libraries x86_64
+build_linux_libraries arm64-v8a
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -38,13 +37,20 @@ g++ -std=c++17 -O2 -Wall -Wextra -Werror -I"$TOLVANE_ROOT/include" \
     -o "$out/write_transcript"
 "$out/write_transcript" >"$out/transcript.txt"
 
-"${javac[@]}" -d "$out/stubs" "$src"/tests/android/hardware/*.java
+"${javac[@]}" -d "$out/stubs" $(find "$src/tests/android" -name '*.java')
 "${javac[@]}" -cp "$out/stubs" -d "$out/classes" "$src"/src/org/tolvane/*.java
 "${javac[@]}" -cp "$out/stubs:$out/classes" -d "$out/tests" "$src"/tests/org/tolvane/*.java
 "${javac[@]}" -cp "$out/classes" -d "$out/bench" "$src"/bench/UpdateBench.java
-gcc -std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$jdk/include" -I"$jdk/include/linux" \
-    -I"$TOLVANE_ROOT/include" "$src/bench/update_loop.c" -L"$host" -ltolvane_estimator -lTolvane \
+jni_c=(-std=c11 -O2 -Wall -Wextra -Werror -fPIC -shared -I"$jdk/include" -I"$jdk/include/linux" -I"$TOLVANE_ROOT/include")
+gcc "${jni_c[@]}" "$src/bench/update_loop.c" -L"$host" -ltolvane_estimator -lTolvane \
     -Wl,-rpath,"$host" -o "$out/libtolvane_update_loop.so"
+# The library's plain entries, which the tests interleave with Tolvane objects.
+arm_tests=$arm/test-libs
+mkdir -p "$arm_tests"
+gcc "${jni_c[@]}" "$src/tests/plain_entries.c" -L"$host" -lTolvane -Wl,-rpath,"$host" \
+    -o "$out/libtolvane_plain_test.so"
+aarch64-linux-gnu-gcc "${jni_c[@]}" "$src/tests/plain_entries.c" -L"$arm" -lTolvane -Wl,-rpath,"$arm" \
+    -o "$arm_tests/libtolvane_plain_test.so"
 
 # The Kotlin example is the second Kotlin block of docs/java.md (the first is
 # the Gradle line).
@@ -54,8 +60,26 @@ kotlinc -nowarn -cp "$out/stubs:$out/classes" -d "$out/kotlin" \
     "$out/DeviceOrientation.kt" "$src/tests/KotlinExample.kt" 2>&1 | grep -v 'Xverify:none' || true
 [ -f "$out/kotlin/KotlinExampleKt.class" ] || { echo "java: the Kotlin example did not compile" >&2; exit 1; }
 
-aar=$arm/tolvane.aar
-"$src/make_aar.sh" "$arm" "$aar" >/dev/null
+aar=$out/tolvane.aar
+"$src/make_aar.sh" "$aar" >/dev/null
+
+# The Linux libraries are refused, saying how to build Android ones; with
+# --test-only they are packed, into a -test-only archive only.
+glibc=$out/glibc
+mkdir -p "$glibc/arm64-v8a" "$glibc/x86_64"
+cp "$arm"/lib*.so "$glibc/arm64-v8a/"
+cp "$host"/lib*.so "$glibc/x86_64/"
+if message=$("$src/make_aar.sh" --libdir "$glibc" "$out/refused.aar" 2>&1) ||
+    ! grep -q 'arm64-v8a/libTolvane.so needs libm.so.6.*scripts/android_build.sh' <<<"$message"; then
+    echo "java: make_aar.sh did not refuse the Linux libraries as it should: $message" >&2
+    exit 1
+fi
+if "$src/make_aar.sh" --test-only --libdir "$glibc" "$out/refused.aar" 2>/dev/null; then
+    echo "java: make_aar.sh --test-only wrote an archive not named as one" >&2
+    exit 1
+fi
+"$src/make_aar.sh" --test-only --libdir "$glibc" "$out/tolvane-test-only.aar" >/dev/null
+echo "java: Linux libraries refused, and packed with --test-only as tolvane-test-only.aar"
 
 # Debian's arm64 JVM, unpacked from its packages (the glibc it needs is the
 # cross compiler's), with apt's lists kept apart from the system's.
@@ -98,13 +122,16 @@ check_aar() {
 exports=$TOLVANE_ROOT/interface/exports.def
 tests=(-cp "$out/stubs:$out/classes:$out/tests")
 run aar-layout check_aar
-run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
+run x86-64-tolvane "$jdk/bin/java" -Djava.library.path="$host:$out" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run x86-64-listener "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.ListenerTest
+run x86-64-listener-life "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.ListenerLifeTest
+run x86-64-no-library "$jdk/bin/java" -Djava.library.path="$out/no-libraries" "${tests[@]}" org.tolvane.ListenerLifeTest missing
 run x86-64-allocations "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.AllocationTest
 run x86-64-kotlin "$jdk/bin/java" -Djava.library.path="$host" -cp "$out/stubs:$out/classes:$out/kotlin:/usr/share/java/kotlin-stdlib.jar" KotlinExampleKt
 arm_java -version 2>&1 | tail -n 1
-run aarch64-tolvane arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
+run aarch64-tolvane arm_java -Djava.library.path="$arm:$arm_tests" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run aarch64-listener arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerTest
+run aarch64-listener-life arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerLifeTest
 run aarch64-allocations arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.AllocationTest 20000
 
 echo "-- update cost, x86-64"

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <tolvane/frames.h>
 #include <tolvane/gyro_bias.h>
 #include <tolvane/tolvane.h>
 #include <tolvane/tolvane_estimator.h>
@@ -46,6 +47,13 @@ int main(void) {
     TV_SetAccIdentity(newRef);
     const vecf got = TV_GetAccIdentity_f();
     check(got.x == 0.0f && got.y == 0.0f && got.z == -1.0f, "accelerometer reference round trip");
+
+    /* The header-only east-north-up references: a field straight down. */
+    TV_SetEastNorthUp(90.0, 0.0, 9.8);
+    const vecf upRef = TV_GetAccIdentity_f(), downField = TV_GetMagIdentity_f();
+    check(upRef.x == 0.0f && upRef.y == 0.0f && upRef.z == 9.8f, "east-north-up accelerometer reference");
+    check(fabsf(downField.x) < 1e-7f && fabsf(downField.y) < 1e-7f && downField.z == -1.0f,
+          "east-north-up field reference");
 
     printf("q = %.9g %.9g %.9g %.9g\nvariance = %.9g\n", q.x, q.y, q.z, q.w, s.variance);
 

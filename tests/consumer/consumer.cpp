@@ -1,5 +1,8 @@
 // C++ client of the installed libraries: the double-precision update and
-// history readout, the two-vector reference orientation, and two estimators.
+// history readout, the two-vector reference orientation, two estimators and
+// the east-north-up references.
+#include <tolvane/frames.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +63,8 @@ int main() {
     moving.Update({accNow.x * 9.8, accNow.y * 9.8, accNow.z * 9.8}, {}, magNow, 10);
     check(first.w == 1.0 && moving.GetLastState().variance != 0.0, "an estimator takes its own records");
     check(idle.GetLastState().variance == 0.0 && idle.GetAccOld().y == 0.0, "another estimator stays fresh");
+    tolvane::SetEastNorthUp(idle, 90.0, 0.0, -9.8);
+    check(idle.GetAccIdentity().z == -9.8 && idle.GetMagIdentity().z == -1.0, "east-north-up references");
 
     std::printf("reference = %.17g %.17g %.17g %.17g\n", turn.x, turn.y, turn.z, turn.w);
     std::printf("fused = %.17g %.17g %.17g %.17g\nvariance = %.17g\n", q.x, q.y, q.z, q.w, s.variance);

@@ -29,6 +29,7 @@ expected=$(sort <<LIST
 $includedir/tolvane/estimator.hpp
 $includedir/tolvane/gyro_bias.h
 $includedir/tolvane/gyro_bias.hpp
+$includedir/tolvane/frames.h
 $includedir/tolvane/tolvane.h
 $includedir/tolvane/tolvane.hpp
 $includedir/tolvane/tolvane_estimator.h

@@ -50,6 +50,7 @@ public:
         ++calls_;
     }
 
+    void List(std::FILE* listing) { digest_.listing = listing; }
     void EndRound() { HashGlobals(digest_); }
     void Print(int entries) const {
         std::printf("entry coverage digest: %016" PRIx64 " (%d entries, %ld calls)\n", digest_.h, entries,
@@ -104,9 +105,18 @@ private:
 
 }  // namespace
 
+// Usage: tolvane_entry_coverage [--list] [ROUNDS]; --list prints every output
+// before the digest, one per line.
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 1000;
+    int rounds = 1000;
     Pass pass;
+    for (int k = 1; k < argc; ++k) {
+        if (std::string(argv[k]) == "--list") {
+            pass.List(stdout);
+        } else {
+            rounds = std::atoi(argv[k]);
+        }
+    }
     int entries = 0;
     for (int round = 0; round < rounds; ++round) {
         entries = 0;

@@ -125,13 +125,21 @@ vecf Narrow(vec a) { return {static_cast<float>(a.x), static_cast<float>(a.y), s
 
 }  // namespace
 
+// Usage: tolvane_digest [--list] [STEPS]; --list prints every output before
+// the digest, one per line.
 int main(int argc, char** argv) {
     long steps = 24000;
-    if (argc > 1) steps = std::strtol(argv[1], nullptr, 10);
+    Digest h;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--list") == 0) {
+            h.listing = stdout;
+        } else {
+            steps = std::strtol(argv[k], nullptr, 10);
+        }
+    }
 
     Rng rng{0x70C0FFEE12345678ull};
     Motion motion{rng};
-    Digest h;
     long updates = 0;
 
     // Scratch window for direct calls of the smoothing functions.

@@ -1,3 +1,5 @@
+// The former check entries, over the recording pipeline; the recording
+// library (recording_library/tolvane_recording.h) supersedes them.
 #include "tolvane_check.h"
 
 #include <cstdio>
@@ -8,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "check/check_command.hpp"
 #include "check/report.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/gyro_bias.hpp"
+#include "replay/locale_guard.hpp"
 #include "replay/options.hpp"
-#include "replay/row_counts.hpp"
-#include "replay/survey.hpp"
+#include "replay/pipeline.hpp"
 #include "replay/text.hpp"
 #include "replay/tool_error.hpp"
 
@@ -43,10 +44,9 @@ std::string units_json() {
     return o + "}}";
 }
 
-// Runs one request on the tool's options; no exception may leave through a C
-// entry, so every failure becomes a status and a message.
 template <class Request>
 char* answer(int argc, const char* const* argv, int* status, Request request) {
+    const replay::CLocale c;
     try {
         std::vector<const char*> words = {"tolvane-replay", "--check", "--json"};
         words.insert(words.end(), argv, argv + argc);
@@ -82,13 +82,9 @@ std::string bias_json(const replay::GyroBias& b) {
 
 extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* status) {
     return answer(argc, argv, status, [](const replay::Options& opt, int* st) {
-        const replay::Survey survey = replay::SurveyRecording(opt);
-        replay::InputFile in(opt.input);
-        const check::SampleGatherer gathered = check::GatherSamples(in.stream(), opt, survey);
-        // As on the command line: with no reading the library would take
-        // there is nothing to judge.
-        if (gathered.fedRows() == 0) replay::RequireAcceptedRows(gathered.counts());
-        const check::CheckResult result = check::JudgeWith(gathered, opt, survey, check::TrialReplay());
+        replay::FileSource source(opt.input);
+        const replay::Survey survey = replay::SurveyRecording(source, opt);
+        const check::CheckResult result = replay::CheckSource(source, survey);
         *st = result.ok() ? 0 : 3;
         return check::JsonReport(result);
     });
@@ -96,8 +92,9 @@ extern "C" char* tolvane_check_json(int argc, const char* const* argv, int* stat
 
 extern "C" char* tolvane_gyro_bias_json(int argc, const char* const* argv, int* status) {
     return answer(argc, argv, status, [](const replay::Options& opt, int* st) {
+        replay::FileSource source(opt.input);
         *st = 0;
-        return bias_json(replay::SurveyRecording(opt).gyroBias);
+        return bias_json(replay::SurveyRecording(source, opt).gyroBias);
     });
 }
 

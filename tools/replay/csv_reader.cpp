@@ -1,13 +1,8 @@
 #include "csv_reader.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <utility>
 
-#include "gyro_bias.hpp"
-#include "median.hpp"
 #include "readings.hpp"
 #include "text.hpp"
 #include "tool_error.hpp"
@@ -20,7 +15,17 @@ constexpr double kDegPerRad = 57.29577951308232;
 const char* const kSensorNames[9] = {"ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz"};
 const char* const kTruthNames[4] = {"qx", "qy", "qz", "qw"};
 
-bool Skipped(const std::string& trimmed) { return trimmed.empty() || trimmed[0] == '#'; }
+bool Skipped(std::string_view trimmed) { return trimmed.empty() || trimmed[0] == '#'; }
+
+void Split(std::string_view line, std::vector<std::string_view>& out) {
+    out.clear();
+    for (size_t pos = 0;;) {
+        const size_t comma = line.find(',', pos);
+        out.push_back(TrimView(line.substr(pos, comma == std::string_view::npos ? comma : comma - pos)));
+        if (comma == std::string_view::npos) return;
+        pos = comma + 1;
+    }
+}
 
 }  // namespace
 
@@ -38,11 +43,13 @@ double GyroFactor(GyroUnit unit, double fileTicks, double gapTicks) {
     return 1.0;
 }
 
-RowReader::RowReader(std::istream& in, const std::string& path) : lines_(in, path), path_(path) {
-    while (lines_.Next(line_)) {
-        const std::string t = Trim(line_);
+RowReader::RowReader(LineReader& lines, const std::string& path) : lines_(lines), path_(path) {
+    std::string_view line;
+    while (lines_.Next(line)) {
+        const std::string_view t = TrimView(line);
         if (Skipped(t)) continue;
-        names_ = SplitFields(t);
+        Split(t, fields_);
+        for (std::string_view f : fields_) names_.emplace_back(f);
         break;
     }
     if (names_.empty()) throw Fatal(path + ": no header line");
@@ -59,12 +66,19 @@ RowReader::RowReader(std::istream& in, const std::string& path) : lines_(in, pat
                         std::to_string(again - names_.begin() + 1) + ")");
         return static_cast<int>(first - names_.begin());
     };
+    int magFound = 0;
     for (int k = 0; k < 9; ++k) {
         sensorCol_[k] = find(kSensorNames[k]);
-        if (sensorCol_[k] < 0) throw Fatal(where + "header has no column " + kSensorNames[k]);
         if (sensorCol_[k] == 0)
             throw Fatal(where + "the first column is the timestamp, not " + kSensorNames[k]);
+        if (k >= 6 && sensorCol_[k] > 0) ++magFound;
     }
+    // Without any magnetometer column the recording is of a device without a
+    // compass: a zero field is fed. Some of them only is a mistake.
+    layout_.magColumns = magFound > 0;
+    for (int k = 0; k < 9; ++k)
+        if (sensorCol_[k] < 0 && (k < 6 || layout_.magColumns))
+            throw Fatal(where + "header has no column " + kSensorNames[k]);
     int truthFound = 0;
     for (int k = 0; k < 4; ++k) {
         truthCol_[k] = find(kTruthNames[k]);
@@ -82,45 +96,48 @@ RowReader::RowReader(std::istream& in, const std::string& path) : lines_(in, pat
 }
 
 bool RowReader::Next(Row& r) {
-    std::string t;
+    std::string_view t;
     do {
-        if (!lines_.Next(line_)) return false;
-        t = Trim(line_);
+        std::string_view line;
+        if (!lines_.Next(line)) return false;
+        t = TrimView(line);
     } while (Skipped(t));
     const int lineNo = lines_.lineNumber();
     auto fail = [&](size_t col, const std::string& msg) {
         const std::string name = col < names_.size() ? names_[col] : std::to_string(col + 1);
         return ToolError(1, path_ + ":" + std::to_string(lineNo) + ": column " + name + ": " + msg);
     };
-    // Counted before splitting, so that a line of commas is not made into
-    // a vector of empty fields.
     const size_t fields = static_cast<size_t>(std::count(t.begin(), t.end(), ',')) + 1;
     if (fields > names_.size())
         throw fail(names_.size(), "extra field (row has " + std::to_string(fields) + " fields, header " +
                                       std::to_string(names_.size()) + ")");
-    const std::vector<std::string> f = SplitFields(t);
-    if (f.size() < names_.size())
-        throw fail(f.size(), "missing value (row has " + std::to_string(f.size()) + " of " +
-                                 std::to_string(names_.size()) + " fields)");
+    Split(t, fields_);
+    if (fields_.size() < names_.size())
+        throw fail(fields_.size(), "missing value (row has " + std::to_string(fields_.size()) + " of " +
+                                       std::to_string(names_.size()) + " fields)");
     auto number = [&](int col) {
         double v;
-        if (!ParseDouble(f[col], &v)) throw fail(col, "not a number: '" + f[col] + "'");
+        if (!ParseDouble(fields_[col], &v))
+            throw fail(col, "not a number: '" + std::string(fields_[col]) + "'");
         return v;
     };
-    r = Row{};
     r.line = lineNo;
-    r.stamp = f[0];
-    r.integral = ParseInt64(f[0], &r.ti);
+    r.stamp.assign(fields_[0].data(), fields_[0].size());
+    r.integral = ParseInt64(fields_[0], &r.ti);
     if (r.integral) {
         r.td = static_cast<double>(r.ti);
-    } else if (!ParseDouble(f[0], &r.td) || !std::isfinite(r.td)) {
-        throw fail(0, "not a number: '" + f[0] + "'");
+    } else if (!ParseDouble(fields_[0], &r.td) || !std::isfinite(r.td)) {
+        throw fail(0, "not a number: '" + r.stamp + "'");
     }
-    double v[9];
-    for (int k = 0; k < 9; ++k) v[k] = number(sensorCol_[k]);
+    r.hasGap = false;
+    r.gap = 0;
+    double v[9] = {};
+    for (int k = 0; k < (layout_.magColumns ? 9 : 6); ++k) v[k] = number(sensorCol_[k]);
     r.acc = {v[0], v[1], v[2]};
     r.gyr = {v[3], v[4], v[5]};
     r.mag = {v[6], v[7], v[8]};
+    r.hasTruth = false;
+    r.truth = {0, 0, 0, 0};
     if (layout_.truthColumns) {
         double q[4];
         bool finite = true;
@@ -135,12 +152,9 @@ bool RowReader::Next(Row& r) {
     return true;
 }
 
-InputFile::InputFile(const std::string& path) : in_(path) {
-    if (!in_) throw Fatal(path + ": cannot open: " + std::strerror(errno));
-}
-
-Recording ParseRecording(std::istream& in, const std::string& path) {
-    RowReader reader(in, path);
+Recording ParseRecording(const std::string& text, const std::string& path) {
+    LineReader lines(text, path);
+    RowReader reader(lines, path);
     Recording rec;
     static_cast<Layout&>(rec) = reader.layout();
     Row r;
@@ -148,26 +162,12 @@ Recording ParseRecording(std::istream& in, const std::string& path) {
     return rec;
 }
 
-void MagDivisorSurvey::Add(const Row& raw) {
-    if (!opt_.magAuto) return;
+bool MagLengthForScale(const Row& raw, const Options& opt, double* length) {
     Row fed = raw;
-    ApplyUnits(fed, opt_, 1.0, vec{0, 0, 0});
-    if (ReadingsTaken(fed.acc, fed.gyr, fed.mag, opt_.useFloat))
-        lengths_.push_back(norm(sub(raw.mag, opt_.magOffset)));
-}
-
-double MagDivisorSurvey::Divisor() {
-    if (!opt_.magAuto) return opt_.magScale;
-    if (lengths_.empty()) throw Fatal(opt_.input + ": --mag-scale auto: no usable magnetometer samples");
-    const double median = Median(std::move(lengths_));
-    if (!(median > 0)) throw Fatal(opt_.input + ": --mag-scale auto: the median magnetometer length is 0");
-    return median;
-}
-
-double MagDivisor(const Recording& raw, const Options& opt) {
-    MagDivisorSurvey survey(opt);
-    for (const Row& r : raw.rows) survey.Add(r);
-    return survey.Divisor();
+    ApplyUnits(fed, opt, 1.0, vec{0, 0, 0});
+    if (!ReadingsTaken(fed.acc, fed.gyr, fed.mag, opt.useFloat)) return false;
+    *length = norm(sub(raw.mag, opt.magOffset));
+    return true;
 }
 
 void ApplyUnits(Row& r, const Options& opt, double magDivisor, vec gyroBias) {
@@ -188,12 +188,5 @@ void ApplyUnits(Row& r, const Options& opt, double magDivisor, vec gyroBias) {
         if (l > 0) r.mag = scale(r.mag, 1.0 / l);
     }
 }
-
-void ApplyUnits(Recording& rec, const Options& opt, vec gyroBias) {
-    const double magDivisor = MagDivisor(rec, opt);
-    for (Row& r : rec.rows) ApplyUnits(r, opt, magDivisor, gyroBias);
-}
-
-void ApplyUnits(Recording& rec, const Options& opt) { ApplyUnits(rec, opt, ChooseGyroBias(rec, opt).bias); }
 
 }  // namespace replay

@@ -58,8 +58,4 @@ int64_t FirstGap(const Row* first, const Row* second, const Options& opt) {
     return 1;
 }
 
-int64_t FirstGap(const Recording& rec, const Options& opt) {
-    return rec.rows.size() > 1 ? FirstGap(&rec.rows[0], &rec.rows[1], opt) : FirstGap(nullptr, nullptr, opt);
-}
-
 }  // namespace replay

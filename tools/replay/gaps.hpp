@@ -29,7 +29,6 @@ void AddGapRounding(const Row& a, const Row& b, const Options& opt, GapRounding*
 // --first-gap, else the gap from the first row to the second (second null
 // when there is none), else 1.
 int64_t FirstGap(const Row* first, const Row* second, const Options& opt);
-int64_t FirstGap(const Recording& rec, const Options& opt);
 
 }  // namespace replay
 

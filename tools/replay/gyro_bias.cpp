@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
-#include "still.hpp"
 #include "tool_error.hpp"
 #include "vector_ops.hpp"
 
@@ -14,45 +12,63 @@ namespace {
 
 constexpr double kMinStillSeconds = 1.0;
 
-bool finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite3(vec v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
-GyroBias ChooseGyroBias(const Recording& raw, const Options& opt) {
+void GyroBiasSearch::Add(const Row& r, long dataRow) {
+    if (!opt_.gyroBiasAuto || found_ || !Finite3(r.acc) || !Finite3(r.gyr) || !Finite3(r.mag)) return;
+    static_assert(sizeof pending_ / sizeof pending_[0] > StillDetector::kHalf + 1,
+                  "room for the rows awaiting");
+    const size_t index = detectorRows_++;
+    pending_[index % 64] = {dataRow, r.line, r.gyr, r.td / opt_.fileTicks};
+    size_t row;
+    bool still;
+    if (detector_.Add(r.acc, sub(r.mag, opt_.magOffset), &row, &still)) Verdict(row, still);
+}
+
+void GyroBiasSearch::Verdict(size_t row, bool still) {
+    if (found_) return;
+    if (!still) {
+        CloseRun();
+        return;
+    }
+    const Entry& e = pending_[row % 64];
+    if (!inRun_) {
+        inRun_ = true;
+        first_ = e;
+        sum_ = {0, 0, 0};
+        n_ = 0;
+    }
+    sum_ = add(sum_, e.gyr);
+    n_ += 1;
+    last_ = e;
+}
+
+void GyroBiasSearch::CloseRun() {
+    if (!inRun_) return;
+    inRun_ = false;
+    found_ = last_.seconds - first_.seconds >= kMinStillSeconds;
+}
+
+GyroBias GyroBiasSearch::Finish() {
     GyroBias b;
-    if (!opt.gyroBiasAuto) {
-        b.bias = opt.gyroBias;
+    if (!opt_.gyroBiasAuto) {
+        b.bias = opt_.gyroBias;
         return b;
     }
-    // Stillness is judged on the rows with finite readings, in file units
-    // (the magnetometer less its given offset, so a hard-iron offset does not
-    // loosen the test).
-    std::vector<size_t> index;
-    std::vector<vec> acc, mag;
-    std::vector<double> seconds;
-    for (size_t i = 0; i < raw.rows.size(); ++i) {
-        const Row& r = raw.rows[i];
-        if (!finite3(r.acc) || !finite3(r.gyr) || !finite3(r.mag)) continue;
-        index.push_back(i);
-        acc.push_back(r.acc);
-        mag.push_back(sub(r.mag, opt.magOffset));
-        seconds.push_back(r.td / opt.fileTicks);
-    }
-    const StillPeriod p = FirstStillPeriod(FindStillRows(acc, mag), seconds, kMinStillSeconds);
-    if (!p.found)
-        throw Fatal(opt.input +
+    CloseRun();  // the rows without a verdict are not still
+    if (!found_)
+        throw Fatal(opt_.input +
                     ": --gyro-bias auto: no still period of 1 s or more (is --time-unit right?); give "
                     "the offset as X,Y,Z");
-    vec sum{0, 0, 0};
-    for (size_t k = p.first; k <= p.last; ++k) sum = add(sum, raw.rows[index[k]].gyr);
-    const double n = static_cast<double>(p.last - p.first + 1);
-    b.bias = {sum.x / n, sum.y / n, sum.z / n};
+    b.bias = {sum_.x / n_, sum_.y / n_, sum_.z / n_};
     b.automatic = true;
-    b.firstRow = static_cast<long>(index[p.first]) + 1;
-    b.lastRow = static_cast<long>(index[p.last]) + 1;
-    b.firstLine = raw.rows[index[p.first]].line;
-    b.lastLine = raw.rows[index[p.last]].line;
-    b.seconds = seconds[p.last] - seconds[p.first];
+    b.firstRow = first_.dataRow + 1;
+    b.lastRow = last_.dataRow + 1;
+    b.firstLine = first_.line;
+    b.lastLine = last_.line;
+    b.seconds = last_.seconds - first_.seconds;
     return b;
 }
 

@@ -34,11 +34,13 @@ struct Options {
     bool help = false;  // -h: print UsageText() and do nothing else
     std::string input;
     std::string output = "-";
-    bool check = false;          // --check: judge the recording instead of replaying it
-    bool json = false;           // --json: the check's report as one JSON object
-    double fileTicks = 1e3;      // timestamp ticks per second
-    bool timeUnitGiven = false;  // --time-unit or --gap-unit given, not assumed
-    double gapTicks = 0.0;       // gap ticks per second; ParseOptions sets it to fileTicks when not given
+    bool check = false;             // --check: judge the recording instead of replaying it
+    bool json = false;              // --json: the check's report as one JSON object
+    double fileTicks = 1e3;         // timestamp ticks per second
+    bool timeUnitGiven = false;     // --time-unit or --gap-unit given, or the column names the unit
+    bool timeUnitOption = false;    // --time-unit given
+    bool timeUnitResolved = false;  // ResolveTimeUnit has settled fileTicks
+    double gapTicks = 0.0;          // gap ticks per second; ParseOptions sets it to fileTicks when not given
     bool haveGapUnit = false;
     bool haveFirstGap = false;
     int64_t firstGap = 0;
@@ -59,6 +61,10 @@ struct Options {
     long recordsRow = 0;  // 0: not given
     bool haveAccRef = false, haveMagRef = false;
     vec accRef{}, magRef{};
+    bool frameEnu = false;  // --frame enu: references of an east-north-up frame
+    bool haveInclination = false, haveDeclination = false;
+    double inclination = 0, declination = 0;  // degrees: down from the horizontal, east of north
+    int calibrations = 0;                     // calibration options given
     long truthLag = 0;
     bool scoreSmoothed = false;
     int vertical = -1;          // 0, 1, 2 for x, y, z; -1: nearest to the accelerometer reference
@@ -68,10 +74,18 @@ struct Options {
     SettingsOptions settings;  // --settings and the single settings
 };
 
-// Throws UsageError naming the option at fault.
+// Throws UsageError naming the option at fault. The timestamps' unit may
+// still change with the recording's header (ResolveTimeUnit).
 Options ParseOptions(int argc, const char* const* argv);
 
-const char* UsageText();
+// The time unit a timestamp column's name gives: a name ending in _s, _ms,
+// _us or _ns (t_ns), or one of those alone; 0 when it names none.
+double TicksNamedBy(const std::string& columnName);
+
+// Settles the timestamps' unit once the header is known: --time-unit, else
+// the unit the column's name gives, else ms; the gaps' unit defaults to it.
+// Returns a warning when --time-unit contradicts the name, else "".
+std::string ResolveTimeUnit(Options& o, const std::string& columnName);
 
 }  // namespace replay
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "csv_reader.hpp"
+#include "pipeline.hpp"
 #include "run.hpp"
 #include "scoring.hpp"
 
@@ -22,6 +23,19 @@ void WriteHeader(FILE* out, const Layout& layout, const OutputFormat& format);
 // read; truth: the truth it is scored against.
 void WriteRow(FILE* out, const Row& raw, const RowResult& r, const LaggedTruth::Entry& truth,
               const OutputFormat& format);
+
+// Writes every replayed row to a stream.
+class CsvSink : public RowSink {
+public:
+    CsvSink(FILE* out, const OutputFormat& format) : out_(out), format_(format) {}
+    void Take(const Row& raw, const Row&, const RowResult& r, const LaggedTruth::Entry& truth) override {
+        WriteRow(out_, raw, r, truth, format_);
+    }
+
+private:
+    FILE* out_;
+    OutputFormat format_;
+};
 
 }  // namespace replay
 

@@ -1,12 +1,15 @@
 #include "output_file.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "temporaries.hpp"
 #include "tool_error.hpp"
 
 namespace replay {
@@ -17,6 +20,17 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 std::string Shown(const std::string& path) { return path == "-" ? std::string("standard output") : path; }
+
+// The file a symbolic link finally names; the path itself when it is none.
+std::string Target(const std::string& path) {
+    struct stat l;
+    if (lstat(path.c_str(), &l) != 0 || !S_ISLNK(l.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved))
+        throw Fatal(path + ": a symbolic link to nothing (" + std::strerror(errno) +
+                    "); name a file to write");
+    return resolved;
+}
 
 }  // namespace
 
@@ -35,9 +49,11 @@ OutputFile::OutputFile(const std::string& path, const std::string& input) : path
         if (!file_) throw Fatal(path + ": cannot open for writing: " + std::strerror(errno));
         return;
     }
-    std::string name = path + ".XXXXXX";
-    const int fd = mkstemp(&name[0]);
+    path_ = Target(path);
+    std::string name = path_ + ".XXXXXX";
+    const int fd = mkostemp(&name[0], O_CLOEXEC);
     if (fd < 0) throw Fatal(path + ": cannot create: " + std::strerror(errno));
+    slot_ = ListTemporary(name.c_str());
     // The mode a new file would get, or that of the file replaced.
     const mode_t mask = umask(0);
     umask(mask);
@@ -47,32 +63,48 @@ OutputFile::OutputFile(const std::string& path, const std::string& input) : path
         const int e = errno;
         close(fd);
         unlink(name.c_str());
+        UnlistTemporary(slot_);
         throw Fatal(path + ": cannot open for writing: " + std::strerror(e));
     }
     temporary_ = name;
 }
 
 OutputFile::~OutputFile() {
-    if (!file_) return;
-    if (file_ != stdout) std::fclose(file_);
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    if (file_ && file_ != stdout) std::fclose(file_);
+    Discard();
 }
 
-void OutputFile::Commit() {
+void OutputFile::Discard() {
+    if (temporary_.empty()) return;
+    unlink(temporary_.c_str());
+    UnlistTemporary(slot_);
+    temporary_.clear();
+    slot_ = -1;
+}
+
+void OutputFile::Finish() {
     FILE* const f = file_;
+    if (!f) return;
     const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
     const int flushError = errno;
     file_ = nullptr;
     const bool closed = f == stdout || std::fclose(f) == 0;
     if (!flushed || !closed) {
-        if (!temporary_.empty()) unlink(temporary_.c_str());
+        Discard();
         throw Fatal(Shown(path_) + ": write error: " + std::strerror(flushed ? errno : flushError));
     }
-    if (!temporary_.empty() && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+}
+
+void OutputFile::Publish() {
+    if (temporary_.empty()) return;
+    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
         const int e = errno;
-        unlink(temporary_.c_str());
+        Discard();
         throw Fatal(path_ + ": cannot replace: " + std::strerror(e));
     }
+    UnlistTemporary(slot_);
+    slot_ = -1;
+    temporary_.clear();
 }
 
 void WriteStandardOutput(const std::string& text) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "gaps.hpp"
+#include "readings.hpp"
 #include "tool_error.hpp"
 
 namespace replay {
@@ -31,6 +33,26 @@ void RowCounts::RejectReading(int line) {
     ++rows;
     ++rejectedReading;
     Note(*this, line, "reading refused: not finite or beyond 1e30");
+}
+
+Step RowStepper::Next(const Row& r) {
+    Step s;
+    s.gap = r.hasGap ? r.gap : haveLast_ ? GapBetween(last_, r, opt_) : firstGap_;
+    s.taken = ReadingsTaken(r.acc, r.gyr, r.mag, opt_.useFloat);
+    s.accepted = s.taken && s.gap > 0;
+    s.timeStep = 0;
+    if (!s.taken) {
+        counts_.RejectReading(r.line);
+        return s;
+    }
+    if (s.accepted)
+        counts_.Accept();
+    else
+        counts_.RejectGap(r.line, s.gap);  // the library keeps these readings for the next call
+    if (haveLast_) s.timeStep = r.td - last_.td;
+    last_ = r;
+    haveLast_ = true;
+    return s;
 }
 
 void RequireAcceptedRows(const RowCounts& c) {

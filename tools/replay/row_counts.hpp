@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "csv_reader.hpp"
+#include "options.hpp"
+
 namespace replay {
 
 struct RowCounts {
@@ -24,6 +27,34 @@ struct RowCounts {
     void Accept() { ++rows; }
     void RejectGap(int line, int64_t gap);
     void RejectReading(int line);
+};
+
+// What the library does with one row, by the rule it applies: it takes the
+// readings when every component is finite and at most 1e30 (after the
+// narrowing to float with --float), and makes a record when it takes them
+// with a gap above 0. The gap of a row is measured from the last row whose
+// readings it took, so a refused reading does not shorten the next gap.
+struct Step {
+    bool taken;       // the library keeps the readings
+    bool accepted;    // ... and makes a record of them
+    int64_t gap;      // the gap the row is fed with
+    double timeStep;  // with taken: the timestamp minus that of the last taken row (0 for the first)
+};
+
+// Steps through the rows with their units applied, in file order, counting
+// them; the replay and the check both count rows with it.
+class RowStepper {
+public:
+    RowStepper(const Options& opt, int64_t firstGap) : opt_(opt), firstGap_(firstGap) {}
+    Step Next(const Row& fed);
+    const RowCounts& counts() const { return counts_; }
+
+private:
+    const Options& opt_;
+    int64_t firstGap_;
+    bool haveLast_ = false;
+    Row last_{};
+    RowCounts counts_;
 };
 
 // Throws ToolError(1) saying why when the library took no row.

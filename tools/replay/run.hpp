@@ -1,15 +1,15 @@
 // The replay itself: the references and calibration of the options, and one
-// library call per row of the recording, row by row.
+// call of an estimator object per row of the recording, row by row.
 #ifndef TOLVANE_TOOLS_RUN_HPP
 #define TOLVANE_TOOLS_RUN_HPP
 
 #include <cstdint>
 
 #include "csv_reader.hpp"
-#include "estimator_calls.hpp"
 #include "options.hpp"
 #include "row_counts.hpp"
 #include "tolvane/tolvane.hpp"
+#include "tolvane/tolvane_estimator.h"
 
 namespace replay {
 
@@ -21,34 +21,40 @@ struct RowResult {
     bool accepted;  // the row made a new record
 };
 
-// Feeds rows through the library: the plain entries' estimator, which should
-// be unused before the first row, or an estimator object with the settings of
-// the options. The constructor sets the references of the options.
+// The references the options set before the first row: --acc-ref and
+// --mag-ref, or those of --frame enu: gravity (0, 0, 9.8) as the
+// accelerometer reads it at rest, and the field (cos I sin D, cos I cos D,
+// -sin I) for an inclination I (downward) and declination D (east).
+struct References {
+    bool haveAcc = false, haveMag = false;
+    vec acc{}, mag{};
+};
+References ReferencesOf(const Options& opt);
+
+// Feeds rows through the estimator e, from the state it has. The
+// constructor sets the settings of the options, when they name any, and
+// their references.
 class Replay {
 public:
-    Replay(const Options& opt, int64_t firstGap);
+    Replay(const Options& opt, int64_t firstGap, TVE_Estimator* e);
     // fed: a row with the units applied, in file order.
     RowResult Feed(const Row& fed);
 
-    const RowCounts& counts() const { return counts_; }
+    const RowCounts& counts() const { return stepper_.counts(); }
+    const Step& lastStep() const { return step_; }  // of the row fed last
     bool calibrated() const { return calibrated_; }
     // Index (from 0) of the first row after the calibration; meaningful
     // when calibrated().
     long calibratedFrom() const { return calibratedFrom_; }
-    // The estimator the rows go to.
-    EstimatorCalls& library() { return library_; }
-    const EstimatorCalls& library() const { return library_; }
 
 private:
     const Options& opt_;
-    int64_t firstGap_;
-    bool haveHeld_ = false;
-    Row lastHeld_{};  // the last row whose readings the library kept
+    TVE_Estimator* e_;
+    RowStepper stepper_;
+    Step step_{};
     long index_ = 0;
-    RowCounts counts_;
     bool calibrated_ = false;
     long calibratedFrom_ = 0;
-    EstimatorCalls library_;
 };
 
 }  // namespace replay

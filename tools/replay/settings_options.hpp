@@ -3,12 +3,13 @@
 #ifndef TOLVANE_TOOLS_SETTINGS_OPTIONS_HPP
 #define TOLVANE_TOOLS_SETTINGS_OPTIONS_HPP
 
-#include <functional>
 #include <string>
 
 #include "tolvane/tolvane_estimator.h"
 
 namespace replay {
+
+struct Options;
 
 struct SettingsOptions {
     bool preset = false;          // --settings given
@@ -20,18 +21,20 @@ struct SettingsOptions {
     int magWindow = 0;            // --mag-window N: 0 not given
 };
 
-// Takes the option `name` when it is one of these, reading its value with
-// value(); false for any other option. Throws UsageError for a bad value.
-bool ParseSettingsOption(const std::string& name, const std::function<std::string()>& value,
-                         SettingsOptions* out);
+// Stores the value of the option `name` (one of these); throws UsageError
+// for a bad value.
+void SetSettingsOption(const std::string& name, const std::string& value, SettingsOptions* out);
 
-// Whether any of these options was given: the replay then runs on an
-// estimator object that holds the settings.
+// Whether any of these options was given; without any a replay leaves the
+// estimator's settings as they are.
 bool AnySettingGiven(const SettingsOptions& s);
 
-// A limit in degrees per second needs the gap's unit named on the command
-// line (unitGiven); throws UsageError when it is not.
-void CheckSettingsUnit(const SettingsOptions& s, bool unitGiven);
+// Gives e the settings of the options: the preset with the single settings
+// over it, the limit converted from degrees per second to degrees per gap
+// unit. A limit needs the gap's unit to be known (named by an option or by
+// the timestamp column); throws UsageError when it is not, or when the
+// estimator refuses the settings.
+void ApplySettings(const Options& opt, TVE_Estimator* e);
 
 // The settings in words, the limit in degrees per second.
 std::string DescribeSettings(const TVE_Settings& s, double gapTicksPerSecond);

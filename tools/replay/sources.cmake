@@ -1,6 +1,5 @@
-# The replay tool's pieces, relative to tools/: the tool, its tests and the
-# fuzz target of its input handling build them from this one list. The check
-# also needs the state harness (tests/harness/) for its trial replays.
+# The replay tool's pieces, relative to tools/: the tool, its tests, the
+# recording library and the fuzz targets build them from this one list.
 set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/angles.cpp
   replay/axes.cpp
@@ -12,19 +11,24 @@ set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/check/report.cpp
   replay/check/wording.cpp
   replay/csv_reader.cpp
-  replay/estimator_calls.cpp
+  replay/exact_median.cpp
   replay/gaps.cpp
   replay/gyro_bias.cpp
   replay/line_reader.cpp
+  replay/notice.cpp
+  replay/option_table.cpp
   replay/options.cpp
   replay/output.cpp
   replay/output_file.cpp
+  replay/pipeline.cpp
   replay/progress.cpp
   replay/row_counts.cpp
+  replay/row_source.cpp
   replay/run.cpp
   replay/scoring.cpp
   replay/settings_options.cpp
   replay/still.cpp
   replay/summary.cpp
   replay/survey.cpp
+  replay/temporaries.cpp
   replay/text.cpp)

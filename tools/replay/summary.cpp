@@ -21,16 +21,16 @@ std::string Axis(int a) { return std::string("\"") + "xyz"[a] + "\""; }
 
 }  // namespace
 
-std::string SummaryJson(const RunSummary& s) {
-    const Options& o = s.opt;
-    const RowCounts& c = s.replay.counts();
+std::string SummaryJson(const Survey& survey, const ReplayRun& run) {
+    const Options& o = survey.opt;
+    const RowCounts& c = run.counts;
     std::string j = "{\n";
-    j += "  \"time_column\": " + JsonString(s.layout.stampName) + ",\n";
+    j += "  \"time_column\": " + JsonString(survey.layout.stampName) + ",\n";
     j += "  \"ticks_per_second\": " + Num(o.fileTicks) + ",\n";
     j += "  \"time_unit_given\": " + std::string(o.timeUnitGiven ? "true" : "false") + ",\n";
     j += "  \"gap_ticks_per_second\": " + Num(o.gapTicks) + ",\n";
     j += "  \"single_precision\": " + std::string(o.useFloat ? "true" : "false") + ",\n";
-    const TVE_Settings f = s.replay.library().settings();
+    const TVE_Settings& f = run.settings;
     j += "  \"settings\": {\"correction_limit_deg_per_s\": " + Num(f.correctionLimit * o.gapTicks) +
          ", \"acc_length_term\": " + (f.accLengthTerm ? "true" : "false") +
          ", \"acc_window\": " + std::to_string(f.accWindow) +
@@ -39,21 +39,22 @@ std::string SummaryJson(const RunSummary& s) {
     j += "  \"accepted\": " + std::to_string(c.accepted()) + ",\n";
     j += "  \"rejected_gap\": " + std::to_string(c.rejectedGap) + ",\n";
     j += "  \"rejected_reading\": " + std::to_string(c.rejectedReading) + ",\n";
-    j += "  \"truth_columns\": " + std::string(s.layout.truthColumns ? "true" : "false") + ",\n";
-    j += "  \"moving_column\": " + std::string(s.layout.movingColumn ? "true" : "false") + ",\n";
+    j += "  \"truth_columns\": " + std::string(survey.layout.truthColumns ? "true" : "false") + ",\n";
+    j += "  \"mag_columns\": " + std::string(survey.layout.magColumns ? "true" : "false") + ",\n";
+    j += "  \"moving_column\": " + std::string(survey.layout.movingColumn ? "true" : "false") + ",\n";
     j += "  \"truth_lag\": " + std::to_string(o.truthLag) + ",\n";
     j += "  \"scored\": " + std::string(o.scoreSmoothed ? "\"smoothed\"" : "\"q\"") + ",\n";
-    j += "  \"vertical\": " + Axis(VerticalAxis(o, s.finalAcc)) + ",\n";
-    j += "  \"references\": {\"acc\": " + Vector(s.accReference) + ", \"mag\": " + Vector(s.magReference) +
-         "},\n";
-    j += "  \"final_references\": {\"acc\": " + Vector(s.finalAcc) + ", \"mag\": " + Vector(s.finalMag) +
+    j += "  \"vertical\": " + Axis(VerticalAxis(o, run.finalAcc)) + ",\n";
+    j += "  \"references\": {\"acc\": " + Vector(run.accReference) +
+         ", \"mag\": " + Vector(run.magReference) + "},\n";
+    j += "  \"final_references\": {\"acc\": " + Vector(run.finalAcc) + ", \"mag\": " + Vector(run.finalMag) +
          "},\n";
     j += "  \"calibrated_from_row\": " +
-         (s.replay.calibrated() ? std::to_string(s.replay.calibratedFrom()) : std::string("null")) + ",\n";
+         (run.calibrated ? std::to_string(run.calibratedFrom) : std::string("null")) + ",\n";
     j += "  \"score\": ";
-    if (s.score && s.score->n > 0)
-        j += "{\"rows\": " + std::to_string(s.score->n) + ", \"total\": " + Num(s.score->total) +
-             ", \"heading\": " + Num(s.score->heading) + ", \"inclination\": " + Num(s.score->inclination) +
+    if (survey.layout.truthColumns && run.score.n > 0)
+        j += "{\"rows\": " + std::to_string(run.score.n) + ", \"total\": " + Num(run.score.total) +
+             ", \"heading\": " + Num(run.score.heading) + ", \"inclination\": " + Num(run.score.inclination) +
              "}\n";
     else
         j += "null\n";

@@ -6,24 +6,13 @@
 
 #include <string>
 
-#include "csv_reader.hpp"
-#include "options.hpp"
-#include "run.hpp"
-#include "scoring.hpp"
+#include "pipeline.hpp"
+#include "survey.hpp"
 
 namespace replay {
 
-struct RunSummary {
-    const Options& opt;
-    const Layout& layout;
-    const Replay& replay;
-    vec accReference, magReference;  // before the first row
-    vec finalAcc, finalMag;          // after the last
-    const Score* score;              // null without truth columns
-};
-
-// One JSON object; see the README of the tool for its fields.
-std::string SummaryJson(const RunSummary& s);
+// One JSON object; see docs/replay_tool_input.md for its fields.
+std::string SummaryJson(const Survey& survey, const ReplayRun& run);
 
 }  // namespace replay
 

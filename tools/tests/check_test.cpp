@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "check/check_command.hpp"
 #include "check/estimates.hpp"
 #include "check/recording_check.hpp"
+#include "check/sample_gatherer.hpp"
 #include "math/vector_math.h"
 #include "replay/axes.hpp"
 #include "replay/csv_reader.hpp"
@@ -96,7 +96,7 @@ TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     const replay::Options o = Parse({"--gyro-bias", "0.5,1,0", "--gyro-axes", "y,x,-z", "--gyro-unit",
                                      "deg/s", "--acc-axes", "-y,z,x", "--acc-scale", "9.8", "--mag-offset",
                                      "10,0,-30", "--mag-axes", "z,x,y", "--mag-scale", "40", "in.csv"});
-    replay::ApplyUnits(rec, o);
+    tool_parts::ApplyUnits(rec, o);
     const replay::Row& f = rec.rows[0];
     EXPECT_DOUBLE_EQ(f.gyr.x, 1e-3);    // (2 - 1) per second
     EXPECT_DOUBLE_EQ(f.gyr.y, 0.5e-3);  // (1 - 0.5) per second
@@ -110,7 +110,9 @@ TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
     replay::Recording raw;
     raw.rows = {r};
     EXPECT_DOUBLE_EQ(
-        replay::MagDivisor(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"})), 60.0);
+        tool_parts::SurveyOf(raw, Parse({"--mag-offset", "10,0,-30", "--mag-scale", "auto", "in.csv"}))
+            .magDivisor,
+        60.0);
 }
 
 // Rows the library would refuse (any sensor beyond 1e30 or not finite, after
@@ -131,14 +133,17 @@ TEST(CheckOptions, AutoMagnetometerScaleIsTheMedianOfTakenRows) {
         r.mag = c.mag;
         raw.rows.push_back(r);
     }
-    EXPECT_EQ(replay::MagDivisor(raw, Parse({"--mag-scale", "auto", "in.csv"})), 2.5);  // of 1, 2, 3, 1e6
+    EXPECT_EQ(tool_parts::SurveyOf(raw, Parse({"--mag-scale", "auto", "in.csv"})).magDivisor,
+              2.5);  // of 1, 2, 3, 1e6
     // 2e30 halved is taken: the rule applies to the fed readings.
     raw.rows[5].acc = {2e30, 0, 0};
-    EXPECT_EQ(replay::MagDivisor(raw, Parse({"--acc-scale", "0.5", "--mag-scale", "auto", "in.csv"})), 3.0);
+    EXPECT_EQ(
+        tool_parts::SurveyOf(raw, Parse({"--acc-scale", "0.5", "--mag-scale", "auto", "in.csv"})).magDivisor,
+        3.0);
     raw.rows.resize(0);
     tool_parts::ExpectToolError(
         [&] {
-            replay::MagDivisor(raw, Parse({"--mag-scale", "auto", "in.csv"}));
+            tool_parts::SurveyOf(raw, Parse({"--mag-scale", "auto", "in.csv"})).magDivisor;
         },
         2, "--mag-scale auto: no usable magnetometer samples");
 }
@@ -148,7 +153,7 @@ TEST(CheckOptions, AutoMagnetometerScaleIsTheMedianOfTakenRows) {
 // repeated timestamp is a refused gap whose readings are kept.
 TEST(CheckSamples, BoundedSampleCountsEveryRow) {
     const replay::Options o = Parse({"in.csv"});
-    check::SampleGatherer g(o, 10, {0, 0, 0}, false, 3);
+    check::SampleGatherer g(o, 10, {0, 0, 0}, 7, 3);
     const struct {
         int64_t t;
         double mz;

@@ -102,7 +102,7 @@ TEST(HostileInput, EachCaseExitsWithItsStatusMessageAndOutputState) {
          "{tool} --check --json -o {out} {in}", 1, "no row was accepted: every row was refused",
          Output::kKept},
         {"every row refused, replay", kHeader + Row("0", "1e31"), "{tool} -o {out} {in}", 1,
-         "every row was refused", Output::kWritten, ",0\n"},
+         "every row was refused", Output::kKept},
         {"output is the input", good, "{tool} -o {in} {in}", 2, "is the input", Output::kKept},
         {"output a link to the input", good, "ln {in} {out}.link && {tool} -o {out}.link {in}", 2,
          "is the input", Output::kKept},
@@ -264,6 +264,84 @@ TEST(HostileInput, MemoryStaysBoundedUnderUlimit) {
     const Outcome commas = Shell(s, "ulimit -v 30000; {tool} -q -o {out} {in}");
     EXPECT_EQ(commas.status, 1) << commas.err;
     EXPECT_NE(commas.err.find("line longer than"), std::string::npos) << commas.err;
+    // The check of 2 000 000 rows, with the exact median of --mag-scale auto
+    // over every one of them and --gyro-bias auto, fits in 256 MiB.
+    const Outcome big =
+        Shell(s,
+              "awk 'BEGIN { print \"t,ax,ay,az,gx,gy,gz,mx,my,mz\"; for (i = 0; i < 2000000; i++) "
+              "printf \"%d,0.1,-9.8,0.2,0.001,0,0,0.05,-0.8,%.4f\\n\", 10 * i, 0.6 + (i % 97) / 1e4 }' "
+              ">{in} && ulimit -v 262144 && {tool} --check --mag-scale auto --gyro-bias auto {in}");
+    EXPECT_EQ(big.status, 0) << big.err;
+    EXPECT_NE(big.err.find("2000000 rows, 2000000 accepted"), std::string::npos) << big.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The reading and writing rules every run follows, each shown on a small
+// recording: the unit a timestamp column names, a recording without a
+// compass, an implausible rate, the east-north-up references, and outputs
+// that a failed or interrupted run leaves as they were. Each command ends in
+// shell tests of what it left; {dir} is the scratch directory.
+TEST(PipelineRules, EachCaseSaysAndLeavesWhatItShould) {
+    std::string noCompass = "t_ms,ax,ay,az,gx,gy,gz\n";
+    for (int i = 0; i < 60; ++i) noCompass += std::to_string(10 * i) + ",0.1,-9.8,0.2,0.001,0,0\n";
+    std::string named = "t_us" + Rows(60).substr(1);
+    std::string slow = kHeader;
+    for (int i = 0; i < 60; ++i) slow += Row(std::to_string(10000 * i));
+    const struct {
+        const char* what;
+        std::string input;
+        std::string command;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"the column names the unit", named,
+         "{tool} -q -o {out} {in} && grep -q '\"ticks_per_second\": 1000000,' {out}.json", 0, "60 accepted"},
+        {"--time-unit against the name warns, and wins", named,
+         "{tool} -q --time-unit ms -o {out} {in} && grep -q '\"ticks_per_second\": 1000,' {out}.json", 0,
+         "warning: the timestamp column 't_us' names another unit than --time-unit"},
+        {"no magnetometer columns: no compass", noCompass,
+         "{tool} -q -o {out} {in} && grep -q '\"mag_columns\": false' {out}.json", 0,
+         "note: the recording has no magnetometer columns"},
+        {"no magnetometer columns, check", noCompass, "{tool} --check {in}", 0, "info no-field"},
+        {"an implausible rate is warned of", slow, "{tool} -q -o {out} {in}", 0,
+         "warning: the timestamps step by 10000 (median); read as ms (the default) that is a sample rate of "
+         "0.1 Hz"},
+        {"east-north-up references", Rows(60),
+         "{tool} -q --frame enu --inclination 60 --declination 90 -o {out} {in} && "
+         "grep -q '\"references\": {\"acc\": \\[0, 0, 9.80*[0-9]*\\], \"mag\": \\[0.50000000000000011, "
+         "3.0616169978683836e-17, -0.8660254037844386\\]}' {out}.json",
+         0, "60 accepted"},
+        {"a sidecar that cannot be written leaves the output as it was", Rows(60),
+         "echo kept >{out}; mkdir {out}.json; ! {tool} -q -o {out} {in}; [ \"$(cat {out})\" = kept ]", 0,
+         "out.csv.json: cannot open for writing"},
+        {"a symbolic link is written through", Rows(60),
+         "echo kept >{dir}/target.csv; ln -s target.csv {out}; {tool} -q -o {out} {in} && [ -L {out} ] && "
+         "grep -q '^t,qx' {dir}/target.csv && rm {dir}/target.csv",
+         0, "60 accepted"},
+        {"a link to nothing is refused", Rows(60),
+         "ln -s nowhere.csv {out}; {tool} -q -o {out} {in}; s=$?; rm {out}; exit $s", 2,
+         "a symbolic link to nothing"},
+        {"an interrupted run leaves no temporary", Rows(300000),
+         "echo kept >{out}; {tool} -q -o {out} {in} & sleep 0.4; kill -TERM $!; wait $!; s=$?; "
+         "[ \"$(cat {out})\" = kept ] && [ $s -ne 0 ] && echo interrupted",
+         0, "interrupted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Scratch s;
+        s.Write("in.csv", c.input);
+        std::string command = c.command;
+        for (size_t at; (at = command.find("{dir}")) != std::string::npos;)
+            command.replace(at, 5, s.Path(""));
+        const Outcome r = Shell(s, command);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        for (const std::string& n : s.Others({"in.csv", "out.csv", "out.csv.json"}))
+            ADD_FAILURE() << "left behind: " << n;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -11,12 +12,15 @@
 #include <vector>
 
 #include "replay/csv_reader.hpp"
-#include "replay/estimator_calls.hpp"
+#include "replay/exact_median.hpp"
 #include "replay/gaps.hpp"
 #include "replay/gyro_bias.hpp"
 #include "replay/line_reader.hpp"
+#include "replay/median.hpp"
 #include "replay/options.hpp"
+#include "replay/settings_options.hpp"
 #include "replay/text.hpp"
+#include "tolvane/estimator.hpp"
 #include "tool_parts_support.hpp"
 
 namespace {
@@ -25,10 +29,8 @@ using replay::Options;
 using tool_parts::ExpectToolError;
 using tool_parts::Parse;
 
-replay::Recording FromText(const std::string& csv) {
-    std::istringstream in(csv);
-    return replay::ParseRecording(in, "rec.csv");
-}
+using tool_parts::FromText;
+using tool_parts::SurveyOf;
 
 TEST(ReplayOptions, BadValuesNameTheOption) {
     const struct {
@@ -55,9 +57,6 @@ TEST(ReplayOptions, BadValuesNameTheOption) {
          "--acc-ref: components beyond 1e30 in magnitude, got '0,1e31,0'"},
         {{"--mag-ref", "0,0,0", "in.csv"}, "--mag-ref: the zero vector has no direction"},
         {{"--settings", "fast", "in.csv"}, "--settings: expected documented or tracking, got 'fast'"},
-        {{"--settings", "tracking", "in.csv"},
-         "--settings tracking is in degrees per second: name the unit of the time gap"},
-        {{"--correction-limit", "3", "in.csv"}, "--correction-limit is in degrees per second"},
         {{"--correction-limit", "-1", "in.csv"}, "--correction-limit: expected degrees per second >= 0"},
         {{"--acc-length-term", "yes", "in.csv"}, "--acc-length-term: expected on or off, got 'yes'"},
         {{"--acc-window", "6", "in.csv"}, "--acc-window: expected a window of 1 to 5 samples, got '6'"},
@@ -83,33 +82,32 @@ TEST(ReplayOptions, DefaultsAndUnits) {
 }
 
 // The preset and the single settings, whatever their order, as the estimator
-// object takes them; the limit in degrees per gap unit. Without any the
-// replay runs on the plain entries.
-TEST(ReplayOptions, SettingsInTheGapUnit) {
-    auto resolved = [](std::vector<const char*> args) {
-        const replay::EstimatorCalls calls(Parse(args));
-        EXPECT_TRUE(calls.object());
-        return calls.settings();
+// takes them: the limit in degrees per gap unit, which must be known.
+TEST(ReplayOptions, SettingsReachTheEstimatorInTheGapUnit) {
+    auto applied = [](std::vector<const char*> args) {
+        tolvane::Estimator e;
+        replay::ApplySettings(Parse(args), e.handle());
+        return e.GetSettings();
     };
-    EXPECT_FALSE(replay::EstimatorCalls(Parse({"in.csv"})).object());
-    const TVE_Settings d = resolved({"--settings", "documented", "in.csv"});
-    EXPECT_EQ(d.correctionLimit, 0);
-    EXPECT_EQ(d.accLengthTerm, 1);
-    EXPECT_EQ(d.accWindow, 5);
-    EXPECT_EQ(d.magWindow, 10);
-    const TVE_Settings t = resolved({"--time-unit", "us", "--settings", "tracking", "in.csv"});
-    EXPECT_EQ(t.correctionLimit, 5.7 / 1e6);
-    EXPECT_EQ(t.accLengthTerm, 0);
-    EXPECT_EQ(t.accWindow, 5);
-    EXPECT_EQ(t.magWindow, 1);
+    EXPECT_FALSE(replay::AnySettingGiven(Parse({"in.csv"}).settings));
+    const TVE_Settings d = applied({"--settings", "documented", "in.csv"});
+    const TVE_Settings documented = tolvane::Estimator::DocumentedSettings();
+    EXPECT_EQ(std::memcmp(&d, &documented, sizeof d), 0);
+    const TVE_Settings t = applied({"--time-unit", "us", "--settings", "tracking", "in.csv"});
+    const TVE_Settings tracking = tolvane::Estimator::TrackingSettings(1e6);
+    EXPECT_EQ(std::memcmp(&t, &tracking, sizeof t), 0);
     const TVE_Settings o =
-        resolved({"--mag-window", "10", "--acc-length-term", "on", "--time-unit", "s", "--gap-unit", "ms",
-                  "--settings", "tracking", "--acc-window", "2", "in.csv"});
+        applied({"--mag-window", "10", "--acc-length-term", "on", "--time-unit", "s", "--gap-unit", "ms",
+                 "--settings", "tracking", "--acc-window", "2", "in.csv"});
     EXPECT_EQ(o.correctionLimit, 5.7 / 1e3);
     EXPECT_EQ(o.accLengthTerm, 1);
     EXPECT_EQ(o.accWindow, 2);
     EXPECT_EQ(o.magWindow, 10);
-    EXPECT_EQ(resolved({"--correction-limit", "2", "--gap-unit", "ms", "in.csv"}).correctionLimit, 2 / 1e3);
+    EXPECT_EQ(applied({"--correction-limit", "2", "--gap-unit", "ms", "in.csv"}).correctionLimit, 2 / 1e3);
+    for (const std::vector<const char*>& limited :
+         {std::vector<const char*>{"--settings", "tracking", "in.csv"},
+          {"--correction-limit", "3", "in.csv"}})
+        ExpectToolError([&] { applied(limited); }, 2, "is in degrees per second: name the unit");
 }
 
 TEST(ReplayCsvReader, ReadsColumnsByNameSkippingCommentsAndBlankLines) {
@@ -185,7 +183,7 @@ TEST(ReplayCsvReader, AppliesGyroscopeAndMagnetometerUnits) {
         std::vector<const char*> args = c.args;
         args.push_back("in.csv");
         replay::Recording rec = FromText("t,ax,ay,az,gx,gy,gz,mx,my,mz\n0,0,-9.8,0,1,1,1,3,0,4\n");
-        replay::ApplyUnits(rec, Parse(args));
+        tool_parts::ApplyUnits(rec, Parse(args));
         const replay::Row& r = rec.rows[0];
         EXPECT_DOUBLE_EQ(r.gyr.x, c.gyro) << args[0];
         EXPECT_DOUBLE_EQ(r.gyr.z, c.gyro) << args[0];
@@ -204,8 +202,8 @@ TEST(ReplayGaps, ConvertedToWholeGapUnits) {
     const Options ms = Parse({"--time-unit", "s", "--gap-unit", "ms", "in.csv"});
     EXPECT_EQ(replay::GapBetween(rec.rows[0], rec.rows[1], ms), 10);
     EXPECT_EQ(replay::GapBetween(rec.rows[1], rec.rows[2], ms), 10);  // 10.4 rounded
-    EXPECT_EQ(replay::FirstGap(rec, ms), 10);
-    EXPECT_EQ(replay::FirstGap(rec, Parse({"--first-gap", "7", "in.csv"})), 7);
+    EXPECT_EQ(SurveyOf(rec, ms).firstGap, 10);
+    EXPECT_EQ(SurveyOf(rec, Parse({"--first-gap", "7", "in.csv"})).firstGap, 7);
 }
 
 // Timestamps near the ends of the 64-bit range: a step back beyond it is a
@@ -248,9 +246,9 @@ TEST(ReplayGaps, StepsBeyondTheSixtyFourBitRange) {
 // Lines up to the limit are read whole, NUL bytes and a missing final line
 // break included; a longer one is an error naming its line.
 TEST(ReplayLineReader, LinesUpToTheLimit) {
-    std::istringstream in(std::string("12345678\n\nab\0cd\r\nlast", 21));
-    replay::LineReader lines(in, "rec.csv", 8);
-    std::string line;
+    const std::string text("12345678\n\nab\0cd\r\nlast", 21);
+    replay::LineReader lines(text, "rec.csv", 8);
+    std::string_view line;
     const std::string want[] = {"12345678", "", std::string("ab\0cd\r", 6), "last"};
     for (const std::string& w : want) {
         ASSERT_TRUE(lines.Next(line));
@@ -259,8 +257,7 @@ TEST(ReplayLineReader, LinesUpToTheLimit) {
     EXPECT_FALSE(lines.Next(line));
     EXPECT_EQ(lines.lineNumber(), 4);
 
-    std::istringstream longer("1234\n123456789\n");
-    replay::LineReader limited(longer, "rec.csv", 8);
+    replay::LineReader limited(std::string_view("1234\n123456789\n"), "rec.csv", 8);
     ASSERT_TRUE(limited.Next(line));
     ExpectToolError([&] { limited.Next(line); }, 1, "rec.csv:2: line longer than 8 bytes");
 }
@@ -298,7 +295,7 @@ replay::Recording RestThenTurn() {
 
 TEST(ReplayGyroBias, AutoAveragesTheFirstStillSecondAndNamesItsRows) {
     const replay::Recording rec = RestThenTurn();
-    const replay::GyroBias b = replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "auto", "in.csv"}));
+    const replay::GyroBias b = SurveyOf(rec, Parse({"--gyro-bias", "auto", "in.csv"})).gyroBias;
     ASSERT_TRUE(b.automatic);
     EXPECT_NEAR(b.bias.x, 0.3, 1e-12);
     EXPECT_NEAR(b.bias.y, -0.2, 1e-12);
@@ -311,12 +308,47 @@ TEST(ReplayGyroBias, AutoAveragesTheFirstStillSecondAndNamesItsRows) {
 
     // The given numbers are taken as they are; 'auto' needs a second of rest
     // in the named time unit.
-    EXPECT_EQ(replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "1,2,3", "in.csv"})).bias.y, 2);
+    EXPECT_EQ(SurveyOf(rec, Parse({"--gyro-bias", "1,2,3", "in.csv"})).gyroBias.bias.y, 2);
     ExpectToolError(
         [&] {
-            replay::ChooseGyroBias(rec, Parse({"--gyro-bias", "auto", "--time-unit", "us", "in.csv"}));
+            SurveyOf(rec, Parse({"--gyro-bias", "auto", "--time-unit", "us", "in.csv"})).gyroBias;
         },
         2, "--gyro-bias auto: no still period of 1 s or more");
+}
+
+}  // namespace
+
+namespace {
+
+// The median of a series longer than it holds, narrowed pass after pass,
+// is the median of the whole series bit for bit: odd and even counts,
+// repeated values, signs and a middle pair split across bins.
+TEST(ReplayExactMedian, NarrowedPassesGiveTheWholeSeriesMedian) {
+    std::vector<std::vector<double>> series = {{}, {3}, {1, 2}, {5, 5, 5, 5}, {-1e300, 2, -0.0, 1e-310, 7}};
+    uint64_t x = 88172645463325252ull;
+    for (size_t n : {1001u, 1000u}) {
+        std::vector<double> v;
+        for (size_t i = 0; i < n; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            v.push_back(1.0 + static_cast<double>(x % 4096) * 1e-9 * (i % 3 == 0 ? -1 : 1));
+        }
+        series.push_back(v);
+    }
+    series.push_back({1.0, 1.0 + 1e-15, 2.0, 2.0 + 1e-15});
+    for (const std::vector<double>& v : series) {
+        replay::ExactMedian m(4);  // holds four values: longer series take more passes
+        int passes = 0;
+        do {
+            for (double d : v) m.Add(d);
+            ++passes;
+        } while (m.NextPass());
+        const double want = replay::Median(v), got = m.Result();
+        if (std::isnan(want)) {
+            EXPECT_TRUE(std::isnan(got));
+        } else {
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << want << " " << got << " after " << passes;
+        }
+    }
 }
 
 }  // namespace

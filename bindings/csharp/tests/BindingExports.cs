@@ -3,8 +3,9 @@
 // interface/exports.def; for the estimator library, its C header): every
 // DllImport names a function the library exports, with the signature
 // declared, and every function of the library's prefix (TV_, TVE_) that it
-// exports or declares is imported. An import is only bound when it is first
-// called, so a misspelt or mistyped one would otherwise go unnoticed.
+// exports or declares is imported, except the estimator header's entries for
+// C++ alone. An import is only bound when it is first called, so a misspelt or
+// mistyped one would otherwise go unnoticed.
 
 using System;
 using System.Collections.Generic;
@@ -29,7 +30,7 @@ static class BindingExports
     static readonly Dictionary<Type, string> CTypes = new Dictionary<Type, string> {
         { typeof(void), "void" },   { typeof(long), "int64_t" },  { typeof(vec), "vec" },
         { typeof(TvVecf), "vecf" }, { typeof(TvQuatf), "quatf" }, { typeof(Statef), "Statef" },
-        { typeof(IntPtr), "TVE_Estimator*" },
+        { typeof(IntPtr), "TVE_Estimator*" }, { typeof(int), "int" },
     };
     // The libraries the binding imports from: library name, entry point prefix.
     static readonly Dictionary<string, string> Libraries = new Dictionary<string, string> {
@@ -58,18 +59,29 @@ static class BindingExports
         return result;
     }
 
-    /// <summary>Declarations of the C header whose names start with prefix, as "ret(type,type)", by name.</summary>
-    static Dictionary<string, string> HeaderSignatures(string header, string prefix)
+    /// <summary>Declarations in the C code whose names start with prefix, as "ret(type,type)", by
+    /// name; a pointer parameter's const is left out (it makes no difference to the import).</summary>
+    static Dictionary<string, string> HeaderSignatures(string code, string prefix)
     {
-        string code = Regex.Replace(header, @"/\*.*?\*/|//[^\n]*", " ", RegexOptions.Singleline);
         var result = new Dictionary<string, string>();
         foreach (Match m in Regex.Matches(code, @"(\w+\*?)\s+(" + prefix + @"\w+)\s*\(([^)]*)\)\s*;")) {
             var types = m.Groups[3].Value.Split(',')
-                            .Select(p => Regex.Replace(p.Trim(), @"\s+\w+$", ""))
+                            .Select(p => Regex.Replace(Regex.Replace(p.Trim(), @"^const\s+", ""), @"\s+\w+$", ""))
                             .Where(p => p != "void" && p != "");
             result[m.Groups[2].Value] = m.Groups[1].Value + "(" + string.Join(",", types) + ")";
         }
         return result;
+    }
+
+    // The header without comments, split into what C sees and what only C++
+    // sees (the #ifdef __cplusplus blocks: entries with the double-precision
+    // types of tolvane.hpp, which the C# binding does not declare).
+    static void SplitHeader(string header, out string c, out string cppOnly)
+    {
+        string code = Regex.Replace(header, @"/\*.*?\*/|//[^\n]*", " ", RegexOptions.Singleline);
+        var cppBlock = new Regex(@"#ifdef __cplusplus\b(.*?)#endif", RegexOptions.Singleline);
+        cppOnly = string.Join("\n", cppBlock.Matches(code).Cast<Match>().Select(m => m.Groups[1].Value));
+        c = cppBlock.Replace(code, " ");
     }
 
     /// <summary>Defined global functions in the output of readelf --dyn-syms -W.</summary>
@@ -99,10 +111,19 @@ static class BindingExports
     {
         string prefix = Libraries[library];
         string declarations = File.ReadAllText(declarationsPath);
-        Dictionary<string, string> declared = library == "Tolvane" ? ListedCEntries(declarations)
-                                                                   : HeaderSignatures(declarations, prefix);
+        Dictionary<string, string> declared;
+        var cppOnly = new HashSet<string>();
+        if (library == "Tolvane") {
+            declared = ListedCEntries(declarations);
+        } else {
+            string c, cpp;
+            SplitHeader(declarations, out c, out cpp);
+            declared = HeaderSignatures(c, prefix);
+            cppOnly.UnionWith(HeaderSignatures(cpp, prefix).Keys);
+            Checks.Check(cppOnly.Count > 0 || !cpp.Contains(prefix), "the C++ part of " + declarationsPath + " is read");
+        }
         HashSet<string> exported = ExportedFunctions(File.ReadAllLines(dynsymsPath));
-        var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith(prefix)));
+        var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith(prefix) && !cppOnly.Contains(n)));
         Checks.Check(entryPoints.Count > 0, "the export table lists " + prefix + " functions");
         Checks.Check(declared.Count > 0, declarationsPath + " declares " + prefix + " functions");
 

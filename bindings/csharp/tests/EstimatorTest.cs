@@ -1,6 +1,7 @@
 // TolvaneEstimator: N estimators fed N different streams, interleaved call by
-// call and from N threads, give exactly what each stream gives alone through
-// TolvaneNative in a fresh process; a fresh estimator equals a fresh process;
+// call (also with the plain entries of TolvaneNative fed one of them) and from
+// N threads, give exactly what each stream gives alone through TolvaneNative
+// in a fresh process; a fresh estimator equals a fresh process;
 // disposal and reset; and the estimator imports against the library.
 //
 // Usage: mono EstimatorTest.exe alone K
@@ -111,12 +112,13 @@ static class EstimatorTest
         Console.WriteLine(Line(k, text));
     }
 
-    static string[] Interleaved()
+    // Stream k through target(k), all streams call by call in one thread.
+    static string[] Interleaved(Func<int, ITolvane> target)
     {
-        var estimators = Enumerable.Range(0, Streams).Select(_ => new OnEstimator(new TolvaneEstimator())).ToArray();
+        var targets = Enumerable.Range(0, Streams).Select(target).ToArray();
         var texts = Enumerable.Range(0, Streams).Select(_ => new StringBuilder()).ToArray();
         for (int i = 0; i < Steps; ++i)
-            for (int k = 0; k < Streams; ++k) Step(estimators[k], k, i, texts[k]);
+            for (int k = 0; k < Streams; ++k) Step(targets[k], k, i, texts[k]);
         return Enumerable.Range(0, Streams).Select(k => Line(k, texts[k])).ToArray();
     }
 
@@ -138,6 +140,46 @@ static class EstimatorTest
         return lines;
     }
 
+    // Quaternions x, y, z, w as doubles, for the east-north-up truth.
+    static double[] AxisTurn(double ax, double ay, double az, double degrees)
+    {
+        double h = degrees * Math.PI / 360.0, n = Math.Sqrt(ax * ax + ay * ay + az * az), s = Math.Sin(h) / n;
+        return new[] { ax * s, ay * s, az * s, Math.Cos(h) };
+    }
+
+    static double[] Mul(double[] a, double[] b)
+    {
+        return new[] { a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+                       a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2] };
+    }
+
+    // The world vector w seen in the axes of a device whose pose is q.
+    static TvVecf InDevice(double[] q, double[] w)
+    {
+        double[] c = { -q[0], -q[1], -q[2], q[3] };
+        double[] r = Mul(Mul(c, new[] { w[0], w[1], w[2], 0.0 }), q);
+        return new TvVecf((float)r[0], (float)r[1], (float)r[2]);
+    }
+
+    // A z-up IMU reading specific force (exact readings), at rest tilted by 20 deg with its
+    // top 120 deg off north, through SetEastNorthUp: its orientation must be
+    // its pose in east-north-up.
+    static double EastNorthUpErrorDeg()
+    {
+        const double inclination = 60.0, declination = 3.0;
+        double i = inclination * Math.PI / 180.0, d = declination * Math.PI / 180.0;
+        double[] field = { Math.Cos(i) * Math.Sin(d), Math.Cos(i) * Math.Cos(d), -Math.Sin(i) };
+        double[] pose = Mul(AxisTurn(0, 0, 1, -120.0), AxisTurn(1, 0, 0, 20.0));
+        using (var e = new TolvaneEstimator()) {
+            e.SetEastNorthUp(inclination, declination, 9.8);
+            TvQuatf q = new TvQuatf();
+            for (int n = 0; n < 200; ++n)
+                q = e.Update(InDevice(pose, new[] { 0.0, 0.0, 9.8 }), new TvVecf(0, 0, 0), InDevice(pose, field), 10000);
+            double dot = Math.Abs(q.x * pose[0] + q.y * pose[1] + q.z * pose[2] + q.w * pose[3]);
+            return 2.0 * Math.Acos(Math.Min(1.0, dot)) * 180.0 / Math.PI;
+        }
+    }
+
     static int Check(string[] args)
     {
         string[] alone = File.ReadAllLines(args[1]);
@@ -148,15 +190,21 @@ static class EstimatorTest
 
         BindingExports.Check("tolvane_estimator", args[2], args[3]);
 
-        // Streams on the live state first: the estimators must not see them.
+        // First, while the plain entries' state is still fresh: stream 0 on
+        // it, the others on estimators, call by call. Neither side may see
+        // the other.
+        string[] mixed = Interleaved(k => k == 0 ? (ITolvane)new Plain() : new OnEstimator(new TolvaneEstimator()));
+        // The plain state has been used now: the estimators must not see it.
         var plain = new Plain();
         for (int i = 0; i < 50; ++i) Step(plain, 3, i, new StringBuilder());
         using (var fresh = new TolvaneEstimator())
             Checks.Check(Snapshot(new OnEstimator(fresh)) == freshProcess, "a fresh estimator equals a fresh process");
 
-        string[] interleaved = Interleaved();
+        string[] interleaved = Interleaved(k => new OnEstimator(new TolvaneEstimator()));
         string[] threaded = Threaded();
         for (int k = 0; k < Streams; ++k) {
+            Checks.Check(mixed[k] == streams[k], (k == 0 ? "plain" : "estimator") + " stream interleaved with " +
+                         (k == 0 ? "estimators " : "plain calls ") + mixed[k] + ", alone " + streams[k]);
             Checks.Check(interleaved[k] == streams[k], "interleaved " + interleaved[k] + ", alone " + streams[k]);
             Checks.Check(threaded[k] == streams[k], "threaded " + threaded[k] + ", alone " + streams[k]);
         }
@@ -175,6 +223,10 @@ static class EstimatorTest
             threw = true;
         }
         Checks.Check(threw, "a disposed estimator refuses calls");
+
+        double enu = EastNorthUpErrorDeg();
+        Console.WriteLine("east-north-up, a z-up IMU 2 s at rest: " + enu.ToString("F3") + " deg from the truth");
+        Checks.Check(enu < 0.1, "SetEastNorthUp gives the pose in east-north-up, off by " + enu + " deg");
         return Checks.Finish();
     }
 

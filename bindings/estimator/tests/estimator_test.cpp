@@ -231,6 +231,28 @@ TEST(Estimator, MovedObjectKeepsItsStateAndTheOldHandleIsGone) {
     EXPECT_EQ(ViewOf(c.handle()), view);
 }
 
+// Four threads feeding one object the same samples make the same calls in
+// whatever order they take the lock: the object must end as one thread
+// feeding them all would leave it. Contended, so the lock's waiting path runs.
+TEST(Estimator, CallsOnOneObjectFromManyThreadsAreSerialised) {
+    constexpr int kThreads = 4, kUpdates = 3000;
+    const auto feed = [](TVE_Estimator* e, int updates) {
+        for (int i = 0; i < updates; ++i) {
+            TVE_Update(e, {0.2, -9.7, 0.3}, {0.6, -0.3, 0.2}, {0.04, -0.86, 0.5}, 10);
+            TVE_GetLastState_f(e);
+        }
+    };
+    TVE_Estimator* const alone = TVE_Create();
+    feed(alone, kThreads * kUpdates);
+    TVE_Estimator* const shared = TVE_Create();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) threads.emplace_back(feed, shared, kUpdates);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(ViewOf(shared), ViewOf(alone));
+    TVE_Destroy(alone);
+    TVE_Destroy(shared);
+}
+
 // Destruction racing calls on other threads: each call runs on the whole
 // object or is refused, and once refused the handle stays dead; the sanitizer
 // build sees every access.

@@ -3,12 +3,13 @@ package org.tolvane;
 import java.util.Arrays;
 
 /**
- * Nanoseconds per update through Tolvane.update (JNI) against the same samples through TV_Update_f
- * from C, in one process, rounds alternating; prints the median of each. Usage: UpdateBench [UPDATES
+ * Nanoseconds per update through Tolvane.update (JNI) against the same samples from C, through
+ * TV_Update_f and an object's TVE_Update_f, in one process, rounds alternating; prints the median of
+ * each. Usage: UpdateBench [UPDATES
  * [ROUNDS]]. Needs libtolvane_update_loop.so on java.library.path.
  */
 public final class UpdateBench {
-    private static native double cUpdates(float[] samples, int updates, long gap, boolean locked);
+    private static native double cUpdates(float[] samples, int updates, long gap, boolean object);
 
     private static final long GAP = 10; // ms, with rates in degrees per ms
 
@@ -51,18 +52,18 @@ public final class UpdateBench {
         final int updates = args.length > 0 ? Integer.parseInt(args[0]) : 200_000;
         final int rounds = args.length > 1 ? Integer.parseInt(args[1]) : 5;
         final float[] s = samples();
-        double[] c = new double[rounds], cLocked = new double[rounds], jni = new double[rounds];
+        double[] c = new double[rounds], cObject = new double[rounds], jni = new double[rounds];
         try (Tolvane e = new Tolvane()) {
             javaUpdates(e, s, updates); // warm up the compiler
             for (int r = 0; r < rounds; ++r) {
                 c[r] = cUpdates(s, updates, GAP, false);
-                cLocked[r] = cUpdates(s, updates, GAP, true);
+                cObject[r] = cUpdates(s, updates, GAP, true);
                 jni[r] = javaUpdates(e, s, updates);
             }
         }
         System.out.printf("ns per update, median of %d rounds of %d updates:%n", rounds, updates);
         System.out.printf("  C, TV_Update_f                        %7.1f%n", median(c));
-        System.out.printf("  C, lock + activate + TV_Update_f      %7.1f%n", median(cLocked));
+        System.out.printf("  C, TVE_Update_f on an object          %7.1f%n", median(cObject));
         System.out.printf("  Java, Tolvane.update (JNI)            %7.1f%n", median(jni));
     }
 }

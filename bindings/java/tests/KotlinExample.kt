@@ -2,6 +2,7 @@
 // stand-in device turning about its z axis. Prints failures and a summary line.
 import android.hardware.Sensor
 import android.hardware.SensorManager
+import android.view.Surface
 import kotlin.system.exitProcess
 
 fun main() {
@@ -17,19 +18,43 @@ fun main() {
     check(!orientation.calibrate(), "calibrate() before the first sample changes nothing")
 
     // 0.5 s at 100 Hz, lying flat and turning at 1 rad/s about z.
-    for (i in 0 until 50) {
-        val t = 1_000_000_000L + i * 10_000_000L
-        val a = i * 0.01
-        device.deliver(Sensor.TYPE_ACCELEROMETER, t, 0f, 0f, 9.8f)
-        device.deliver(Sensor.TYPE_MAGNETIC_FIELD, t, (30 * Math.cos(a)).toFloat(), (-30 * Math.sin(a)).toFloat(), -40f)
-        device.deliver(Sensor.TYPE_GYROSCOPE, t, 0f, 0f, 1f)
+    fun turn(from: Long) {
+        for (i in 0 until 50) {
+            val t = from + i * 10_000_000L
+            val a = i * 0.01
+            device.deliver(Sensor.TYPE_ACCELEROMETER, t, 0f, 0f, 9.8f)
+            device.deliver(Sensor.TYPE_MAGNETIC_FIELD, t, (30 * Math.cos(a)).toFloat(), (-30 * Math.sin(a)).toFloat(), -40f)
+            device.deliver(Sensor.TYPE_GYROSCOPE, t, 0f, 0f, 1f)
+        }
     }
+    turn(1_000_000_000L)
     val q = orientation.current()
     val length = Math.sqrt((q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]).toDouble())
     check(Math.abs(length - 1) < 1e-5, "current() is a unit quaternion: ${q.toList()}")
     check(q[3] < 0.9999f, "the samples reached the estimator: ${q.toList()}")
     check(orientation.calibrate(), "calibrate() after the samples")
     check(orientation.variance() < 1e-6f, "a calibration leaves a small variance: ${orientation.variance()}")
+
+    // Landscape: the screen's axes are the device's y and -x.
+    val upright = FloatArray(9)
+    val landscape = FloatArray(9)
+    orientation.rotationMatrix(Surface.ROTATION_0, upright)
+    orientation.rotationMatrix(Surface.ROTATION_90, landscape)
+    var same = true
+    for (i in 0 until 3) {
+        same = same && Math.abs(landscape[3 * i] - upright[3 * i + 1]) < 1e-6f &&
+            Math.abs(landscape[3 * i + 1] + upright[3 * i]) < 1e-6f
+    }
+    check(same, "rotationMatrix remaps for a landscape screen: ${upright.toList()} ${landscape.toList()}")
+
+    orientation.useEastNorthUp(48.1f, 11.6f, 500f)
+    var refused = false
+    try {
+        orientation.calibrate()
+    } catch (e: IllegalStateException) {
+        refused = true
+    }
+    check(refused, "calibrate() is refused in east-north-up")
     orientation.stop()
     check(device.registered.isEmpty(), "stop() unregisters")
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Checks the layout of the Android library archive:
 #   bindings/java/tests/check_aar.sh TOLVANE.aar
-# its entries; the three libraries are 64-bit Arm, need only each other and
-# system libraries, and the glue exports only its JNI functions; the manifest's
-# minimum SDK; the shrinking rules keep the class, its native methods and the
-# field the glue looks up by name; classes.jar holds only the binding's
-# classes, and they use only members of android.hardware that Android has
-# (none of the test stand-in's).
+# its entries; for each Android ABI, the three libraries are Android builds of
+# its machine that need only each other and Android's system libraries, and
+# the glue exports only its JNI functions; the manifest's minimum SDK; the
+# shrinking rules keep the class, its native methods and the field the glue
+# looks up by name; classes.jar holds only the binding's classes, and they use
+# only members of android.hardware that Android has (none of the test
+# stand-in's).
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 TOLVANE.aar" >&2; exit 2; }
 aar=$(realpath "$1")
 src=$(cd "$(dirname "$0")/../src" && pwd)
+source "$src/../../../scripts/android_abis.sh"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -20,30 +22,25 @@ cd "$work"
 unzip -q "$aar"
 
 libs=(libTolvane.so libtolvane_estimator.so libtolvane_jni.so)
-expected=$(printf '%s\n' AndroidManifest.xml proguard.txt classes.jar "${libs[@]/#/jni/arm64-v8a/}" | sort)
+expected=$(printf '%s\n' AndroidManifest.xml proguard.txt classes.jar \
+    $(for abi in "${TOLVANE_ANDROID_ABIS[@]}"; do printf "jni/$abi/%s\n" "${libs[@]}"; done) | sort)
 entries=$(unzip -Z1 "$aar" | grep -v '/$' | sort)
 [ "$entries" = "$expected" ] || fail "entries differ from the expected ones:"$'\n'"$(diff <(echo "$expected") <(echo "$entries"))"
 
-# The Android system libraries an app may need, and glibc's for builds with
-# Debian's cross compiler (run here under emulation).
-system_libs=" libc.so libm.so libdl.so liblog.so libandroid.so libc.so.6 libm.so.6 "
-for lib in "${libs[@]}"; do
-    f=jni/arm64-v8a/$lib
-    [ -f "$f" ] || continue
-    machine=$(readelf -h "$f" | sed -n 's/^ *Machine: *//p')
-    [ "$machine" = AArch64 ] || fail "$lib: machine $machine, expected AArch64"
-    for needed in $(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        [[ " ${libs[*]} " == *" $needed "* || $system_libs == *" $needed "* ]] ||
-            fail "$lib needs $needed, which is neither in the archive nor a system library"
+for abi in "${TOLVANE_ANDROID_ABIS[@]}"; do
+    for lib in "${libs[@]}"; do
+        f=jni/$abi/$lib
+        [ -f "$f" ] || continue
+        problem=$(android_library_problem "$f" "$abi" "${libs[@]}") || fail "$problem"
     done
-done
-if [ -f jni/arm64-v8a/libtolvane_jni.so ]; then
-    exports=$(readelf --dyn-syms -W jni/arm64-v8a/libtolvane_jni.so |
+    glue=jni/$abi/libtolvane_jni.so
+    [ -f "$glue" ] || continue
+    exports=$(readelf --dyn-syms -W "$glue" |
         awk '$5 != "LOCAL" && $7 != "UND" && $8 != "" && $1 ~ /^[0-9]+:$/ {print $8}')
     others=$(grep -Ev '^(Java_org_tolvane_[A-Za-z]+_[A-Za-z]+|JNI_OnLoad)$' <<<"$exports" || true)
-    [ -z "$others" ] || fail "libtolvane_jni.so exports more than its JNI functions: $others"
-    grep -q '^JNI_OnLoad$' <<<"$exports" || fail "libtolvane_jni.so does not export JNI_OnLoad"
-fi
+    [ -z "$others" ] || fail "$glue exports more than its JNI functions: $others"
+    grep -q '^JNI_OnLoad$' <<<"$exports" || fail "$glue does not export JNI_OnLoad"
+done
 
 grep -q 'android:minSdkVersion="21"' AndroidManifest.xml || fail "the manifest does not set minSdkVersion 21"
 field=$(sed -n 's/.*GetFieldID(env, tolvane, "\([A-Za-z]*\)", "J").*/\1/p' "$src/../jni/tolvane_jni.c")
@@ -62,6 +59,7 @@ done
 allowed='android/hardware/Sensor
 android/hardware/Sensor.getType:()I
 android/hardware/SensorEvent
+android/hardware/SensorEvent.accuracy:I
 android/hardware/SensorEvent.sensor:Landroid/hardware/Sensor;
 android/hardware/SensorEvent.timestamp:J
 android/hardware/SensorEvent.values:[F
@@ -69,7 +67,9 @@ android/hardware/SensorEventListener
 android/hardware/SensorManager
 android/hardware/SensorManager.getDefaultSensor:(I)Landroid/hardware/Sensor;
 android/hardware/SensorManager.registerListener:(Landroid/hardware/SensorEventListener;Landroid/hardware/Sensor;I)Z
-android/hardware/SensorManager.unregisterListener:(Landroid/hardware/SensorEventListener;)V'
+android/hardware/SensorManager.registerListener:(Landroid/hardware/SensorEventListener;Landroid/hardware/Sensor;ILandroid/os/Handler;)Z
+android/hardware/SensorManager.unregisterListener:(Landroid/hardware/SensorEventListener;)V
+android/os/Handler'
 used=$(find classes -name '*.class' -exec javap -v -p {} + |
     sed -n 's/^ *#[0-9]* = \(Class\|Fieldref\|Methodref\|InterfaceMethodref\) .*\/\/ *\(android\/[^ ]*\)$/\2/p' |
     sed 's/"//g' | sort -u)

@@ -36,3 +36,29 @@ def read_list(path=EXPORTS_DEF):
             if m:
                 data[m.group(1)] = m.group(2).strip()
     return functions, data
+
+
+ESTIMATOR_EXPORTS_DEF = os.path.join(REPOSITORY, "interface", "estimator_exports.def")
+
+
+class ObjectFunction(NamedTuple):
+    plain: str  # the exports.def entry it is the object form of; '' for the objects' life
+    result: str
+    parameters: Tuple[str, ...]  # types only, the estimator first
+
+
+def read_estimator_list(path=ESTIMATOR_EXPORTS_DEF):
+    """The estimator library's entries by name."""
+    functions = {}
+    with open(path) as f:
+        for line in f:
+            m = re.match(r"TOLVANE_OBJECT_FUNCTION\((\w+), *(\w+), *(\w+), *([^,]+), *\((.*?)\), *\(.*\)\)\s*$", line)
+            if m:
+                name, plain, _, result, parameters = m.groups()
+                functions[name] = ObjectFunction(plain, result.strip(),
+                                                 ("TVE_Estimator*",) + parameter_types(parameters))
+            m = re.match(r"TOLVANE_OBJECT_LIFE\((\w+), *([^,]+), *\((.*)\)\)\s*$", line)
+            if m:
+                name, result, parameters = m.groups()
+                functions[name] = ObjectFunction("", result.strip(), parameter_types(parameters))
+    return functions

@@ -1,5 +1,6 @@
 """Running the replay tool, and the binding the way the tool replays."""
 import csv
+import json
 import os
 import shlex
 import subprocess
@@ -8,11 +9,12 @@ import numpy as np
 import pytest
 
 import tolvane
-from tolvane.options import READING_KEYWORDS, keywords_of
+from tolvane.options import keywords_for, keywords_of
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 BUNDLED_RECORDING = os.path.join(REPOSITORY, "data", "default_recording.csv")
 BUNDLED_OPTIONS = os.path.join(REPOSITORY, "data", "default_recording.options")
+BROAD = os.path.join(REPOSITORY, "..", "shared", "data", "broad")
 
 
 def replay_tool():
@@ -45,7 +47,7 @@ def replay_like_tool(options, csv_path, **extra):
     """read_recording and replay with the keywords that stand for the tool's
     options: the recording and its replay."""
     keywords = keywords_of(" ".join(options)) or {}
-    reading = {k: v for k, v in keywords.items() if k in READING_KEYWORDS}
+    reading = {k: v for k, v in keywords.items() if k in keywords_for("read")}
     recording = tolvane.read_recording(csv_path, **reading, **extra)
     return recording, tolvane.replay(recording, **{k: v for k, v in keywords.items() if k not in reading})
 
@@ -70,3 +72,25 @@ def assert_same_replay(ours, other):
 def bundled_options():
     with open(BUNDLED_OPTIONS) as f:
         return shlex.split(f.read())
+
+
+def broad_index():
+    """BROAD's index.json beside the repository, {} where it is not there."""
+    try:
+        with open(os.path.join(BROAD, "index.json")) as f:
+            return json.load(f)
+    except OSError:
+        return {}
+
+
+def broad_trial_names(limit=3):
+    return sorted(broad_index())[:limit]
+
+
+def broad_trial(name):
+    """(path, tool options) of a BROAD trial, replayed as scripts/broad_table.py does."""
+    trial = broad_index()[name]
+    vector = lambda v: ",".join(repr(float(c)) for c in v)
+    return os.path.join(BROAD, trial["csv"]), ["--acc-ref", vector(trial["acc_reference_enu"]),
+                                               "--mag-ref", vector(trial["mag_reference_enu"]),
+                                               "--first-gap", str(trial.get("period_us", 3500))]

@@ -1,5 +1,5 @@
-"""check() and the replay's unit warnings: the tool's own check, its unit table,
-and every unit mistake caught with a fix that, applied, replays right."""
+"""check() and the replay's unit warnings: the tool's own check, and every
+unit mistake caught with a fix that, applied, replays right."""
 import json
 import subprocess
 import warnings
@@ -9,9 +9,7 @@ import pytest
 
 import tolvane
 from replay_tool import BUNDLED_RECORDING, bundled_options, replay_tool
-from tolvane.check_library import tool_units
 from tolvane.options import keywords_of
-from tolvane.units import GYRO_UNITS, TICKS_PER_SECOND, gyro_factor
 
 DEG_PER_RAD = 57.29577951308232
 
@@ -53,16 +51,6 @@ def test_check_errors_are_python_errors(tmp_path):
         tolvane.check(BUNDLED_RECORDING, gap=10)
 
 
-def test_unit_tables_match_the_tool():
-    tool = tool_units()
-    assert list(tool["time_units"]) == list(TICKS_PER_SECOND), "time unit names or their order differ"
-    for name, ticks in TICKS_PER_SECOND.items():
-        assert tool["time_units"][name] == ticks, "time unit %s" % name
-    assert list(tool["gyro_units"]) == list(GYRO_UNITS), "gyro unit names or their order differ"
-    for name in GYRO_UNITS:
-        assert gyro_factor(name, 1e3, 1e6) == tool["gyro_units"][name], "gyro unit %s" % name
-
-
 def bundled(**change):
     """The bundled recording's readings and gaps, the gyroscope's rate multiplied by change['gyr']."""
     recording = tolvane.read_recording(BUNDLED_RECORDING)
@@ -99,7 +87,7 @@ MISTAKES = [
      lambda: tolvane.read_recording(ns_frame("t"), gyro_unit="rad/s", time_unit="ns")),
     ("a t_ns column given as ms",
      lambda: tolvane.read_recording(ns_frame("t_ns"), gyro_unit="rad/s", time_unit="ms"),
-     r"column 't_ns' names timestamps in ns, but time_unit='ms' is used; .* time_unit='ns'",
+     r"warning time-unit: the timestamp column 't_ns' names another unit than --time-unit",
      lambda: tolvane.read_recording(ns_frame("t_ns"), gyro_unit="rad/s")),
 ]
 

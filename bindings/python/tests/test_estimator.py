@@ -1,8 +1,9 @@
 """Estimator objects and threads: each object holds its own state, and calls
-interleaved call by call or from threads give exactly the bits of separate
-fresh processes."""
-import json
+interleaved call by call, beside the library's plain entries or from threads,
+give exactly the bits of separate fresh processes."""
+import ctypes
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -12,8 +13,11 @@ import numpy as np
 import pytest
 
 import tolvane
-from replay_tool import BUNDLED_RECORDING, bundled_options, replay_like_tool
-from test_reset import SNAPSHOT, fresh_process_report
+from exports_list import read_list
+from replay_tool import BUNDLED_RECORDING, broad_trial, broad_trial_names, bundled_options, replay_like_tool
+from tolvane import records
+from tolvane.options import keywords_of
+from tolvane.records import Quat, StateRecord, Vec
 
 # Stream k step by step on `on` (the module or an Estimator): every kind of
 # call, the results as exact float reprs.
@@ -53,8 +57,67 @@ def alone():
     return outputs
 
 
-def test_estimators_interleaved_call_by_call_equal_fresh_processes(alone):
-    estimators = [tolvane.Estimator() for _ in range(STREAMS)]
+class Plain:
+    """The stream's calls through libTolvane.so's plain entries: the library's
+    global estimator, as a C host beside the package would use it."""
+
+    def __init__(self):
+        listed, _ = read_list()
+        dll = ctypes.CDLL(tolvane.library_path())
+
+        def bound(name, result, *arguments):
+            function = getattr(dll, listed[name].symbol)
+            function.restype, function.argtypes = result, list(arguments)
+            return function
+
+        self._update = bound("Update", Quat, Vec, Vec, Vec, ctypes.c_int64)
+        self._last, self._second = bound("GetLastState", StateRecord), bound("GetSecondLastState", StateRecord)
+        self.set_identity = bound("SetIdentity", None)
+        self.set_identity_according_to_records = bound("SetIdentityAccordingToRecords", None)
+        self._set_acc, self._set_mag = bound("SetAccIdentity", None, Vec), bound("SetMagIdentity", None, Vec)
+        self._acc, self._mag = bound("GetAccIdentity", Vec), bound("GetMagIdentity", Vec)
+
+    def update(self, acc, gyr, mag, gap):
+        return records.quaternion(self._update(Vec(*acc), Vec(*gyr), Vec(*mag), gap))
+
+    def last_state(self):
+        return records.state(self._last())
+
+    def second_last_state(self):
+        return records.state(self._second())
+
+    def set_acc_identity(self, v):
+        self._set_acc(Vec(*v))
+
+    def set_mag_identity(self, v):
+        self._set_mag(Vec(*v))
+
+    def acc_identity(self):
+        return records.vector(self._acc())
+
+    def mag_identity(self):
+        return records.vector(self._mag())
+
+
+def estimator_library_on_the_globals():
+    """Whether libtolvane_estimator.so still swaps its objects through
+    libTolvane.so's globals (it then needs that library)."""
+    dynamic = subprocess.run(["readelf", "-d", tolvane.library().estimator_path], check=True, capture_output=True,
+                             text=True).stdout
+    return "[libTolvane.so]" in dynamic
+
+
+ON_THE_GLOBALS = pytest.mark.xfail(estimator_library_on_the_globals(), strict=True,
+                                   reason="the estimator library swaps its objects through the plain globals")
+
+
+@pytest.mark.parametrize("with_plain", [False, pytest.param(True, marks=ON_THE_GLOBALS)],
+                         ids=["objects", "objects beside the plain entries"])
+def test_estimators_interleaved_call_by_call_equal_fresh_processes(alone, with_plain):
+    # Stream 0 on the library's plain entries or an object, 1 on the module's
+    # default estimator, the others on objects of their own.
+    estimators = [Plain() if with_plain else tolvane.Estimator(), tolvane, *(tolvane.Estimator()
+                                                                            for _ in range(STREAMS - 2))]
     outputs = [[] for _ in range(STREAMS)]
     for i in range(STEPS):
         for k, e in enumerate(estimators):
@@ -74,16 +137,6 @@ def test_estimators_on_threads_equal_fresh_processes(alone):
         assert list(pool.map(run, range(STREAMS))) == alone
 
 
-def test_a_fresh_estimator_holds_the_state_of_a_fresh_process():
-    namespace = {}
-    exec(SNAPSHOT, namespace)
-    for i in range(300):
-        tolvane.update((0.1, -9.8, 0.01 * i), (0.5, 0.0, 0.1), (0.3, -0.8, 0.5), 10)
-    fresh = tolvane.Estimator()
-    fresh.acc_identity()  # makes fresh's state the library's live state
-    assert namespace["snapshot"]() == fresh_process_report()["globals"]
-
-
 def test_module_functions_keep_their_state_beside_an_estimator():
     tolvane.update((0.0, -9.8, 0.0), (0.0, 0.0, 0.0), (0.0, 1.0, 0.0), 10)
     before = tolvane.last_state()
@@ -94,6 +147,43 @@ def test_module_functions_keep_their_state_beside_an_estimator():
     assert other.last_state() != before
 
 
+# multiprocessing's fork while another thread replays on an object, 40
+# times over: the child uses that object and a new one. No lock of the
+# package may be held across Python code, or a child forked meanwhile hangs.
+FORK = r'''
+import os, sys, threading, tolvane
+busy, stop = tolvane.Estimator(), threading.Event()
+def feed():
+    while not stop.is_set():
+        busy.replay(sys.argv[1], check=False)
+thread = threading.Thread(target=feed)
+thread.start()
+for _ in range(40):
+    child = os.fork()
+    if child == 0:
+        busy.update((0.1, -9.8, 0.2), (0.5, 0.1, 0.0), (0.04, -0.86, 0.5), 10)
+        tolvane.Estimator().update((0.1, -9.8, 0.2), (0.5, 0.1, 0.0), (0.04, -0.86, 0.5), 10)
+        os._exit(0)
+    assert os.waitpid(child, 0)[1] == 0
+stop.set()
+thread.join()
+print("forked")
+'''
+
+
+def test_a_fork_while_another_thread_is_in_a_call_does_not_hang():
+    # In a session of its own, so that a hung child is ended with its parent.
+    process = subprocess.Popen([sys.executable, "-c", FORK, BUNDLED_RECORDING], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               start_new_session=True)
+    try:
+        out, err = process.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.communicate()
+        pytest.fail("a forked child hung")
+    assert out == "forked\n", err
+
+
 def generated_recording(k, rows=1500):
     i = np.arange(rows)[:, None]
     acc = np.hstack((np.sin(i / (20.0 + k)), -9.8 + 0.1 * np.cos(i / 7.0), np.cos(i / 20.0)))
@@ -102,21 +192,13 @@ def generated_recording(k, rows=1500):
     return acc, gyr, mag, 9 + i[:, 0] % (k + 2)
 
 
-def broad_trials(limit=3):
-    folder = os.path.join(os.path.dirname(BUNDLED_RECORDING), "..", "..", "shared", "data", "broad")
-    try:
-        with open(os.path.join(folder, "index.json")) as f:
-            index = json.load(f)
-    except OSError:
-        return []
-    trials = []
-    for name in sorted(index)[:limit]:
-        trial = index[name]
-        recording = tolvane.read_recording(os.path.join(folder, trial["csv"]), time_unit="us",
-                                           first_gap=trial.get("period_us", 3500))
-        trials.append(((recording.acc, recording.gyr, recording.mag, recording.gaps),
-                       {"acc_ref": trial["acc_reference_enu"], "mag_ref": trial["mag_reference_enu"]}))
-    return trials
+def broad_trials():
+    for name in broad_trial_names():
+        path, options = broad_trial(name)
+        keywords = keywords_of(" ".join(options))
+        references = {k: keywords.pop(k) for k in ("acc_ref", "mag_ref")}
+        recording = tolvane.read_recording(path, check=False, **keywords)
+        yield (recording.acc, recording.gyr, recording.mag, recording.gaps), dict(references, time_unit="us")
 
 
 def recordings():

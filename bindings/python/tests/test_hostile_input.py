@@ -7,6 +7,9 @@ import tolvane
 from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, assert_same_replay
 from tolvane.options import keywords_of
 
+# The recordings here are faulty on purpose: what they warn of is asserted where it matters.
+pytestmark = pytest.mark.filterwarnings("ignore::tolvane.RecordingWarning")
+
 HEADER = b"t,ax,ay,az,gx,gy,gz,mx,my,mz\n"
 ROW = b",0,-9.8,0,0,0,0,0,1,0\n"
 
@@ -15,16 +18,13 @@ def rows(*stamps):
     return HEADER + b"".join(s + ROW for s in stamps)
 
 
-# (file content, message ending; the file is rec.csv)
+# (file content, what the message says after "rec.csv:LINE: ")
 FILES = [
-    (rows(b"0", b"1e308"), "rec.csv:3: column t: the time step from the row before (line 2) is 1e+308 gap units, "
-                           "beyond the 64-bit time gap; check time_unit and gap_unit, or the timestamps' order"),
+    (rows(b"0", b"1e308"), "3: the time step to this row (timestamp 1e308) is beyond the 64-bit range of the gap"),
     (rows(b"-9223372036854775806", b"9223372036854775800"),
-     "rec.csv:3: column t: the time step from the row before (line 2) is 1.84467e+19 gap units, beyond the 64-bit "
-     "time gap; check time_unit and gap_unit, or the timestamps' order"),
-    (rows(b"0") + b"1,0,-9.8,0,0,\x1b[31m,0,0,1,0\n", "rec.csv:3: column gy: not a number: '\\x1b[31m'"),
-    (rows(b"0") + b"1,0,-9.8,0,0,\xff\xfe,0,0,1,0\n", "rec.csv:3: column gy: not a number: '\\xff\\xfe'"),
-    (b"t\x07,ax,ay,az,gx,gy,gz,mx,my,mz,t\x07\n", "rec.csv:1: the header names column t\\x07 twice (fields 1 and 11)"),
+     "3: the time step to this row (timestamp 9223372036854775800) is beyond the 64-bit range of the gap"),
+    (rows(b"0") + b"1,0,-9.8,0,0,\x1b[31m,0,0,1,0\n", "3: column gy: not a number: '\\x1b[31m'"),
+    (rows(b"0") + b"1,0,-9.8,0,0,\xff\xfe,0,0,1,0\n", "3: column gy: not a number: '\\xff\\xfe'"),
 ]
 
 
@@ -34,8 +34,7 @@ def test_bad_files_are_refused_naming_file_line_and_column(tmp_path, content, me
     path.write_bytes(content)
     with pytest.raises(tolvane.RecordingError) as error:
         tolvane.read_recording(str(path), check=False)
-    assert str(error.value).endswith(message)
-    assert str(error.value).isprintable()
+    assert str(error.value) == "%s:%s" % (path, message)
 
 
 @pytest.mark.filterwarnings("ignore:.*unit is guessed")  # the tool's default, on purpose

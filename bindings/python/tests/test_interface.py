@@ -1,4 +1,5 @@
-"""Every entry point of the binding against the call transcript written in C++."""
+"""Every entry point of the binding against the call transcript written in C++
+on the library's global estimator, repeated on the default estimator object."""
 import ctypes
 import math
 import os
@@ -9,7 +10,8 @@ import pytest
 
 import tolvane
 from replay_tool import REPOSITORY
-from tolvane.library import FUNCTIONS
+from test_prototypes import LISTED_FUNCTIONS, object_form
+from tolvane.library import ESTIMATOR_FUNCTIONS, FUNCTIONS
 
 
 @pytest.fixture(scope="module")
@@ -46,14 +48,14 @@ def flat(result):
     return [result]
 
 
-def raw_arguments(function, values):
-    """The transcript's numbers as the arguments of the bound library function."""
+def raw_arguments(kinds, values):
+    """The transcript's numbers as arguments of these ctypes types."""
     out, at = [], 0
-    for kind in function.argtypes:
+    for kind in kinds:
         size = len(kind._fields_) if issubclass(kind, ctypes.Structure) else 1
         out.append(kind(*values[at:at + size]) if size > 1 else values[at])
         at += size
-    assert at == len(values), "%d numbers for %d arguments" % (len(values), len(function.argtypes))
+    assert at == len(values), "%d numbers for %d arguments" % (len(values), len(kinds))
     return out
 
 
@@ -66,7 +68,8 @@ def vectors(args, *sizes):
 
 
 # Entries replayed through the package's own functions; every other entry is
-# called through its prototype in tolvane.library.FUNCTIONS.
+# called through its object form in tolvane.library.ESTIMATOR_FUNCTIONS on the
+# default estimator, or its prototype in FUNCTIONS when pure.
 PUBLIC = {
     "Update": lambda a: tolvane.update(*vectors(a, 3, 3, 3, 1)),
     "TV_Update_f": lambda a: tolvane.update_f(*vectors(a, 3, 3, 3, 1)),
@@ -91,8 +94,12 @@ RESERVED_TOKENS = (0, 7)
 def replay(entry, values):
     if entry in PUBLIC:
         return PUBLIC[entry](values)
-    function = getattr(tolvane.library(), entry)
-    return function(*raw_arguments(function, values))
+    lib = tolvane.library()
+    if LISTED_FUNCTIONS[entry].state == "none":
+        function = getattr(lib, entry)
+        return function(*raw_arguments(function.argtypes, values))
+    function = getattr(lib, object_form(entry))
+    return function(tolvane.default_estimator()._live(), *raw_arguments(function.argtypes[1:], values))
 
 
 def test_every_call_gives_the_bits_of_the_cpp_interface(transcript):
@@ -102,7 +109,8 @@ def test_every_call_gives_the_bits_of_the_cpp_interface(transcript):
             continue
         call, _, results = line.partition("=")
         entry, *arguments = call.split()
-        assert entry in FUNCTIONS, "transcript line %d: %s is not bound in tolvane/library.py" % (number, entry)
+        assert entry in FUNCTIONS or object_form(entry) in ESTIMATOR_FUNCTIONS, \
+            "transcript line %d: %s is not bound in tolvane/library.py" % (number, entry)
         expected = results.split()
         result = replay(entry, [value(t) for t in arguments])
         if isinstance(result, tolvane.State):
@@ -110,9 +118,10 @@ def test_every_call_gives_the_bits_of_the_cpp_interface(transcript):
         result = flat(result)
         assert len(result) == len(expected) and [token(r, e) for r, e in zip(result, expected)] == expected, \
             "transcript line %d: %s" % (number, line[:80])
-        called.add(entry)
+        called.add(entry if entry in FUNCTIONS else object_form(entry))
     assert len(transcript) > 1000
-    assert called == set(FUNCTIONS), "bound but not in the transcript: %s" % sorted(set(FUNCTIONS) - called)
+    bound = set(FUNCTIONS) | set(ESTIMATOR_FUNCTIONS) - {"TVE_Create", "TVE_Destroy", "TVE_Reset", "TVE_RecordCount"}
+    assert called == bound, "bound but not in the transcript: %s" % sorted(bound - called)
 
 
 def test_single_precision_update_rounds_inputs_to_float():

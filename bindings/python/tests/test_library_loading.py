@@ -4,6 +4,7 @@ import os
 import subprocess
 import sys
 
+import tolvane
 from tolvane.library import FUNCTIONS, GLOBALS
 
 
@@ -24,7 +25,7 @@ def test_every_missing_name_is_listed():
     message = load_in_fresh_process(other)
     names = len(FUNCTIONS) + len(GLOBALS)
     assert message.startswith("%s lacks %d of the names the binding needs: " % (other, names))
-    for name in ("_Z6Update3vecS_S_l", "TV_Update_f", "_Z16FormQuaternion_q4quat3vecS0_d", "States", "magfilter"):
+    for name in ("_Z24QuarterCircleIntegrationd", "_Z16FormQuaternion_q4quat3vecS0_d", "States", "magfilter"):
         assert name in message
 
 
@@ -41,3 +42,11 @@ def test_a_library_with_other_sizes_is_refused_before_its_data_is_touched(tmp_pa
     subprocess.run(["cc", "-shared", "-fPIC", "-o", str(library), str(tmp_path / "impostor.c")], check=True)
     assert load_in_fresh_process(str(library)) == (
         "%s is not the library this binding was made for: States is 416 bytes, expected 41600\n" % library)
+
+
+def test_the_layout_check_covers_every_exported_global():
+    listing = subprocess.run(["nm", "-D", "-S", "--defined-only", tolvane.library_path()], check=True,
+                             capture_output=True, text=True).stdout.split("\n")
+    data = {fields[3]: int(fields[1], 16) for fields in map(str.split, listing)
+            if len(fields) == 4 and fields[2] in "BDGSV"}
+    assert data == {name: ctypes.sizeof(kind) for name, kind in GLOBALS.items()}

@@ -8,8 +8,10 @@ import pytest
 
 import tolvane
 from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, assert_same_replay, replay_tool, run_replay_tool
-from tolvane import csv_table
 from tolvane.options import keywords_of
+
+# The recordings here are faulty on purpose: what they warn of is asserted where it matters.
+pytestmark = pytest.mark.filterwarnings("ignore::tolvane.RecordingWarning")
 
 HEADER = "stamp, ax,ay,az, gx,gy,gz, mx,my,mz"
 
@@ -70,15 +72,13 @@ def test_units_and_gaps_as_the_replay_tool_takes_them(options):
 
 
 @pytest.mark.parametrize("options", TOOL_OPTIONS)
-def test_a_file_replayed_as_it_is_read_gives_the_tools_bits(options, monkeypatch):
-    # Blocks of 997 rows: every gap, calibration and carried row crosses block ends.
-    monkeypatch.setattr(csv_table, "_BLOCK_ROWS", 997)
+def test_a_file_replayed_from_its_path_gives_the_tools_bits(options):
     keywords = keywords_of(" ".join(options))
     assert_same_replay(tolvane.replay(BUNDLED_RECORDING, check=False, **keywords),
                        run_replay_tool(options, BUNDLED_RECORDING))
 
 
-def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_path, monkeypatch):
+def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_path):
     rows = [HEADER]
     for i, t in enumerate([0.0, 2.5, 2.5, 7.25, 7.5, 7.5, 12.0, 13.5, 19.0, 19.75]):
         rows.append("%r, %r,-9.8,0.2, 0.01,%r,0, 0.04,-0.86,0.5" % (t, 0.1 * i, 0.002 * i))
@@ -94,13 +94,6 @@ def test_fractional_and_repeated_timestamps_as_the_replay_tool_takes_them(tmp_pa
         assert_replays_like_tool(options, path)
     with pytest.raises(tolvane.RecordingError, match="line 3: 2.5 becomes 3"):
         tolvane.read_recording(path)
-    # The same, replayed as the file is read in blocks of 3 rows.
-    monkeypatch.setattr(csv_table, "_BLOCK_ROWS", 3)
-    options = ["--gap-unit", "us"]
-    assert_same_replay(tolvane.replay(path, gap_unit="us", check=False), run_replay_tool(options, path))
-    with pytest.warns(UserWarning, match="changes 3 gaps by more than 1 %"):
-        assert_same_replay(tolvane.replay(path, time_unit="s", gap_unit="2", check=False),
-                           run_replay_tool(["--time-unit", "s", "--gap-unit", "2"], path))
     with pytest.raises(tolvane.RecordingError, match="line 3: 2.5 becomes 3"):
         tolvane.replay(path, check=False)
 

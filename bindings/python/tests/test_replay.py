@@ -7,6 +7,9 @@ import pytest
 import tolvane
 from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, bundled_options
 
+# The recordings here are faulty on purpose: what they warn of is asserted where it matters.
+pytestmark = pytest.mark.filterwarnings("ignore::tolvane.RecordingWarning")
+
 
 def test_bundled_recording_replays_as_the_replay_tool_does():
     options = bundled_options()
@@ -55,7 +58,7 @@ def test_replay_starts_from_the_load_time_state_with_the_given_references():
     tolvane.update((1, 2, 3), (4, 5, 6), (7, 8, 9), 11)
     again = tolvane.replay(acc, gyr, mag, gaps, acc_ref=(0, -9.8, 0), mag_ref=(0.04, -0.86, 0.5))
     np.testing.assert_array_equal(first.q, again.q)
-    assert tolvane.acc_identity() == (0.0, -9.8, 0.0)
+    assert tolvane.acc_identity() == (0.0, -1.0, 0.0)  # the default estimator's, untouched
     assert not np.array_equal(first.q, tolvane.replay(acc, gyr, mag, gaps).q)
 
 
@@ -66,10 +69,18 @@ def test_replay_starts_from_the_load_time_state_with_the_given_references():
     (lambda a: a.update(gaps=a["gaps"][:-1]), ValueError, "gaps: expected 10 values"),
     (lambda a: a.update(gaps=a["gaps"] * 1.0), TypeError, "gaps: expected integers"),
     (lambda a: a.update(gaps=np.full(10, 1 << 63, dtype=np.uint64)), OverflowError, "signed 64-bit"),
-    (lambda a: a.update(acc_ref=(0, -9.8)), ValueError, "acc reference"),
+    (lambda a: a.update(acc_ref=(0, -9.8)), ValueError, "acc_ref: expected three numbers"),
 ])
 def test_malformed_arrays_are_refused(change, error, message):
     arguments = dict(zip(("acc", "gyr", "mag", "gaps"), stream(10)))
     change(arguments)
     with pytest.raises(error, match=message):
         tolvane.replay(**arguments)
+
+
+def test_without_a_magnetometer_a_zero_field_is_fed_with_the_no_field_note():
+    acc, gyr, mag, gaps = stream(300)
+    with pytest.warns(tolvane.RecordingWarning, match="info no-field: "):
+        without = tolvane.replay(acc, gyr, None, gaps, check=False)
+    np.testing.assert_array_equal(without.q, tolvane.replay(acc, gyr, 0 * mag, gaps, check=False).q)
+    assert not np.array_equal(without.q, tolvane.replay(acc, gyr, mag, gaps, check=False).q)

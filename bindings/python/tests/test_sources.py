@@ -2,6 +2,7 @@
 CSV path; the time unit comes from time_unit or the timestamp column's name."""
 import io
 import pathlib
+import tempfile
 import warnings
 
 import numpy as np
@@ -86,14 +87,6 @@ def test_a_t_ns_column_is_read_as_nanoseconds(tmp_path):
     assert_replays_like_tool(["--time-unit", "ns", "--gap-unit", "us", "--gyro-unit", "rad/s"], path)
 
 
-def test_an_unnamed_unit_is_guessed_with_a_warning_that_names_the_fix(tmp_path):
-    path = ns_file(tmp_path, "t")
-    with pytest.warns(UserWarning, match=r"unit is guessed as ms: column 't' does not name one; give time_unit"):
-        tolvane.read_recording(path, gyro_unit="rad/s", check=False)
-    with pytest.warns(UserWarning, match=r"column 't_ms' names timestamps in ms, but time_unit='s' is used"):
-        tolvane.read_recording(BUNDLED_RECORDING, time_unit="s", check=False)
-
-
 def test_datetime_timestamps_are_nanoseconds():
     data = frame()
     data["t_ms"] = pandas.to_datetime(data["t_ms"], unit="ms", origin="2026-01-01")
@@ -104,3 +97,15 @@ def test_datetime_timestamps_are_nanoseconds():
         recording = tolvane.read_recording(data.rename(columns={"t_ms": "when"}), gyro_unit="deg/s", gap_unit="ms")
     assert recording.time_ticks == 1e9 and recording.gaps[1] == 10
 
+
+
+def test_arrays_are_read_in_place_and_a_file_objects_copy_is_removed(tmp_path, monkeypatch):
+    monkeypatch.setattr(tempfile, "tempdir", str(tmp_path))
+    with monkeypatch.context() as m:
+        m.setattr(tempfile, "mkstemp", lambda *a, **k: pytest.fail("arrays written to a temporary file"))
+        tolvane.check(frame())
+        tolvane.replay(frame(), check=False)
+    tolvane.replay(io.StringIO(open(BUNDLED_RECORDING).read()))
+    with pytest.raises(tolvane.RecordingError, match=r"^<file>:2: column ax: not a number: 'x'$"):
+        tolvane.read_recording(io.BytesIO(b"t,ax,ay,az,gx,gy,gz,mx,my,mz\n0,x,0,0,0,0,0,0,1,0\n"))
+    assert list(tmp_path.iterdir()) == []

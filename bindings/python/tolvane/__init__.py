@@ -1,22 +1,25 @@
 """Tolvane: nine-axis orientation estimation, from Python.
 
 A binding of libTolvane.so through ctypes, giving the library's exact results.
-Each Estimator holds an estimator state of its own; the module-level functions
-act on a default one, and reset() restores its load-time state. Every call
-takes the library's process-wide lock, so threads may share the package.
+Each Estimator is an estimator object of libtolvane_estimator.so with a state
+of its own, usable from any thread; the module-level functions act on a
+default one, and reset() restores its load-time state. No call touches the
+library's global estimator, which a host may use through its plain entries.
 Vectors are (x, y, z), quaternions (x, y, z, w); an orientation carries
 vectors from the device's frame into the frame of the reference vectors. For
-analysis: read_recording() and replay() take CSV files, file objects, pandas
-DataFrames and numpy arrays with the replay tool's unit options; check() runs
-the tool's recording check.
+analysis, read_recording(), replay() and check() run the replay tool's own
+pipeline (libtolvane_recording.so) on CSV files, file objects, pandas
+DataFrames and numpy arrays, with the tool's options as keywords (options()
+lists them).
 """
 from .angles import euler_zxy, to_scipy
-from .check_library import CheckReport, Finding
-from .estimator import (Estimator, acc_identity, default_estimator, last_state, mag_identity, replay, reset,
-                        second_last_state, set_acc_identity, set_identity, set_identity_according_to_records,
+from .findings import CheckReport, Finding, RecordingWarning
+from .estimator import (Estimator, acc_identity, default_estimator, last_state, mag_identity, record_count, replay,
+                        reset, second_last_state, set_acc_identity, set_identity, set_identity_according_to_records,
                         set_mag_identity, update, update_f)
 from .interface import form_quaternion, form_quaternion_q, quarter_circle_integration
 from .library import LibraryError, library
+from .options import Option, options
 from .records import State
 from .recording import Recording, check, read_recording
 from .recording_error import RecordingError
@@ -24,14 +27,15 @@ from .replay import Replay
 from .version import __version__
 
 __all__ = [
-    "update", "update_f", "last_state", "second_last_state", "set_identity", "set_identity_according_to_records",
-    "set_acc_identity", "set_mag_identity", "acc_identity", "mag_identity", "form_quaternion", "form_quaternion_q",
-    "quarter_circle_integration", "reset", "replay", "Replay", "read_recording", "Recording", "RecordingError",
-    "check", "CheckReport", "Finding", "euler_zxy", "to_scipy", "State", "LibraryError", "library_path",
-    "Estimator", "default_estimator", "__version__",
+    "update", "update_f", "last_state", "second_last_state", "record_count", "set_identity",
+    "set_identity_according_to_records", "set_acc_identity", "set_mag_identity", "acc_identity", "mag_identity",
+    "form_quaternion", "form_quaternion_q", "quarter_circle_integration", "reset", "replay", "Replay",
+    "read_recording", "Recording", "RecordingError", "RecordingWarning", "check", "CheckReport", "Finding",
+    "options", "Option", "euler_zxy", "to_scipy", "State", "LibraryError", "library_path", "Estimator",
+    "default_estimator", "__version__",
 ]
 
 
 def library_path() -> str:
     """The path or name the library was loaded from (loading it if need be)."""
-    return library().path
+    return str(library().path)

@@ -33,14 +33,14 @@ def euler_zxy(q: Any) -> np.ndarray:
     return np.stack([pitch, yaw, roll], axis=-1)
 
 
-def to_scipy(q: Any):
+def to_scipy(q: Any) -> Any:
     """Orientations q (x, y, z, w; one, or N x 4) as a
     scipy.spatial.transform.Rotation, which uses the same component order
     and rotates as the library does: rotation.apply(v) is where the sensor
     vector v points in the reference frame. Needs scipy; a zero q (a record
     never written) is refused by scipy."""
     try:
-        from scipy.spatial.transform import Rotation
+        from scipy.spatial.transform import Rotation  # type: ignore[import]
     except ImportError:
         raise ImportError("to_scipy needs scipy (Debian: apt-get install python3-scipy)") from None
     return Rotation.from_quat(np.asarray(q, dtype=np.float64))

@@ -2,6 +2,7 @@
 dynamic symbol table (.dynsym), and the file a loaded object came from."""
 import ctypes
 import struct
+from typing import Any, Dict, Optional
 
 _SHT_DYNSYM = 11
 _STT_OBJECT = 1
@@ -9,13 +10,13 @@ _STB_GLOBAL, _STB_WEAK = 1, 2
 
 # Per ELF class: where the section table is described in the file header, one
 # section header, one symbol (field order differs between the classes).
-_LAYOUTS = {
+_LAYOUTS: Dict[int, Dict[str, Any]] = {
     1: {"table": (0x20, "I", 0x2E), "section": "10I", "symbol": "IIIBBH", "fields": (0, 1, 2, 3, 5)},
     2: {"table": (0x28, "Q", 0x3A), "section": "IIQQQQIIQQ", "symbol": "IBBHQQ", "fields": (0, 4, 5, 1, 3)},
 }
 
 
-def exported_object_sizes(path):
+def exported_object_sizes(path: str) -> Dict[str, int]:
     """{name: size in bytes} of every defined global or weak data object in
     the .dynsym of the ELF file at path. Raises ValueError for anything else."""
     with open(path, "rb") as f:
@@ -53,7 +54,7 @@ class _DlInfo(ctypes.Structure):
                 ("dli_sname", ctypes.c_char_p), ("dli_saddr", ctypes.c_void_p)]
 
 
-def _dladdr():
+def _dladdr() -> Optional[Any]:
     for name in (None, "libdl.so.2", "libdl.so"):
         try:
             function = ctypes.CDLL(name).dladdr
@@ -65,7 +66,7 @@ def _dladdr():
     return None
 
 
-def loaded_file(address, fallback):
+def loaded_file(address: int, fallback: str) -> str:
     """The path of the loaded object that holds address (the file the loader
     actually chose), or fallback when the loader cannot say."""
     dladdr = _dladdr()

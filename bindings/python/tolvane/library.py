@@ -3,15 +3,20 @@ prototypes of the entry points used.
 
 The library is taken from $TOLVANE_LIBRARY when set, else from the copy
 installed next to this package, else from the loader's search path; the
-estimator library from the same directory (or the search path). The C++
-functions are bound by their mangled names, which are the same on Linux and
-Android; every name, and the size of every exported global, is checked when
-the library is loaded, before anything reads or writes its data. The tests
-check these prototypes against the library's list of exported entries
-(interface/exports.def), and that every C entry is bound.
+estimator library from the same directory (or the search path). Every
+estimator the package uses is an object of the estimator library: nothing
+here reads or writes libTolvane.so's global estimator, whose plain entries a
+host may be using meanwhile. From libTolvane.so the package takes only pure
+functions, bound by their mangled names (the same on Linux and Android). Every
+name, and the size of every exported global (the record layouts the binding
+receives by value), is checked when the libraries are loaded. The tests check
+these prototypes against the libraries' lists of exported entries
+(interface/exports.def, interface/estimator_exports.def), and that every C
+entry has its object form bound.
 """
 import ctypes
 import os
+from typing import TYPE_CHECKING, Any, Dict, Iterable, Mapping
 
 from .elf_symbols import exported_object_sizes, loaded_file
 from .once import made_once
@@ -23,46 +28,44 @@ ENVIRONMENT_VARIABLE = "TOLVANE_LIBRARY"
 
 _d, _i64 = ctypes.c_double, ctypes.c_int64
 
-# Python name: (exported name, result type, argument types)
+# The pure functions of libTolvane.so: Python name: (exported name, result
+# type, argument types).
 FUNCTIONS = {
-    "Update": ("_Z6Update3vecS_S_l", Quat, [Vec, Vec, Vec, _i64]),
-    "TV_Update_f": ("TV_Update_f", Quatf, [Vecf, Vecf, Vecf, _i64]),
-    "TV_SetIdentity": ("TV_SetIdentity", None, []),
-    "TV_GetGyrOld_f": ("TV_GetGyrOld_f", Vecf, []),
-    "TV_GetLastState_f": ("TV_GetLastState_f", StateRecordf, []),
-    "TV_GetAccIdentity_f": ("TV_GetAccIdentity_f", Vecf, []),
-    "TV_GetMagIdentity_f": ("TV_GetMagIdentity_f", Vecf, []),
-    "TV_SetAccIdentity": ("TV_SetAccIdentity", None, [Vec]),
-    "TV_SetMagIdentity": ("TV_SetMagIdentity", None, [Vec]),
-    "GetLastState": ("_Z12GetLastStatev", StateRecord, []),
-    "GetSecondLastState": ("_Z18GetSecondLastStatev", StateRecord, []),
-    "SetIdentity": ("_Z11SetIdentityv", None, []),
-    "SetIdentityAccordingToRecords": ("_Z29SetIdentityAccordingToRecordsv", None, []),
-    "GetAccIdentity": ("_Z14GetAccIdentityv", Vec, []),
-    "GetMagIdentity": ("_Z14GetMagIdentityv", Vec, []),
-    "SetAccIdentity": ("_Z14SetAccIdentity3vec", None, [Vec]),
-    "SetMagIdentity": ("_Z14SetMagIdentity3vec", None, [Vec]),
     "FormQuaternion": ("_Z14FormQuaternion3vecS_S_S_d", Quat, [Vec, Vec, Vec, Vec, _d]),
     "FormQuaternion_q": ("_Z16FormQuaternion_q4quat3vecS0_d", Quat, [Quat, Vec, Vec, _d]),
     "QuarterCircleIntegration": ("_Z24QuarterCircleIntegrationd", _d, [_d]),
 }
 
-_estimator = ctypes.c_void_p
-# The estimator library's entry points: name: (result type, argument types).
+_e = ctypes.c_void_p  # TVE_Estimator*
+# The estimator library's entries, all of C linkage: name: (result type,
+# argument types). Each object form takes the estimator first.
 ESTIMATOR_FUNCTIONS = {
-    "TVE_Create": (_estimator, []),
-    "TVE_Destroy": (None, [_estimator]),
-    "TVE_Activate": (None, [_estimator]),
-    "TVE_Reset": (None, [_estimator]),
-    "TVE_Lock": (None, []),
-    "TVE_Unlock": (None, []),
+    "TVE_Create": (_e, []),
+    "TVE_Destroy": (None, [_e]),
+    "TVE_Reset": (None, [_e]),
+    "TVE_RecordCount": (ctypes.c_int, [_e]),
+    "TVE_Update": (Quat, [_e, Vec, Vec, Vec, _i64]),
+    "TVE_Update_f": (Quatf, [_e, Vecf, Vecf, Vecf, _i64]),
+    "TVE_GetLastState": (StateRecord, [_e]),
+    "TVE_GetSecondLastState": (StateRecord, [_e]),
+    "TVE_GetLastState_f": (StateRecordf, [_e]),
+    "TVE_GetGyrOld_f": (Vecf, [_e]),
+    "TVE_SetIdentity": (None, [_e]),
+    "TVE_SetIdentityAccordingToRecords": (None, [_e]),
+    "TVE_GetAccIdentity": (Vec, [_e]),
+    "TVE_GetMagIdentity": (Vec, [_e]),
+    "TVE_GetAccIdentity_f": (Vecf, [_e]),
+    "TVE_GetMagIdentity_f": (Vecf, [_e]),
+    "TVE_SetAccIdentity": (None, [_e, Vec]),
+    "TVE_SetMagIdentity": (None, [_e, Vec]),
 }
 
-# Every exported global, with its type.
-GLOBALS = {
+# Every exported global of libTolvane.so, with its type: only their sizes are
+# read, from the symbol table.
+GLOBALS: Dict[str, Any] = {
     "States": StateRecord * HISTORY_SIZE,
-    "state": ctypes.c_void_p,
-    "last": ctypes.c_void_p,
+    "state": ctypes.POINTER(StateRecord),
+    "last": ctypes.POINTER(StateRecord),
     "statesNum": ctypes.c_int32,
     "AccOld": Vec,
     "GyrOld": Vec,
@@ -80,21 +83,21 @@ class LibraryError(OSError):
     lacks an entry point, or lays out its globals otherwise than expected."""
 
 
-def _load(path):
+def _load(path: str) -> ctypes.CDLL:
     try:
         return ctypes.CDLL(path)
     except OSError as e:
         raise LibraryError("cannot load %s: %s" % (path, e)) from None
 
 
-def _check_names(dll, path, names):
+def _check_names(dll: ctypes.CDLL, path: str, names: Iterable[str]) -> None:
     missing = [name for name in names if not hasattr(dll, name)]
     if missing:
         raise LibraryError("%s lacks %d of the names the binding needs: %s"
                            % (path, len(missing), ", ".join(missing)))
 
 
-def check_layout(file):
+def check_layout(file: str) -> None:
     """Refuses a library whose exported globals differ in size from the
     layout the binding reads and writes."""
     try:
@@ -112,7 +115,7 @@ def check_layout(file):
         raise LibraryError("%s is not the library this binding was made for: %s" % (file, "; ".join(wrong)))
 
 
-def _bind(target, dll, prototypes):
+def _bind(target: Any, dll: ctypes.CDLL, prototypes: Dict[str, Any]) -> None:
     for attribute, (name, result, arguments) in prototypes.items():
         function = getattr(dll, name)
         function.restype = result
@@ -121,23 +124,25 @@ def _bind(target, dll, prototypes):
 
 
 class Library:
-    """The loaded libraries: their functions and globals as attributes."""
+    """The loaded libraries: their functions as attributes, named as in
+    FUNCTIONS and ESTIMATOR_FUNCTIONS."""
 
-    def __init__(self, path):
+    if TYPE_CHECKING:
+        def __getattr__(self, name: str) -> Any: ...
+
+    def __init__(self, path: str) -> None:
         self._dll = _load(path)
         self.path = path
         _check_names(self._dll, path, [name for name, _, _ in FUNCTIONS.values()] + list(GLOBALS))
         check_layout(loaded_file(ctypes.addressof(ctypes.c_char.in_dll(self._dll, "States")), path))
         _bind(self, self._dll, FUNCTIONS)
-        for name, kind in GLOBALS.items():
-            setattr(self, name, kind.in_dll(self._dll, name))
         self.estimator_path = os.path.join(os.path.dirname(path), ESTIMATOR_LIBRARY_NAME)
         self._estimator_dll = _load(self.estimator_path)
         _check_names(self._estimator_dll, self.estimator_path, ESTIMATOR_FUNCTIONS)
         _bind(self, self._estimator_dll, {name: (name,) + kinds for name, kinds in ESTIMATOR_FUNCTIONS.items()})
 
 
-def location(environ=os.environ):
+def location(environ: Mapping[str, str] = os.environ) -> str:
     """The library to load: a path, or a bare name for the loader to search."""
     if environ.get(ENVIRONMENT_VARIABLE):
         return environ[ENVIRONMENT_VARIABLE]
@@ -146,7 +151,7 @@ def location(environ=os.environ):
 
 
 @made_once
-def library():
+def library() -> Library:
     """The library, loaded on first use."""
     path = location()
     try:

@@ -1,157 +1,115 @@
-"""Replaying arrays of sensor readings through the library."""
+"""Replaying a recording on an estimator object by the replay tool's own
+pipeline (the recording library): from a file, from columns, or from a
+Recording already read."""
+import json
 import math
 import numbers
-import operator
-import warnings
-from dataclasses import dataclass
-from typing import Any, Optional, Sequence
+from dataclasses import dataclass, field
+from typing import Any, Dict, List, Tuple
 
 import numpy as np
 
-from .csv_table import is_file_source, source_path
-from .feeding import Feed
-from .interface import INT64_MAX, set_identity, set_identity_according_to_records
-from .options import READING_KEYWORDS
-from .recording import Recording, recording_of, table_of, warn_of_findings
-from .streaming import calibration_row, replay_file, streams
-from .table import from_readings, readings_of, refuse_mask
-from .units import converted, gyro_factor, ticks_per_second
+from .findings import Finding, findings_of, report_of, warn_of, warned
+from .options import options as option_table, words_of
+from .pipeline import WITH_CHECK
+from .recording import Recording, run_on, time_unit_words
+from .sources import Prepared, arrays_source, source_of
 
 
 @dataclass
 class Replay:
     """Per row: the returned orientation, qSmoothed and variance of the newest
     record, and whether the row made a new record. Orientations (x, y, z, w)
-    carry device-frame vectors into the frame of the reference vectors."""
+    carry device-frame vectors into the frame of the reference vectors.
+    summary is what the tool writes beside its output (FILE.json): counts,
+    units, references and, with truth, the score; warnings what the replay
+    warned of."""
     q: np.ndarray           # N x 4, x y z w
     q_smoothed: np.ndarray  # N x 4
     variance: np.ndarray    # N
     accepted: np.ndarray    # N, bool
+    summary: Dict[str, Any] = field(default_factory=dict)
+    warnings: Tuple[Finding, ...] = ()
 
 
-def _gaps(values, rows):
-    array = np.asarray(refuse_mask(values, "gaps"))
-    if array.dtype.kind not in "iu":
-        raise TypeError("gaps: expected integers, got %s" % array.dtype)
-    if array.shape != (rows,):
-        raise ValueError("gaps: expected %d values for %d rows, got shape %s" % (rows, rows, array.shape))
-    if array.dtype.kind == "u" and array.size and int(array.max()) > INT64_MAX:
-        raise OverflowError("gaps: a value does not fit in a signed 64-bit integer")
-    return array.astype(np.int64)
-
-
-_CALIBRATIONS = {"identity_at_row": set_identity, "identity_at_time": set_identity,
-                 "identity_from_records": set_identity_according_to_records}
-
-
-def _calibration(calibrations):
-    """({'row': N} (from 0), {'time': T} or {}, the call) from at most one of
-    the calibration keywords."""
-    given = {k: v for k, v in calibrations.items() if v is not None}
-    if len(given) > 1:
-        raise ValueError("give at most one of identity_at_row, identity_at_time, identity_from_records")
-    if not given:
-        return {}, None
-    (keyword, value), = given.items()
-    if keyword == "identity_at_time":
-        if isinstance(value, bool) or not isinstance(value, numbers.Real) or not math.isfinite(value):
-            raise ValueError("identity_at_time: expected a finite number, got %r" % (value,))
-        return {"time": value}, set_identity
-    row = operator.index(value) if not isinstance(value, bool) else None
-    if row is None or row < 1:
-        raise ValueError("%s: expected a data row from 1, got %r" % (keyword, value))
-    return {"row": row - 1}, _CALIBRATIONS[keyword]
-
-
-def _recording_of_gaps(acc, gyr, mag, gaps, reading, check):
-    """Rows given with their gaps: the unit keywords applied, gaps as given."""
-    acc, gyr, mag = readings_of(acc, gyr, mag)
-    rows = len(acc)
-    gaps = _gaps(gaps, rows)
-    for keyword in ("time_unit", "first_gap"):
-        if reading.get(keyword) is not None:
-            raise TypeError("%s goes with time=, not with gaps (name the gaps' unit with gap_unit)" % keyword)
-    gyro_unit = reading.get("gyro_unit") or "deg/unit"
-    gap_unit = reading.get("gap_unit")
-    if gyro_unit in ("deg/s", "rad/s") and gap_unit is None:
-        raise ValueError("gyro_unit=%r with gaps needs their unit: give gap_unit ('s', 'ms', 'us', 'ns' or ticks "
-                         "per second)" % gyro_unit)
-    ticks = 1e3 if gap_unit is None else ticks_per_second(gap_unit, "gap_unit")
-    # As timestamps for the check: the running sum of the gaps, in their unit.
-    with np.errstate(over="ignore"):
-        stamps = np.cumsum(gaps) - gaps[0] if rows else gaps
-    table = from_readings(acc, gyr, mag, stamps)
-    if isinstance(reading.get("gyro_bias"), str):
-        raise ValueError("gyro_bias='auto' goes with timestamps: give time= instead of gaps")
-    units = {k: v for k, v in reading.items() if k not in ("time_unit", "gap_unit", "first_gap", "gyro_unit")
-             and v is not None}
-    acc, gyr, mag = converted(table.source, acc, gyr, mag, gyro_factor(gyro_unit, ticks, ticks), **units)
-    if check:
-        keywords = dict(reading, time_unit=gap_unit)
-        warn_of_findings(None, table, table.source, {k: v for k, v in keywords.items() if k != "gap_unit"}, 3)
-    return acc, gyr, mag, gaps
-
-
-def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, acc_ref: Optional[Sequence[float]] = None,
-           mag_ref: Optional[Sequence[float]] = None, *, time: Any = None, identity_at_row: Optional[int] = None,
-           identity_at_time: Optional[float] = None, identity_from_records: Optional[int] = None, check: bool = True,
-           **reading: Any) -> "Replay":
-    """Replays a recording through the library from its load-time state (see
-    reset), as the replay tool does with the same options.
+REPLAY_DOC = """Replays a recording on a fresh estimator, which starts in the
+    state of a freshly loaded library, by the replay tool's own pipeline with
+    the same options as keywords (tolvane.options() lists them); the default
+    estimator and every other are left as they are.
 
     The rows come as one of:
-      replay(recording)                   a Recording from read_recording
-      replay(source, **reading)           anything read_recording reads, with its keywords
-      replay(acc, gyr, mag, time=t, **reading)  N x 3 readings and N timestamps
-      replay(acc, gyr, mag, gaps)         N x 3 readings and N integer time gaps, fed as given
-    acc, gyr, mag are in the device's frame; gyr in degrees per gap unit
-    unless gyro_unit says otherwise (with gaps, gap_unit names their unit).
+      replay(recording, **options)        a Recording from read_recording
+      replay(source, **options)           anything read_recording reads
+      replay(acc, gyr, mag, time=t, **options)  N x 3 readings and N timestamps
+      replay(acc, gyr, mag, gaps, **options)    N x 3 readings and N integer gaps, fed as given
+    acc, gyr, mag are in the device's frame and the file's units (the unit and
+    axis options apply); mag=None, or a source without magnetometer columns,
+    is a device without a compass (a zero field is fed). With a Recording
+    only the options of a replay apply: it is read already.
 
-    acc_ref, mag_ref: the reference vectors, set before the first row.
-    identity_at_row=N: SetIdentity after data row N (1 = first);
-    identity_at_time=T: after the first row with timestamp >= T;
-    identity_from_records=N: SetIdentityAccordingToRecords after row N.
-    check: warn, in the recording check's words, of an implausible rate or
-    gyroscope scale (a recording from read_recording was checked there).
+    Options of a replay include acc_ref and mag_ref (the references, set
+    before the first row); frame='enu' with inclination and declination
+    (degrees: references of an east-north-up frame, x east, y north, z up,
+    for specific-force accelerometer readings); identity_at_row=N (SetIdentity
+    after data row N, from 1), identity_at_time=T or identity_from_records=N;
+    float=True (single precision).
 
-    Every row is fed, non-finite ones included: the library refuses those, and
-    Replay.accepted says which rows it took.
+    check: also run the recording check. A replay warns (RecordingWarning) of
+    what the tool warns of (an implausible rate, more than 1 % of rows
+    refused, a time unit that contradicts the column's name ...) and, with
+    the check, of its errors and of refused rows. A replay in which the
+    library accepts no row raises RecordingError.
     """
-    unknown = sorted(set(reading) - set(READING_KEYWORDS))
-    if unknown:
-        raise TypeError("replay() got an unexpected keyword argument %r" % unknown[0])
-    calibration, calibrate = _calibration({"identity_at_row": identity_at_row, "identity_at_time": identity_at_time,
-                                           "identity_from_records": identity_from_records})
-    source, recording_time = acc, time
-    if gyr is None and mag is None and gaps is None and time is None:
-        if isinstance(source, Recording):
-            if reading:
-                raise TypeError("the recording is read already: give %s to read_recording" % ", ".join(reading))
-            recording = source
-        elif streams(source_path(source) if is_file_source(source) else None, reading):
-            return Replay(*replay_file(source_path(source), reading, acc_ref, mag_ref, calibration, calibrate, check,
-                                       stacklevel=2))
-        else:
-            table, path = table_of(source)
-            recording = recording_of(table, path, reading, check, stacklevel=2)
-        acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
-        recording_time = recording.time
-    elif gyr is None or mag is None or (gaps is None) == (time is None):
-        raise TypeError("replay: give a recording, or acc, gyr, mag and one of gaps and time")
-    elif time is not None:
-        recording = recording_of(from_readings(source, gyr, mag, time), None, reading, check, stacklevel=2)
-        acc, gyr, mag, gap_array = recording.acc, recording.gyr, recording.mag, recording.gaps
-        recording_time = recording.time
-    else:
-        acc, gyr, mag, gap_array = _recording_of_gaps(source, gyr, mag, gaps, reading, check)
 
-    acc, gyr, mag = (np.ascontiguousarray(a, dtype=np.float64) for a in (acc, gyr, mag))
-    if "time" in calibration and recording_time is None:
-        raise ValueError("identity_at_time: the rows have no timestamps (give time= instead of gaps)")
-    stamps = None if recording_time is None else np.asarray(recording_time)
-    after = calibration_row(stamps, 0, len(acc), calibration)
-    if calibrate is not None and after is None:
-        warnings.warn("replay: the calibration point was never reached", UserWarning, stacklevel=2)
-    feed = Feed(len(acc), acc_ref, mag_ref, calibrate)
-    feed.add(acc, gyr, mag, gap_array, after)
-    return Replay(*feed.outputs())
+
+def _recording_words(recording: Recording, keywords: Dict[str, Any]) -> List[str]:
+    """The words of a replay of a Recording's rows as they are fed: its gaps
+    are in gap units and its rate in degrees per gap unit already, and
+    identity_at_time becomes the row it names."""
+    table, keywords = option_table(), dict(keywords)
+    reading = sorted(k for k, v in keywords.items() if v is not None and k in table and "read" in table[k].uses)
+    if reading:
+        raise TypeError("the recording is read already: give %s to read_recording" % ", ".join(reading))
+    at_time = keywords.pop("identity_at_time", None)
+    if at_time is not None:
+        if isinstance(at_time, bool) or not isinstance(at_time, numbers.Real) or not math.isfinite(at_time):
+            raise ValueError("identity_at_time: expected a finite number, got %r" % (at_time,))
+        after = np.flatnonzero(recording.time >= at_time)
+        # Beyond the last row: the tool's warning that the point was never reached.
+        keywords["identity_at_row"] = int(after[0]) + 1 if after.size else len(recording.time) + 1
+    ticks = repr(float(recording.gap_ticks))
+    return words_of("replay", keywords, "replay") + ["--time-unit", ticks, "--gap-unit", ticks]
+
+
+def _recording_source(recording: Recording) -> Prepared:
+    """A Recording's rows as they are fed, with their gaps, truth and 'moving'."""
+    extra = {"truth": recording.truth, "moving": recording.moving}
+    return arrays_source(recording.acc, recording.gyr, recording.mag if recording.has_mag else None,
+                         gaps=recording.gaps, extra=extra, name=recording.source or "recording")
+
+
+def replay_on(estimator: Any, acc: Any, gyr: Any, mag: Any, gaps: Any, *, time: Any, check: bool,
+              keywords: Dict[str, Any]) -> Replay:
+    """The rows of replay()'s arguments fed to estimator as it stands."""
+    alone = gyr is None and mag is None and gaps is None and time is None
+    if alone and isinstance(acc, Recording):
+        words, check = _recording_words(acc, keywords), False  # it was checked when read
+        prepared = _recording_source(acc)
+    elif alone:
+        words = words_of("replay", keywords, "replay")
+        prepared = source_of(acc)
+    elif gyr is None or (gaps is None) == (time is None):
+        raise TypeError("replay: give a recording, or acc, gyr, mag and one of gaps and time")
+    else:
+        words = words_of("replay", keywords, "replay")
+        prepared = arrays_source(acc, gyr, mag, time=time, gaps=gaps)
+    with prepared:
+        words += time_unit_words(prepared, keywords)
+        outcome = run_on("TVR_Replay", prepared, words, estimator._live(), WITH_CHECK if check else 0)
+    report = report_of(outcome.texts["report_json"]) if outcome.texts["report_json"] else None
+    said = warned(findings_of(outcome.texts["warnings_json"]), report)
+    warn_of(said, prepared.name, 3)
+    a = outcome.filled
+    summary = json.loads(outcome.texts["summary_json"]) if outcome.texts["summary_json"] else {}
+    return Replay(q=a("q"), q_smoothed=a("q_smoothed"), variance=a("variance"), accepted=a("accepted"),
+                  summary=summary, warnings=said)

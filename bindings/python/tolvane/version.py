@@ -1,2 +1,2 @@
 """The package's version: the project's, which a test compares with CMakeLists.txt."""
-__version__ = "1.0.0"
+__version__ = "2.0.0"

@@ -125,22 +125,31 @@ def platform_data(meta_text):
 
 
 PLUGINS = ("libTolvane.so", "libtolvane_estimator.so")
+# Each Android ABI's folder and the CPU the importer must give its libraries.
+ABI_CPUS = {"arm64-v8a": "ARM64", "x86_64": "X86_64"}
 
 
 def check_plugins(tree):
-    for plugin in PLUGINS:
-        check_plugin(tree, "Runtime/Plugins/Android/arm64-v8a/" + plugin + ".meta")
+    android = os.path.join(tree, "Runtime", "Plugins", "Android")
+    folders = sorted(name for name in os.listdir(android) if os.path.isdir(os.path.join(android, name)))
+    if folders != sorted(ABI_CPUS):
+        fail(f"Runtime/Plugins/Android holds {folders}, want {sorted(ABI_CPUS)}")
+    for abi, cpu in ABI_CPUS.items():
+        for plugin in PLUGINS:
+            if not os.path.isfile(os.path.join(android, abi, plugin)):
+                fail(f"Runtime/Plugins/Android/{abi}/{plugin}: missing")
+            check_plugin(tree, f"Runtime/Plugins/Android/{abi}/{plugin}.meta", cpu)
 
 
-def check_plugin(tree, meta):
+def check_plugin(tree, meta, cpu):
     with open(os.path.join(tree, meta), encoding="utf-8") as f:
         platforms = platform_data(f.read())
     enabled = {key for key, (on, _) in platforms.items() if on}
     if enabled != {("Android", "Android")}:
         fail(f"{meta}: enabled platforms {sorted(enabled)}, want only Android")
     android = platforms.get(("Android", "Android"), (None, {}))[1]
-    if android.get("CPU") != "ARM64":
-        fail(f"{meta}: Android CPU {android.get('CPU')!r}, want ARM64")
+    if android.get("CPU") != cpu:
+        fail(f"{meta}: Android CPU {android.get('CPU')!r}, want {cpu}")
     any_platform = platforms.get(("", "Any"), (None, {}))[1]
     for setting, want in (("Exclude Android", "0"), ("Exclude Editor", "1"), ("Exclude Linux64", "1"),
                           ("Exclude OSXUniversal", "1"), ("Exclude Win", "1"), ("Exclude Win64", "1")):

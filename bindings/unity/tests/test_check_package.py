@@ -9,6 +9,7 @@ import pytest
 
 CHECKER = os.path.join(os.path.dirname(__file__), "check_package.py")
 PLUGIN_META = "Runtime/Plugins/Android/arm64-v8a/libTolvane.so.meta"
+EMULATOR_META = "Runtime/Plugins/Android/x86_64/libtolvane_estimator.so.meta"
 
 
 def replace_in(path, old, new):
@@ -40,6 +41,10 @@ PLANTS = {
                        "enabled platforms"),
     "32-bit Arm": (lambda tree: replace_in(os.path.join(tree, PLUGIN_META), "CPU: ARM64", "CPU: ARMv7"),
                    "want ARM64"),
+    "x86 for x86_64": (lambda tree: replace_in(os.path.join(tree, EMULATOR_META), "CPU: X86_64", "CPU: X86"),
+                       "want X86_64"),
+    "emulator library missing": (lambda tree: os.remove(os.path.join(tree, "Runtime/Plugins/Android/x86_64/libTolvane.so")),
+                                 "x86_64/libTolvane.so: missing"),
     "android excluded": (lambda tree: replace_in(os.path.join(tree, PLUGIN_META),
                                                  "Exclude Android: 0", "Exclude Android: 1"),
                          "Exclude Android"),

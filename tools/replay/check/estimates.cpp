@@ -80,13 +80,16 @@ struct SpanRule {
     double closeTurn;
 };
 
-std::vector<Span> spans_of(const std::vector<Direction>& dir, const std::vector<vec>& rate,
+// dir[i + lag] is the direction of row i.
+std::vector<Span> spans_of(const std::vector<Direction>& track, size_t lag, const std::vector<vec>& rate,
                            const std::vector<int64_t>& gaps, double gapMedian, const SpanRule& rule) {
+    const Direction* const dir = track.data() + lag;
+    const size_t rows = track.size() - lag;
     std::vector<Span> spans;
     Span cur{};
     size_t start = 0, steps = 0;
     double turn = 0;
-    for (size_t i = 1; i < dir.size(); ++i) {
+    for (size_t i = 1; i < rows; ++i) {
         const bool usable = dir[i - 1].valid && dir[i].valid && gaps[i] > 0 && gaps[i] <= 3 * gapMedian;
         if (!usable) {
             cur = Span{};
@@ -155,14 +158,20 @@ GyroFit fit_spans(const std::vector<Span>& spans) {
 
 }  // namespace
 
-TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
+TimeEstimate EstimateSteps(const std::vector<double>& steps) {
     TimeEstimate t;
+    for (double s : steps) t.stepsWhole = t.stepsWhole && s == std::floor(s);
+    if (!steps.empty()) t.stepMedian = Median(steps);
+    return t;
+}
+
+TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
     std::vector<double> gaps, steps;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].timeStep > 0) steps.push_back(rows[i].timeStep);
+    TimeEstimate t = EstimateSteps(steps);
+    std::vector<double>().swap(steps);
     for (size_t i = 1; i < rows.size(); ++i) {
-        if (rows[i].timeStep > 0) {
-            steps.push_back(rows[i].timeStep);
-            t.stepsWhole = t.stepsWhole && rows[i].timeStep == std::floor(rows[i].timeStep);
-        }
         if (rows[i].gap > 0) {
             gaps.push_back(static_cast<double>(rows[i].gap));
         } else {
@@ -170,7 +179,6 @@ TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
             if (rows[i].timeStep > 0) ++t.roundedToZero;
         }
     }
-    if (!steps.empty()) t.stepMedian = Median(steps);
     if (gaps.empty()) return t;
     t.gapMedian = Median(gaps);
     double sum = 0, sq = 0;
@@ -186,9 +194,13 @@ TimeEstimate EstimateTime(const std::vector<Sample>& rows) {
 }
 
 std::vector<bool> FindStillRows(const std::vector<Sample>& rows) {
-    std::vector<vec> acc, mag;
-    for (const Sample& r : rows) acc.push_back(r.acc), mag.push_back(r.mag);
-    return replay::FindStillRows(acc, mag);
+    std::vector<bool> still(rows.size(), false);
+    replay::StillDetector d;
+    size_t row;
+    bool s;
+    for (const Sample& r : rows)
+        if (d.Add(r.acc, r.mag, &row, &s)) still[row] = s;
+    return still;
 }
 
 SphereFit FitSphere(const std::vector<vec>& points) {
@@ -245,11 +257,10 @@ GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rat
     const size_t kMaxLag = 8;
     GyroFit best;
     for (size_t lag = 0; lag <= kMaxLag && lag < track.size(); ++lag) {
-        const std::vector<Direction> shifted(track.begin() + lag, track.end());
-        const GyroFit rough = fit_spans(spans_of(shifted, rate, gaps, gapMedian, {20, 20, 0}));
+        const GyroFit rough = fit_spans(spans_of(track, lag, rate, gaps, gapMedian, {20, 20, 0}));
         if (!(rough.best.scale > 0)) continue;
         const GyroFit fit =
-            fit_spans(spans_of(shifted, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
+            fit_spans(spans_of(track, lag, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
         if (best.best.index < 0 || fit.best.unexplained < best.best.unexplained) {
             best = fit;
             best.lag = static_cast<int>(lag);

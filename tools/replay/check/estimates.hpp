@@ -35,6 +35,8 @@ struct TimeEstimate {
     bool stepsWhole = true;  // every positive step is a whole number of file units
 };
 TimeEstimate EstimateTime(const std::vector<Sample>& rows);
+// The figures of the positive timestamp steps alone (stepMedian, stepsWhole).
+TimeEstimate EstimateSteps(const std::vector<double>& positiveSteps);
 
 // Rows inside a stretch where the accelerometer and the magnetometer hold
 // still, judged from those two sensors only.

@@ -309,6 +309,14 @@ void judge_bias(const Estimates& e, const UnitChoice& u, const Settings& set, Ch
 
 }  // namespace
 
+std::optional<Finding> RateFinding(const std::vector<double>& steps, const replay::Options& opt) {
+    const TimeEstimate t = EstimateSteps(steps);
+    CheckResult r;
+    judge_rate(t, choose_units(Estimates{}, t, opt), Settings{opt, 1.0, vec{0, 0, 0}}, &r);
+    if (r.findings.empty()) return std::nullopt;
+    return r.findings.front();
+}
+
 bool CheckResult::ok() const {
     for (const Finding& f : findings)
         if (f.severity == "error") return false;

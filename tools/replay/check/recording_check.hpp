@@ -5,6 +5,7 @@
 #define TOLVANE_TOOLS_CHECK_RECORDING_CHECK_HPP
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,12 @@ using TrialReplay = std::function<double(const replay::Options&)>;
 // gyroscope offset in effect (file units); trial: empty without truth.
 CheckResult CheckRecording(long rows, const std::vector<Sample>& samples, const replay::Options& opt,
                            double magDivisor, vec gyroBias, const TrialReplay& trial);
+
+// The rate finding from the timestamps alone (positive steps between the
+// rows the library takes), as a replay without the check warns of it: the
+// fix is the time unit that makes the rate plausible. Nothing when the rate
+// is plausible or unknown.
+std::optional<Finding> RateFinding(const std::vector<double>& positiveSteps, const replay::Options& opt);
 
 }  // namespace check
 

@@ -1,39 +1,34 @@
 #include "sample_gatherer.hpp"
 
-#include "replay/gaps.hpp"
-#include "replay/messages.hpp"
-#include "replay/readings.hpp"
+#include <algorithm>
+
 #include "replay/vector_ops.hpp"
 
 namespace check {
 
+SampleGatherer::SampleGatherer(const replay::Options& opt, int64_t firstGap, vec gyroBias, long expectedRows,
+                               size_t maxSamples)
+    : opt_(opt), gyroBias_(gyroBias), maxSamples_(maxSamples), stepper_(opt, firstGap) {
+    samples_.reserve(std::min(maxSamples, static_cast<size_t>(std::max(0L, expectedRows))));
+}
+
 void SampleGatherer::Add(const replay::Row& raw, const replay::Row& r) {
     const bool sampling = samples_.size() < maxSamples_;
-    if (keepRaw_ && sampling) raw_.rows.push_back(raw);
-    if (!replay::ReadingsTaken(r.acc, r.gyr, r.mag, opt_.useFloat)) {
-        counts_.RejectReading(r.line);
-        return;
-    }
-    const int64_t gap = haveLast_ ? replay::GapBetween(last_, r, opt_) : firstGap_;
-    if (gap > 0)
-        counts_.Accept();
-    else
-        counts_.RejectGap(r.line, gap);
+    if (sampling) ++sampledRows_;
+    const replay::Step step = stepper_.Next(r);
+    if (!step.taken) return;
     ++fedRows_;
-    if (sampling) {
-        Sample s;
-        s.line = r.line;
-        s.timeStep = haveLast_ ? r.td - last_.td : 0.0;
-        s.gap = gap;
-        s.acc = r.acc;
-        s.gyr = r.gyr;
-        s.mag = r.mag;
-        s.magFile = replay::sub(raw.mag, opt_.magOffset);
-        s.gyrFile = replay::sub(raw.gyr, gyroBias_);
-        samples_.push_back(s);
-    }
-    last_ = r;
-    haveLast_ = true;
+    if (!sampling) return;
+    Sample s;
+    s.line = r.line;
+    s.timeStep = step.timeStep;
+    s.gap = step.gap;
+    s.acc = r.acc;
+    s.gyr = r.gyr;
+    s.mag = r.mag;
+    s.magFile = replay::sub(raw.mag, opt_.magOffset);
+    s.gyrFile = replay::sub(raw.gyr, gyroBias_);
+    samples_.push_back(s);
 }
 
 namespace {
@@ -55,22 +50,22 @@ void AddCountFindings(const SampleGatherer& g, CheckResult* r) {
 
 }  // namespace
 
-SampleGatherer GatherSamples(std::istream& in, const replay::Options& opt, const replay::Survey& survey) {
-    SampleGatherer gather(opt, survey.firstGap, survey.gyroBias.bias, survey.layout.truthColumns);
-    replay::RowReader reader(in, opt.input);
-    replay::Row raw;
-    while (reader.Next(raw)) {
-        replay::Row fed = raw;
-        replay::ApplyUnits(fed, opt, survey.magDivisor, survey.gyroBias.bias);
+SampleGatherer GatherSamples(replay::RowSource& source, const replay::Survey& survey) {
+    SampleGatherer gather(survey.opt, survey.firstGap, survey.gyroBias.bias, survey.rows);
+    source.Rewind();
+    replay::Row raw, fed;
+    while (source.Next(raw)) {
+        fed = raw;
+        replay::ApplyUnits(fed, survey.opt, survey.magDivisor, survey.gyroBias.bias);
         gather.Add(raw, fed);
     }
     return gather;
 }
 
-CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Options& opt,
-                      const replay::Survey& survey, const TrialReplay& trial) {
-    CheckResult result = CheckRecording(gathered.counts().rows, gathered.samples(), opt, survey.magDivisor,
-                                        survey.gyroBias.bias, trial);
+CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Survey& survey,
+                      const TrialReplay& trial) {
+    CheckResult result = CheckRecording(gathered.counts().rows, gathered.samples(), survey.opt,
+                                        survey.magDivisor, survey.gyroBias.bias, trial);
     result.accepted = gathered.counts().accepted();
     AddCountFindings(gathered, &result);
     return result;

@@ -1,12 +1,11 @@
-// The check's second pass over a recording: the rows the library would take,
-// gathered as samples and counted as the replay counts them, and the
-// judgement of what was gathered.
+// The check's pass over a recording: the rows the library would take,
+// gathered as samples and counted as the replay counts them (by the same
+// stepper), and the judgement of what was gathered.
 #ifndef TOLVANE_TOOLS_CHECK_SAMPLE_GATHERER_HPP
 #define TOLVANE_TOOLS_CHECK_SAMPLE_GATHERER_HPP
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <vector>
 
 #include "check/estimates.hpp"
@@ -14,6 +13,7 @@
 #include "replay/csv_reader.hpp"
 #include "replay/options.hpp"
 #include "replay/row_counts.hpp"
+#include "replay/row_source.hpp"
 #include "replay/survey.hpp"
 
 namespace check {
@@ -24,40 +24,34 @@ constexpr size_t kMaxSampledRows = size_t{1} << 19;
 
 // The rows the replay would have the library take and the gaps it would
 // pass, in file order, raw (as written) beside fed (units applied); counts
-// every row as the replay does and keeps the first maxSamples samples, and
-// with keepRaw the raw rows up to the last of them, for trial replays.
+// every row as the replay does and keeps the first maxSamples samples.
 class SampleGatherer {
 public:
-    SampleGatherer(const replay::Options& opt, int64_t firstGap, vec gyroBias, bool keepRaw,
-                   size_t maxSamples = kMaxSampledRows)
-        : opt_(opt), firstGap_(firstGap), gyroBias_(gyroBias), keepRaw_(keepRaw), maxSamples_(maxSamples) {}
+    // expectedRows: the recording's row count, to size the samples once.
+    SampleGatherer(const replay::Options& opt, int64_t firstGap, vec gyroBias, long expectedRows,
+                   size_t maxSamples = kMaxSampledRows);
     void Add(const replay::Row& raw, const replay::Row& fed);
     const std::vector<Sample>& samples() const { return samples_; }
-    const replay::Recording& rawRows() const { return raw_; }
-    const replay::RowCounts& counts() const { return counts_; }
+    const replay::RowCounts& counts() const { return stepper_.counts(); }
     long fedRows() const { return fedRows_; }  // rows whose readings are taken
+    // The rows read while samples were gathered: a trial replay replays these.
+    long sampledRows() const { return sampledRows_; }
 
 private:
     const replay::Options& opt_;
-    int64_t firstGap_;
     vec gyroBias_;
-    bool keepRaw_;
     size_t maxSamples_;
-    bool haveLast_ = false;
-    replay::Row last_{};
+    replay::RowStepper stepper_;
     std::vector<Sample> samples_;
-    replay::Recording raw_;
-    replay::RowCounts counts_;
-    long fedRows_ = 0;
+    long fedRows_ = 0, sampledRows_ = 0;
 };
 
-// The second pass of the check over a recording's rows.
-SampleGatherer GatherSamples(std::istream& in, const replay::Options& opt, const replay::Survey& survey);
+// The check's pass over the surveyed source.
+SampleGatherer GatherSamples(replay::RowSource& source, const replay::Survey& survey);
 
 // The check's judgement of the gathered rows, with trial replays where given
-// (they feed the library; without them nothing here needs it).
-CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Options& opt,
-                      const replay::Survey& survey, const TrialReplay& trial);
+// (they feed estimators of their own; without them nothing here needs one).
+CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Survey& survey, const TrialReplay& trial);
 
 }  // namespace check
 

@@ -12,12 +12,18 @@ package org.tolvane;
  * <li>Magnetometer: µT divided by the local field strength, so that the Earth's field has
  * magnitude 1 while a magnet's change of strength still shows. The strength is a slow running mean
  * of the readings' magnitudes (over about 10 s, seeded by the first reading), or a value the host
- * sets, for example from {@code android.hardware.GeomagneticField}.
+ * sets, for example from {@code android.hardware.GeomagneticField}. A reading outside 10 to 1000 µT,
+ * or one whose accuracy is below medium (an uncalibrated compass), is passed on as no field (zero)
+ * and stays out of the mean.
  * </ul>
  *
- * A gyroscope event makes a sample once an accelerometer and a magnetometer reading have arrived and
- * a previous gyroscope event gives the gap. Events older than the newest of their kind are refused,
- * and so is a gyroscope event at the same time as the previous one.
+ * A gyroscope event makes a sample once an accelerometer and a magnetometer reading have arrived
+ * since the baseline and a previous gyroscope event gives the gap. A gyroscope event at the same time
+ * as the previous one is refused. One earlier than the previous one, or later by more than the gap
+ * limit (1 s unless set), is a restart: it only sets a new baseline (its time) and makes no sample,
+ * so that a clock glitch, a pause or a timestamp far in the future is never integrated as one step.
+ * {@link #restart()}, at a registration, also drops the held readings. An accelerometer or magnetometer reading older than the held one is refused,
+ * unless it is older by more than the gap limit (then the held one was the glitch).
  */
 public final class SensorPairing {
     /** Radians per second to degrees per microsecond. */
@@ -25,6 +31,14 @@ public final class SensorPairing {
     static final long NANOSECONDS_PER_MICROSECOND = 1000;
     /** Time over which the field strength's running mean follows the readings, in ns. */
     static final double FIELD_MEAN_NANOSECONDS = 10e9;
+    /** Readings outside this range, in µT, are no field: the Earth's is 25 to 65 µT. */
+    public static final double MIN_FIELD_MICROTESLA = 10.0, MAX_FIELD_MICROTESLA = 1000.0;
+    /** {@code SensorManager.SENSOR_STATUS_ACCURACY_MEDIUM}: the least accuracy of a field that is used. */
+    public static final int ACCURACY_MEDIUM = 2;
+    /** {@code SensorManager.SENSOR_STATUS_ACCURACY_HIGH}. */
+    public static final int ACCURACY_HIGH = 3;
+    /** The default gap limit, in ns. */
+    public static final long DEFAULT_MAX_GAP_NANOSECONDS = 1_000_000_000L;
 
     /** The sample made by the latest {@link #gyroscope} call that returned true. */
     public final float[] acc = new float[3];
@@ -33,14 +47,21 @@ public final class SensorPairing {
     /** Its time gap in µs, always positive. */
     public long gapMicroseconds;
 
-    private boolean haveAcc, haveMag, haveGyro;
-    private long accNs, magNs, gyroNs;
+    private boolean haveAcc, haveMag, haveGyro, noMagnetometer;
+    private long accNs, magNs, gyroNs, fieldNs;
+    private long maxGapNs = DEFAULT_MAX_GAP_NANOSECONDS;
+    private int restarts;
     private double fieldMicroTesla; // 0 until the first reading with a field
     private boolean fieldFixed;
 
+    /** Whether a reading at {@code ns} follows the held one at {@code heldNs} (see the class comment). */
+    private boolean inOrder(boolean held, long heldNs, long ns) {
+        return !held || ns >= heldNs || heldNs - ns > maxGapNs;
+    }
+
     /** An accelerometer reading in m/s² at {@code timestampNs}. */
     public void accelerometer(float x, float y, float z, long timestampNs) {
-        if (haveAcc && timestampNs < accNs)
+        if (!inOrder(haveAcc, accNs, timestampNs))
             return;
         accNs = timestampNs;
         haveAcc = true;
@@ -49,24 +70,35 @@ public final class SensorPairing {
         acc[2] = -z;
     }
 
-    /** A magnetometer reading in µT at {@code timestampNs}. */
+    /** A magnetometer reading in µT at {@code timestampNs}, of high accuracy. */
     public void magneticField(float x, float y, float z, long timestampNs) {
-        if (haveMag && timestampNs < magNs)
+        magneticField(x, y, z, ACCURACY_HIGH, timestampNs);
+    }
+
+    /**
+     * A magnetometer reading in µT at {@code timestampNs} with its accuracy ({@code SensorEvent.accuracy},
+     * a {@code SensorManager.SENSOR_STATUS_} value).
+     */
+    public void magneticField(float x, float y, float z, int accuracy, long timestampNs) {
+        if (noMagnetometer || !inOrder(haveMag, magNs, timestampNs))
             return;
-        final long sinceNs = haveMag ? timestampNs - magNs : 0;
         magNs = timestampNs;
         haveMag = true;
         final double m = Math.sqrt((double) x * x + (double) y * y + (double) z * z);
-        if (!fieldFixed && m > 0.0 && !Double.isInfinite(m)) {
+        if (accuracy < ACCURACY_MEDIUM || !(m >= MIN_FIELD_MICROTESLA && m <= MAX_FIELD_MICROTESLA)) {
+            mag[0] = mag[1] = mag[2] = 0.0f;
+            return;
+        }
+        if (!fieldFixed) {
             if (fieldMicroTesla == 0.0) {
                 fieldMicroTesla = m;
             } else {
+                final double sinceNs = Math.max(0L, timestampNs - fieldNs);
                 fieldMicroTesla += (m - fieldMicroTesla) * Math.min(1.0, sinceNs / FIELD_MEAN_NANOSECONDS);
             }
         }
-        // Before any field has been read (a zero or non-finite reading), the reading passes
-        // unchanged: the library treats zero as no field and refuses a non-finite reading.
-        final float s = fieldMicroTesla > 0.0 ? (float) (1.0 / fieldMicroTesla) : 1.0f;
+        fieldNs = timestampNs;
+        final float s = (float) (1.0 / fieldMicroTesla);
         mag[0] = x * s;
         mag[1] = y * s;
         mag[2] = z * s;
@@ -77,8 +109,12 @@ public final class SensorPairing {
      * is then in {@link #acc}, {@link #gyr}, {@link #mag} and {@link #gapMicroseconds}.
      */
     public boolean gyroscope(float x, float y, float z, long timestampNs) {
-        if (haveGyro && timestampNs <= gyroNs)
+        if (haveGyro && timestampNs == gyroNs)
             return false;
+        if (haveGyro && (timestampNs < gyroNs || timestampNs - gyroNs > maxGapNs)) {
+            ++restarts;
+            haveGyro = false; // this event only sets the time
+        }
         // Both timestamps are cut to whole µs, so the gaps add up to the time elapsed.
         final long gap = Math.floorDiv(timestampNs, NANOSECONDS_PER_MICROSECOND)
             - Math.floorDiv(gyroNs, NANOSECONDS_PER_MICROSECOND);
@@ -92,6 +128,29 @@ public final class SensorPairing {
         gyr[2] = (float) (z * DEGREES_PER_MICROSECOND);
         gapMicroseconds = gap;
         return true;
+    }
+
+    /**
+     * Starts a new baseline, as after a registration: the next gyroscope event only sets the time, and
+     * no sample is made before a new accelerometer (and magnetometer) reading. The field strength is
+     * kept.
+     */
+    public void restart() {
+        haveGyro = false;
+        haveAcc = false;
+        haveMag = noMagnetometer;
+    }
+
+    /** The number of restarts made by a gyroscope timestamp (not counting {@link #restart()} calls). */
+    public int restarts() {
+        return restarts;
+    }
+
+    /** Sets the gap limit in ns (positive): a longer gyroscope gap is a restart. */
+    public void setMaxGapNanoseconds(long nanoseconds) {
+        if (nanoseconds <= 0)
+            throw new IllegalArgumentException("the gap limit must be positive, got " + nanoseconds);
+        maxGapNs = nanoseconds;
     }
 
     /**
@@ -112,8 +171,12 @@ public final class SensorPairing {
         return fieldMicroTesla;
     }
 
-    /** For a device without a magnetometer: samples carry a zero field, which the library reads as none. */
+    /**
+     * For a device without a magnetometer: samples carry a zero field, which the library reads as none,
+     * and magnetometer readings are ignored.
+     */
     public void withoutMagnetometer() {
+        noMagnetometer = true;
         haveMag = true;
         mag[0] = mag[1] = mag[2] = 0.0f;
     }

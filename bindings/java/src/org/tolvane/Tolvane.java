@@ -1,10 +1,18 @@
 package org.tolvane;
 
+import java.lang.ref.PhantomReference;
+import java.lang.ref.Reference;
+import java.lang.ref.ReferenceQueue;
+import java.util.Collections;
+import java.util.HashSet;
+import java.util.Set;
+
 /**
  * An orientation estimator of the native library: feed it one sample per gyroscope reading and read
- * back the fused orientation. Each object holds its own state; {@link #shared()} is one for the whole
- * process. Calls from any thread are safe: every call takes the one process-wide lock that the native
- * library's other bindings take too.
+ * back the fused orientation. Each object owns its own estimator object in the estimator library;
+ * {@link #shared()} is one for the whole process. None of them touches the state of the library's
+ * plain {@code TV_} entries, which native code in the same app may use as its own estimator. Calls
+ * from any thread are safe: calls on one object run one at a time, different objects in parallel.
  *
  * <p>Units: accelerometer with gravity of magnitude 9.8, magnetometer of magnitude 1, angular rate in
  * degrees per unit of the time gap, the time gap a count in the caller's unit (for example µs).
@@ -13,21 +21,75 @@ package org.tolvane;
  * <p>The per-sample methods allocate nothing: results go into arrays or a {@link State} the caller
  * keeps. A null array throws {@code NullPointerException}, a short one {@code
  * IllegalArgumentException}; a closed estimator throws {@code IllegalStateException}.
+ *
+ * <p>{@link #close()} frees an estimator's native memory (about 43 KB). One that is never closed is
+ * freed after the collector has found it unreachable, at a later {@code new Tolvane()} or {@code
+ * close()}. Where the native libraries cannot load, {@link #isAvailable()} is false and the
+ * constructors throw {@code UnsatisfiedLinkError}.
  */
 public final class Tolvane implements AutoCloseable {
-    static {
-        // Dependencies first: Android's loader before API 23 does not look for a library's
-        // dependencies in the app's own library directory.
-        System.loadLibrary("Tolvane");
-        System.loadLibrary("tolvane_estimator");
-        System.loadLibrary("tolvane_jni");
+    /** Why the native libraries did not load; null when they did. */
+    private static final Throwable LOAD_FAILURE = loadLibraries();
+
+    private static Throwable loadLibraries() {
+        try {
+            // Dependencies first: Android's loader before API 23 does not look for a library's
+            // dependencies in the app's own library directory.
+            System.loadLibrary("tolvane_estimator");
+            System.loadLibrary("tolvane_jni");
+            return null;
+        } catch (UnsatisfiedLinkError | SecurityException e) {
+            return e;
+        }
     }
 
-    private static final class Shared { static final Tolvane INSTANCE = new Tolvane(false); }
+    /**
+     * Whether the native libraries loaded (false, for example, on a device whose ABI the app carries
+     * no libraries for). Where they did not, every constructor throws {@code UnsatisfiedLinkError}.
+     */
+    public static boolean isAvailable() {
+        return LOAD_FAILURE == null;
+    }
 
-    /** Native estimator, 0 once closed; read and written by the native code under its lock. */
+    /** Frees the native estimator of a Tolvane that was collected without being closed. */
+    private static final class Cleanup extends PhantomReference<Tolvane> {
+        final long handle;
+
+        Cleanup(Tolvane owner, long handle) {
+            super(owner, COLLECTED);
+            this.handle = handle;
+        }
+    }
+
+    private static final ReferenceQueue<Tolvane> COLLECTED = new ReferenceQueue<>();
+    /** The cleanups of the open estimators, which keeps them reachable until they are used. */
+    private static final Set<Cleanup> OPEN = Collections.synchronizedSet(new HashSet<Cleanup>());
+
+    private static void freeCollected() {
+        for (Reference<? extends Tolvane> r; (r = COLLECTED.poll()) != null;) {
+            if (OPEN.remove(r))
+                nDestroy(((Cleanup) r).handle);
+        }
+    }
+
+    /** The number of native estimators not yet freed. */
+    static int openEstimators() {
+        return OPEN.size();
+    }
+
+    private static Tolvane shared;
+
+    /**
+     * Native estimator, 0 once closed; read by the native methods, which run synchronized on this
+     * object as {@link #close()} does, so that no call reaches a freed estimator.
+     */
     private long handle;
     private final boolean closable;
+    private final Cleanup cleanup;
+    /** Whether the references were set directly (not by a calibration) since creation or reset. */
+    private volatile boolean referencesSet;
+    /** The registered listener that feeds this estimator, if any; guarded by this. */
+    private Object feeder;
 
     /** A new estimator in the library's load-time state: default references, empty history. */
     public Tolvane() {
@@ -35,15 +97,26 @@ public final class Tolvane implements AutoCloseable {
     }
 
     private Tolvane(boolean closable) {
+        if (LOAD_FAILURE != null) {
+            UnsatisfiedLinkError e =
+                new UnsatisfiedLinkError("the Tolvane native libraries did not load: " + LOAD_FAILURE);
+            e.initCause(LOAD_FAILURE);
+            throw e;
+        }
+        freeCollected();
         this.closable = closable;
         handle = nCreate();
         if (handle == 0)
             throw new OutOfMemoryError("no memory for a Tolvane estimator");
+        cleanup = new Cleanup(this, handle);
+        OPEN.add(cleanup);
     }
 
     /** The process's default estimator, created on first use. */
-    public static Tolvane shared() {
-        return Shared.INSTANCE;
+    public static synchronized Tolvane shared() {
+        if (shared == null)
+            shared = new Tolvane(false);
+        return shared;
     }
 
     /**
@@ -124,23 +197,84 @@ public final class Tolvane implements AutoCloseable {
     /** Sets the reference accelerometer vector, stored unchanged. */
     public void setAccIdentity(double x, double y, double z) {
         nSetAccIdentity(x, y, z);
+        referencesSet = true;
     }
 
     /** Sets the reference magnetometer vector, stored unchanged. */
     public void setMagIdentity(double x, double y, double z) {
         nSetMagIdentity(x, y, z);
+        referencesSet = true;
+    }
+
+    /**
+     * Sets references for east-north-up (x east, y north, z up): the output then carries the device's
+     * vectors into that frame, as {@code SensorManager.getRotationMatrixFromVector} expects of a
+     * rotation vector. The accelerometer reference is what the readings fed read at rest lying flat,
+     * screen up, top to true north: {@code accelerationUp} along z, +9.8 for specific force as Android's
+     * events and most IMUs give it, -9.8 for readings negated into gravity (as {@link
+     * TolvaneSensorListener} feeds them; its {@link TolvaneSensorListener#useEastNorthUp} passes that).
+     * The field reference is the unit field of the place, (cos I sin D, cos I cos D, -sin I).
+     *
+     * @param inclinationDeg the field's inclination I in degrees, positive downward ({@code
+     *     GeomagneticField.getInclination()})
+     * @param declinationDeg its declination D in degrees, positive east ({@code
+     *     GeomagneticField.getDeclination()})
+     * @param accelerationUp the accelerometer's reading along up at rest, 9.8 or -9.8
+     */
+    public void setEastNorthUp(double inclinationDeg, double declinationDeg, double accelerationUp) {
+        final double i = Math.toRadians(inclinationDeg), d = Math.toRadians(declinationDeg);
+        setAccIdentity(0.0, 0.0, accelerationUp);
+        setMagIdentity(Math.cos(i) * Math.sin(d), Math.cos(i) * Math.cos(d), -Math.sin(i));
     }
 
     /** Back to the load-time state. */
     public void reset() {
         nReset();
+        referencesSet = false;
+    }
+
+    boolean referencesSet() {
+        return referencesSet;
+    }
+
+    /**
+     * Records {@code listener} as the one registered listener that feeds this estimator; throws
+     * {@code IllegalStateException} while another one is.
+     */
+    synchronized void claimFeeder(Object listener) {
+        if (feeder != null && feeder != listener) {
+            throw new IllegalStateException("this Tolvane estimator"
+                + (this == shared ? " (Tolvane.shared())" : "")
+                + " is already fed by another registered TolvaneSensorListener: unregister that one"
+                + " first, or give each listener an estimator of its own (new TolvaneSensorListener())");
+        }
+        feeder = listener;
+    }
+
+    synchronized void releaseFeeder(Object listener) {
+        if (feeder == listener)
+            feeder = null;
+    }
+
+    /**
+     * The number of history records (0 to 200): an accepted update raises it until the ring is full,
+     * so comparing it before and after an update tells whether the library took the sample.
+     */
+    public int recordCount() {
+        return nRecordCount();
     }
 
     /** Releases the estimator; later calls throw. The shared estimator stays open. */
     @Override
-    public void close() {
-        if (closable)
-            nClose();
+    public synchronized void close() {
+        if (!closable || handle == 0)
+            return;
+        OPEN.remove(cleanup);
+        cleanup.clear();
+        final long h = handle;
+        handle = 0;
+        nDestroy(h);
+        freeCollected();
     }
 
     static void requireLength(float[] a, int length, String name) {
@@ -158,17 +292,18 @@ public final class Tolvane implements AutoCloseable {
     }
 
     private static native long nCreate();
-    private native void nClose();
-    private native void nReset();
-    private native void nUpdate(float ax, float ay, float az, float gx, float gy, float gz, float mx,
-        float my, float mz, long timeGap, float[] q);
-    private native void nSetIdentity();
-    private native void nSetIdentityAccordingToRecords();
-    private native void nGetGyrOld(float[] out);
-    private native void nGetLastState(float[] record);
-    private native void nGetSecondLastState(float[] record);
-    private native void nGetAccIdentity(float[] out);
-    private native void nGetMagIdentity(float[] out);
-    private native void nSetAccIdentity(double x, double y, double z);
-    private native void nSetMagIdentity(double x, double y, double z);
+    private static native void nDestroy(long handle);
+    private synchronized native void nReset();
+    private synchronized native int nRecordCount();
+    private synchronized native void nUpdate(float ax, float ay, float az, float gx, float gy, float gz,
+        float mx, float my, float mz, long timeGap, float[] q);
+    private synchronized native void nSetIdentity();
+    private synchronized native void nSetIdentityAccordingToRecords();
+    private synchronized native void nGetGyrOld(float[] out);
+    private synchronized native void nGetLastState(float[] record);
+    private synchronized native void nGetSecondLastState(float[] record);
+    private synchronized native void nGetAccIdentity(float[] out);
+    private synchronized native void nGetMagIdentity(float[] out);
+    private synchronized native void nSetAccIdentity(double x, double y, double z);
+    private synchronized native void nSetMagIdentity(double x, double y, double z);
 }

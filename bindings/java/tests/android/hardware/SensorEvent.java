@@ -4,7 +4,7 @@ package android.hardware;
 public class SensorEvent {
     public final float[] values;
     public Sensor sensor;
-    public int accuracy;
+    public int accuracy = SensorManager.SENSOR_STATUS_ACCURACY_HIGH;
     public long timestamp;
 
     public SensorEvent(Sensor sensor, long timestamp, float x, float y, float z) {

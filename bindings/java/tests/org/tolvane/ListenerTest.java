@@ -9,8 +9,10 @@ import java.util.List;
 
 /**
  * The sensor pairing and the listener: a scripted event sequence gives exactly the library calls that
- * the README's NDK pairing makes (in µs and degrees per µs), the field strength's running mean,
- * registration, and calibration. Usage: ListenerTest. Prints failures and a summary line.
+ * the README's NDK pairing makes (in µs and degrees per µs), restarts, the field strength's running
+ * mean and the fields refused, registration, and calibration (by the host, and once by the listener
+ * at the first field). ListenerLifeTest drives the listener through an app's events against a true
+ * pose. Usage: ListenerTest. Prints failures and a summary line.
  */
 public final class ListenerTest {
     private static final int ACC = Sensor.TYPE_ACCELEROMETER, GYRO = Sensor.TYPE_GYROSCOPE,
@@ -54,17 +56,16 @@ public final class ListenerTest {
             new Event(MAG, 1 * S + 6 * MS, 20.0f, -30.0f, 10.0f),
             new Event(GYRO, 1 * S + 10 * MS, 0.4f, -0.5f, 0.6f), // call 1
             new Event(GYRO, 1 * S + 10 * MS, 0.7f, 0.7f, 0.7f), // the same time: a gap of 0
-            new Event(GYRO, 1 * S + 8 * MS, 0.8f, 0.8f, 0.8f), // out of order
+            new Event(GYRO, 1 * S + 8 * MS, 0.8f, 0.8f, 0.8f), // back in time: a restart
             new Event(ACC, 1 * S + 12 * MS, -0.3f, 9.6f, 0.5f),
-            new Event(GYRO, 1 * S + 15 * MS, 1.0f, 0.0f, -1.0f), // call 2, gap from the last accepted event
+            new Event(GYRO, 1 * S + 15 * MS, 1.0f, 0.0f, -1.0f), // call 2, gap from the restart
             new Event(MAG, 1 * S + 16 * MS, 21.0f, -29.0f, 9.0f),
-            new Event(GYRO, 4 * S + 15 * MS, 0.0f, 0.0f, 0.5f), // call 3 after a 3 s jump
-            new Event(GYRO, 4 * S + 20 * MS, 0.25f, 0.0f, 0.0f)); // call 4
+            new Event(GYRO, 4 * S + 15 * MS, 0.0f, 0.0f, 0.5f), // a 3 s jump: a restart
+            new Event(GYRO, 4 * S + 20 * MS, 0.25f, 0.0f, 0.0f)); // call 3
 
     private static final List<String> CALLS =
         Arrays.asList(call(0.1f, 0.2f, 9.7f, 0.4f, -0.5f, 0.6f, 20.0f, -30.0f, 10.0f, 5000),
-            call(-0.3f, 9.6f, 0.5f, 1.0f, 0.0f, -1.0f, 20.0f, -30.0f, 10.0f, 5000),
-            call(-0.3f, 9.6f, 0.5f, 0.0f, 0.0f, 0.5f, 21.0f, -29.0f, 9.0f, 3_000_000),
+            call(-0.3f, 9.6f, 0.5f, 1.0f, 0.0f, -1.0f, 20.0f, -30.0f, 10.0f, 7000),
             call(-0.3f, 9.6f, 0.5f, 0.25f, 0.0f, 0.0f, 21.0f, -29.0f, 9.0f, 5000));
 
     public static void main(String[] args) {
@@ -101,6 +102,7 @@ public final class ListenerTest {
         Checks.check(calls.equals(CALLS),
             "the scripted events make the NDK pairing's calls:\n  expected " + CALLS + "\n  got      "
                 + calls);
+        Checks.check(p.restarts() == 2, "a step back and a 3 s jump are two restarts: " + p.restarts());
     }
 
     private static void pairingEdges() {
@@ -111,18 +113,51 @@ public final class ListenerTest {
                 new Event(GYRO, 10 * MS, 0, 0, 0),
                 new Event(ACC, 9 * MS, 1, 1, 1), // older than the held reading: refused
                 new Event(GYRO, 10 * MS + 999, 0, 0, 0), // under a µs later: no whole µs passed
-                new Event(GYRO, 11 * MS + 1, 0, 0, 0))); // the cut-off ns still count
-        Checks.check(calls.equals(Arrays.asList(call(0, 0, 9.8f, 0, 0, 0, 50, 0, 0, 1000))),
-            "a stale accelerometer reading is refused; gaps are whole µs that add up: " + calls);
+                new Event(GYRO, 11 * MS + 1, 0, 0, 0), // the cut-off ns still count
+                new Event(ACC, 5000 * MS, 0, 9.8f, 0), // far in the future, then
+                new Event(ACC, 12 * MS, 9.8f, 0, 0), // older by more than the limit: taken
+                new Event(GYRO, 12 * MS, 0, 0, 0)));
+        Checks.check(calls.equals(Arrays.asList(call(0, 0, 9.8f, 0, 0, 0, 50, 0, 0, 1000),
+                         call(9.8f, 0, 0, 0, 0, 0, 50, 0, 0, 1000))),
+            "a stale accelerometer reading is refused, one past a glitch is not; gaps are whole µs that add up: "
+                + calls);
+
+        // A registration's restart drops the held readings; a pause is never one gap.
+        p.restart();
+        calls = drive(p,
+            Arrays.asList(new Event(GYRO, 20 * MS, 0, 0, 0), new Event(GYRO, 25 * MS, 0, 0, 0),
+                new Event(ACC, 26 * MS, 0, 0, 9.8f), new Event(MAG, 26 * MS, 50, 0, 0),
+                new Event(GYRO, 30 * MS, 0, 0, 1)));
+        Checks.check(calls.equals(Arrays.asList(call(0, 0, 9.8f, 0, 0, 1, 50, 0, 0, 5000))),
+            "after restart() samples wait for new readings: " + calls);
+        Checks.throwsOf(IllegalArgumentException.class, "gap limit 0", () -> p.setMaxGapNanoseconds(0));
+
+        // Fields outside 10-1000 µT and readings of low accuracy are no field and stay out of the mean.
+        SensorPairing m = new SensorPairing();
+        m.magneticField(30, 40, 0, 0);
+        float[][] refused = {{1e30f, 0, 0}, {5, 0, 0}, {0, 0, 1001}, {Float.NaN, 0, 0}};
+        for (float[] r : refused) {
+            m.magneticField(r[0], r[1], r[2], 10 * MS);
+            Checks.check(length(m.mag) == 0 && m.fieldStrength() == 50,
+                "a reading of " + Arrays.toString(r) + " uT is no field: " + Arrays.toString(m.mag) + ", mean "
+                    + m.fieldStrength());
+        }
+        for (int accuracy : new int[] {SensorManager.SENSOR_STATUS_UNRELIABLE, SensorManager.SENSOR_STATUS_ACCURACY_LOW,
+                 SensorManager.SENSOR_STATUS_NO_CONTACT}) {
+            m.magneticField(0, 0, 60, accuracy, 10 * MS);
+            Checks.check(length(m.mag) == 0 && m.fieldStrength() == 50, "accuracy " + accuracy + " is no field");
+        }
+        m.magneticField(0, 0, 50, SensorManager.SENSOR_STATUS_ACCURACY_MEDIUM, 20 * MS);
+        Checks.check(m.mag[2] == 1.0f, "accuracy medium is a field: " + Arrays.toString(m.mag));
 
         SensorPairing noMag = new SensorPairing();
         noMag.withoutMagnetometer();
         calls = drive(noMag,
             Arrays.asList(new Event(ACC, 1, 0, 0, 9.8f), new Event(GYRO, 2000, 0, 0, 0),
-                new Event(GYRO, 4000, 0, 0, 0)));
+                new Event(MAG, 3000, 50, 0, 0), new Event(GYRO, 4000, 0, 0, 0)));
         Checks.check(calls.equals(Arrays.asList(
                          call(new float[] {-0.0f, -0.0f, -9.8f}, new float[3], new float[3], 2))),
-            "without a magnetometer the samples carry a zero field: " + calls);
+            "without a magnetometer the samples carry a zero field, whatever comes: " + calls);
 
         Checks.throwsOf(IllegalArgumentException.class, "field strength 0",
             () -> new SensorPairing().setFieldStrength(0));
@@ -162,8 +197,8 @@ public final class ListenerTest {
         return new SensorEvent(new Sensor(e.type), e.ns, e.x, e.y, e.z);
     }
 
-    // The listener hands the library exactly the scripted calls: an estimator fed them directly ends
-    // with the same bits after every event.
+    // The listener hands the library exactly the scripted calls, and calibrates once after the first
+    // with a field: an estimator fed them directly ends with the same bits after every event.
     private static void listenerFeedsTheLibrary() {
         try (Tolvane listened = new Tolvane(); Tolvane direct = new Tolvane()) {
             TolvaneSensorListener listener = new TolvaneSensorListener(listened);
@@ -172,10 +207,15 @@ public final class ListenerTest {
             Checks.check(!listener.calibrate(), "calibrate() before the first sample changes nothing");
             SensorPairing p = new SensorPairing();
             p.setFieldStrength(FIELD);
+            boolean calibrated = false;
             for (Event e : SCRIPT) {
                 listener.onSensorChanged(event(e));
-                if (drive(p, Arrays.asList(e)).size() == 1)
+                if (drive(p, Arrays.asList(e)).size() == 1) {
                     direct.update(p.acc, p.gyr, p.mag, p.gapMicroseconds, expectedQ);
+                    if (!calibrated)
+                        direct.setIdentity(); // the first sample carries a field
+                    calibrated = true;
+                }
                 listener.getOrientation(q);
                 Checks.check(Arrays.equals(q, expectedQ), "orientation after the event at " + e.ns + " ns");
             }
@@ -190,6 +230,16 @@ public final class ListenerTest {
             listened.getAccIdentity(after);
             Checks.check(!Arrays.equals(before, after) && after[1] < -9,
                 "calibrate() takes the pose: " + Arrays.toString(after));
+        }
+        // References the host has set are kept: no calibration at the first field.
+        try (Tolvane e = new Tolvane()) {
+            e.setAccIdentity(0, 0, -9.8);
+            TolvaneSensorListener listener = new TolvaneSensorListener(e);
+            for (Event ev : SCRIPT) listener.onSensorChanged(event(ev));
+            float[] acc = new float[3];
+            e.getAccIdentity(acc);
+            Checks.check(Arrays.equals(acc, new float[] {0, 0, -9.8f}),
+                "the host's references stay at the first field: " + Arrays.toString(acc));
         }
     }
 

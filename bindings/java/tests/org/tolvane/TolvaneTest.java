@@ -8,8 +8,8 @@ import java.util.List;
 
 /**
  * The Tolvane class against the library: its methods against the list of exported entries, the call
- * transcript replayed bit for bit (one estimator; several interleaved; several threads), reset, and
- * bad input. Usage: TolvaneTest TRANSCRIPT EXPORTS.def. Prints one line per failure and a closing
+ * transcript replayed bit for bit (one estimator; several interleaved with each other and with the
+ * library's plain entries; several threads), reset, record counts, and bad input. Usage: TolvaneTest TRANSCRIPT EXPORTS.def. Prints one line per failure and a closing
  * "N passed, M failed" line; exits non-zero on any failure.
  */
 public final class TolvaneTest {
@@ -54,15 +54,18 @@ public final class TolvaneTest {
         return replay;
     }
 
-    // Two new estimators and the shared one, one line each in turn: each keeps its own state.
+    // Two new estimators, the shared one and the library's plain entries (not used before in this
+    // process), one line each in turn: each keeps its own state, as in a fresh process.
     private static void interleaved(List<String[]> lines) {
         try (Tolvane a = new Tolvane(); Tolvane b = new Tolvane()) {
             TranscriptReplay[] replays = {new TranscriptReplay(a, lines), new TranscriptReplay(b, lines),
-                new TranscriptReplay(Tolvane.shared(), lines)};
+                new TranscriptReplay(Tolvane.shared(), lines), new TranscriptReplay(new PlainEntries(), lines)};
             while (!replays[0].done()) {
                 for (TranscriptReplay r : replays) r.step();
             }
-            for (TranscriptReplay r : replays) report("three estimators interleaved line by line", r);
+            String[] what = {"estimator a", "estimator b", "the shared estimator", "the plain entries"};
+            for (int i = 0; i < replays.length; ++i)
+                report(what[i] + ", interleaved line by line with the others", replays[i]);
         }
     }
 
@@ -109,13 +112,15 @@ public final class TolvaneTest {
             Checks.throwsOf(
                 IllegalArgumentException.class, "State.set short", () -> new State().set(shortArray));
 
-            // Non-finite readings are the library's to refuse: the identity, nothing held.
+            // Non-finite readings are the library's to refuse: the identity, nothing held, no record.
+            Checks.check(e.recordCount() == 0, "a fresh estimator has no record");
             e.update(0, -9.8f, 0, 0.25f, 0, 0, 1, 0, 0, 10, q);
             e.update(Float.NaN, -9.8f, 0, 0.5f, 0, 0, 1, 0, 0, 10, q);
             e.update(0, -9.8f, 0, 0.5f, 0, Float.POSITIVE_INFINITY, 1, 0, 0, 10, q);
             e.getGyrOld(v3);
             Checks.check(q[0] == 0 && q[1] == 0 && q[2] == 0 && q[3] == 1 && v3[0] == 0.25f,
                 "NaN and infinite readings are refused: identity, held rate unchanged");
+            Checks.check(e.recordCount() == 1, "only the accepted update took a record: " + e.recordCount());
         }
         Tolvane closed = new Tolvane();
         closed.close();
@@ -123,6 +128,7 @@ public final class TolvaneTest {
         Checks.throwsOf(IllegalStateException.class, "update on a closed estimator",
             () -> closed.update(0, -9.8f, 0, 0, 0, 0, 1, 0, 0, 1, q));
         Checks.throwsOf(IllegalStateException.class, "reset on a closed estimator", closed::reset);
+        Checks.throwsOf(IllegalStateException.class, "recordCount on a closed estimator", closed::recordCount);
         Tolvane.shared().close();
         boolean open = true;
         try {

@@ -8,7 +8,7 @@ import java.util.Map;
 
 /**
  * Repeats the call transcript written by bindings/transcript/write_transcript.cpp through one {@link
- * Tolvane} estimator and compares every result bit for bit. The binding feeds single precision only,
+ * Tolvane} estimator (or the library's plain entries) and compares every result bit for bit. The binding feeds single precision only,
  * so the replay ends at the first call of an entry it has no method for (the double-precision update
  * of the C++ section); a double-precision result before that is compared as its rounding to single
  * precision, which is what the binding's getters return.
@@ -40,7 +40,7 @@ final class TranscriptReplay {
         for (String[] p : pairs) METHOD_OF_ENTRY.put(p[0], p[1]);
     }
 
-    private final Tolvane estimator;
+    private final Target estimator;
     private final List<String[]> lines;
     private int next;
     private final float[] q = new float[4], v = new float[3], acc = new float[3], gyr = new float[3],
@@ -53,9 +53,13 @@ final class TranscriptReplay {
     final List<String> sections = new ArrayList<>();
     String endedAt;
 
-    TranscriptReplay(Tolvane estimator, List<String[]> lines) {
+    TranscriptReplay(Target estimator, List<String[]> lines) {
         this.estimator = estimator;
         this.lines = lines;
+    }
+
+    TranscriptReplay(Tolvane estimator, List<String[]> lines) {
+        this(Target.of(estimator), lines);
     }
 
     static List<String[]> read(List<String> text) {

@@ -1,0 +1,11 @@
+package android.view;
+
+/** Test stand-in: the display rotations of Android's Surface. */
+public final class Surface {
+    public static final int ROTATION_0 = 0;
+    public static final int ROTATION_90 = 1;
+    public static final int ROTATION_180 = 2;
+    public static final int ROTATION_270 = 3;
+
+    private Surface() {}
+}
