@@ -79,8 +79,8 @@ TOLVANE_API State TVE_GetSecondLastState(TVE_Estimator* e);
  * may be changed between updates; TVE_Reset keeps them. */
 typedef struct TVE_Settings {
     uint32_t size; /* sizeof(TVE_Settings) */
-    int32_t
-        accLengthTerm; /* 1: the accelerometer's length is rated (documented); 0: left out; no other value */
+    /* 1: the accelerometer's length is rated (documented); 0: left out. */
+    int32_t accLengthTerm;
     /* Degrees per unit of the time gap by which a step may turn toward the
      * references, in the blend and again in the correction; 0: no limit
      * (documented). A finite number >= 0. */
