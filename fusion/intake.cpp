@@ -65,10 +65,10 @@ __attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int6
     State* const previous = NextRecord(st, st.last());
     State& S = *NextRecord(st, st.state());
     S.acc = heldAcc;
-    S.accFiltered = WindowUpdate(st.accfilter(), heldAcc);
+    S.accFiltered = WindowUpdate(st.accfilter(), st.settings().accWindow, heldAcc);
     S.gyr = vscl(vadd(gyr, heldGyr), 0.5);  // fixed arithmetic: the sum halved, not the halves added
     S.mag = heldMag;
-    S.magFiltered = WindowUpdate(st.magfilter(), heldMag);
+    S.magFiltered = WindowUpdate(st.magfilter(), st.settings().magWindow, heldMag);
     if (st.statesNum() == 0) {
         // The first record has no predecessor to fuse with.
         S.q = QUAT_IDENTITY;

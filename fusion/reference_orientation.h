@@ -38,9 +38,17 @@ inline quat BlendCandidates(const ReferenceLooks& refs, const ReferenceLooks& no
     return Slerp(accLed, magLed, t);
 }
 
+// A blend weight that turns no further than maxTurn degrees along a way of
+// angle degrees (maxTurn >= 0; a NaN leaves the weight as it is).
+inline double LimitedWeight(double weight, double angle, double maxTurn) {
+    return weight * angle > maxTurn ? maxTurn / angle : weight;
+}
+
 // The body of FormQuaternion_q: q turned by the fraction weight of the way
-// that brings meas, seen through q, onto ref.
-inline quat TurnTowardReference(quat q, vec ref, vec meas, double weight) {
+// that brings meas, seen through q, onto ref; with kLimited, by no more than
+// maxTurn degrees.
+template <bool kLimited>
+TOLVANE_ALWAYS_INLINE quat TurnTowardReference(quat q, vec ref, vec meas, double weight, double maxTurn) {
     const vec seen = qvrot(q, meas);
     const vec target = vnormalize(ref);
     // One arc cosine serves both the angle in degrees and the turn's own
@@ -49,10 +57,15 @@ inline quat TurnTowardReference(quat q, vec ref, vec meas, double weight) {
     const bool hasAngle = vanglecos(seen, target, &c);
     const double theta = hasAngle ? std::acos(c) : 0.0;    // angle_rad(seen, target)
     const double angle = hasAngle ? degrees(theta) : 0.0;  // angle_degree(seen, target)
+    if (kLimited) weight = LimitedWeight(weight, angle, maxTurn);
     // Fixed arithmetic: not radians(angle), and not angle * (PI / 180.0).
     const double turn = ((angle / 180.0) * PI) * weight;
     const vec goal = vRotateToAcross(seen, target, theta, turn);
     return qqmul_unity(FromTo(seen, goal), q);
+}
+
+inline quat TurnTowardReference(quat q, vec ref, vec meas, double weight) {
+    return TurnTowardReference<false>(q, ref, meas, weight, 0.0);
 }
 
 #endif

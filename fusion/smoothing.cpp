@@ -35,10 +35,21 @@ void InitIntegration(double* weights, int n) {
     }
 }
 
+void FillWindowWeights(double* weights, int n) {
+    if (n == ACC_WINDOW) {
+        for (int i = 0; i < n; ++i) weights[i] = ACC_WEIGHTS[i];
+    } else if (n == MAG_WINDOW) {
+        for (int i = 0; i < n; ++i) weights[i] = MAG_WEIGHTS[i];
+    } else {
+        InitIntegration(weights, n);
+    }
+}
+
+// The windows of the sizes the storage's settings choose.
 template <class Store>
 void FillFilterWeights(Store st) {
-    for (int i = 0; i < ACC_WINDOW; ++i) st.accfilter().weights[i] = ACC_WEIGHTS[i];
-    for (int i = 0; i < MAG_WINDOW; ++i) st.magfilter().weights[i] = MAG_WEIGHTS[i];
+    FillWindowWeights(st.accfilter().weights, st.settings().accWindow);
+    FillWindowWeights(st.magfilter().weights, st.settings().magWindow);
 }
 
 #define TOLVANE_INSTANTIATE(Store) template void FillFilterWeights(Store);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <type_traits>
 
 #include "math/vector_math.h"
 #include "tolvane/tolvane.hpp"
@@ -12,10 +13,13 @@
 constexpr int ACC_WINDOW = 5;
 constexpr int MAG_WINDOW = 10;
 
-// Writes the fixed weights of both filters of the storage st
-// (fusion/storage.h); samples and counters are kept.
+// Writes the weights of both filters of the storage st (fusion/storage.h),
+// for the window sizes of its settings; samples and counters are kept.
 template <class Store>
 void FillFilterWeights(Store st);
+// Writes the weights of a window of n samples, 1 <= n, into weights[0 .. n-1]:
+// the stored constants for the documented sizes, the profile for any other.
+void FillWindowWeights(double* weights, int n);
 
 // The body of FilterUpdate. Always inlined, so that a caller with a window of
 // fixed size gets the slot, the counter limit and the unrolled pass over the
@@ -51,6 +55,21 @@ TOLVANE_ALWAYS_INLINE vec WindowUpdate(vec* samples, const double* weights, int*
 template <int N>
 TOLVANE_ALWAYS_INLINE vec WindowUpdate(FilterWindow<N>& window, vec v) {
     return WindowUpdate(window.samples, window.weights, &window.count, N, v);
+}
+
+// The same over the first n slots of the record, 1 <= n <= N. A window of one
+// sample is that sample, unchanged (the weighted form would round its length
+// and direction); it is still stored and counted.
+template <int N>
+TOLVANE_ALWAYS_INLINE vec WindowUpdate(FilterWindow<N>& window, int n, vec v) {
+    const vec smoothed = WindowUpdate(window.samples, window.weights, &window.count, n, v);
+    return n == 1 ? v : smoothed;
+}
+
+// The record's whole size as a compile-time constant: the fixed-size form.
+template <int N>
+TOLVANE_ALWAYS_INLINE vec WindowUpdate(FilterWindow<N>& window, std::integral_constant<int, N>, vec v) {
+    return WindowUpdate(window, v);
 }
 
 #endif

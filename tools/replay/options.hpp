@@ -7,6 +7,7 @@
 #include <string>
 
 #include "axes.hpp"
+#include "settings_options.hpp"
 #include "tolvane/tolvane.hpp"
 
 namespace replay {
@@ -70,6 +71,7 @@ struct Options {
     bool withReadings = false;  // --with-readings: the output repeats the rows as read
     bool useFloat = false;
     bool quiet = false;
+    SettingsOptions settings;  // --settings and the single settings
 };
 
 // Throws UsageError naming the option at fault. The timestamps' unit may

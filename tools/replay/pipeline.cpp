@@ -66,6 +66,8 @@ ReplayRun ReplayRows(RowSource& source, const Survey& survey, TVE_Estimator* e, 
     run.calibratedFrom = replay.calibratedFrom();
     run.finalAcc = TVE_GetAccIdentity(e);
     run.finalMag = TVE_GetMagIdentity(e);
+    run.settings.size = TVE_SETTINGS_SIZE;
+    TVE_GetSettings(e, &run.settings);
     run.score = scorer.Finish(run.finalAcc);
 
     if (const std::optional<check::Finding> rate = check::RateFinding(watch.steps(), opt))

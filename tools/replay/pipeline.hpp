@@ -37,6 +37,7 @@ struct ReplayRun {
     long calibratedFrom = 0;
     vec accReference{}, magReference{};  // before the first row
     vec finalAcc{}, finalMag{};          // after the last
+    TVE_Settings settings{};             // what the estimator ran with
     Score score;
     // The survey's notices, then what the replay found: an implausible
     // sample rate, refused rows above 1 %, a calibration never reached.

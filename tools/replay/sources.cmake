@@ -26,6 +26,7 @@ set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/row_source.cpp
   replay/run.cpp
   replay/scoring.cpp
+  replay/settings_options.cpp
   replay/still.cpp
   replay/summary.cpp
   replay/survey.cpp
