@@ -21,6 +21,8 @@ struct Sample {
     vec acc, gyr, mag;  // every option applied
     vec magFile;        // magnetometer in file units, a given offset already subtracted
     vec gyrFile;        // gyroscope in file units and columns, a given bias already subtracted
+    bool hasTruth = false;  // the row's true orientation, when the recording has one
+    quat truth{0, 0, 0, 1};
 };
 
 struct TimeEstimate {
