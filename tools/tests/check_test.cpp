@@ -380,6 +380,8 @@ TEST(CheckFrames, TheTruthNamesTheSensorAndItsFix) {
         {"x,y,z", "x,y,z", false, "x,y,z", "x,y,z"},     {"x,y,z", "y,x,z", false, "x,y,z", "y,x,z"},
         {"-x,-y,-z", "x,y,z", false, "-x,-y,-z", "x,y,z"}, {"y,x,z", "y,z,x", false, "y,x,z", "z,x,y"},
         {"x,y,z", "x,y,z", true, "x,y,z", "x,y,z"},
+        // In another frame too: the axes that make the readings point alike.
+        {"y,x,z", "y,x,z", true, "y,x,z", "y,x,z"},
     };
     for (const auto& c : cases) {
         const std::vector<check::Sample> s = SamplesOf(t, c.acc, c.mag);
@@ -395,8 +397,8 @@ TEST(CheckFrames, TheTruthNamesTheSensorAndItsFix) {
         EXPECT_EQ(v.magRefOff, c.otherFrame);
         EXPECT_EQ(v.accVouched && v.magVouched, !c.otherFrame);
         if (c.otherFrame) {
-            EXPECT_LT(check::AngleBetween(v.accRef, kRefs.acc), 0.1);
-            EXPECT_LT(check::AngleBetween(v.magRef, kRefs.mag), 0.1);
+            EXPECT_LT(check::AngleBetween(v.accRef, kRefs.acc), 0.1) << c.acc;
+            EXPECT_LT(check::AngleBetween(v.magRef, kRefs.mag), 0.1) << c.mag;
         }
     }
 }

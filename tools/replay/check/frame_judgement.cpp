@@ -41,6 +41,9 @@ constexpr Tolerance kMagAgrees{10, 20};
 // about one axis only leave permutations of the other two alike.
 constexpr double kVouchFactor = 3;
 constexpr long kMinTruthRows = 50;
+// Carried readings of a sensor spread at least this much (one minus the
+// length of their mean unit vector) from noise alone.
+constexpr double kMinSpread = 0.002;
 // A trial replay decides between fixes when it comes at most this share of
 // the other's error from the truth; the truth's own fixes, which its
 // readings already point to, need only to improve on the options given.
@@ -84,11 +87,29 @@ SensorVerdict verdict_of(const AgainstTruth& t, const Tolerance& tol) {
     double others = HUGE_VAL;
     for (int a = 0; a < 48; ++a)
         if (a != axes) others = std::fmin(others, m[a]);
-    v.vouched = others >= kVouchFactor * std::fmax(m[axes], 0.2);
+    v.vouched = others >= kVouchFactor * std::fmax(m[axes], 0.05);
     // Other axes only when no third permutation fits as well.
     v.agrees = axes == 0 || v.vouched;
     v.axes = v.agrees ? axes : 0;
     return v;
+}
+
+// The axes whose carried readings point most alike, whatever the reference
+// (of a permutation and its negation, which point alike as much, the one
+// with fewer negated axes); 0 unless every other permutation is clearly
+// less alike.
+int coherent_axes(const AgainstTruth& t) {
+    const SignedAxes* all = replay::AllSignedAxes();
+    auto negations = [all](int a) { return (all[a].sign[0] < 0) + (all[a].sign[1] < 0) + (all[a].sign[2] < 0); };
+    int best = 0;
+    for (int a = 1; a < 48; ++a)
+        if (t.coherence[a] > t.coherence[best]) best = a;
+    const int twin = replay::AxesIndex(NegatedAxes(all[best]));
+    if (negations(twin) < negations(best)) best = twin;
+    const double spread = std::fmax(1 - t.coherence[best], kMinSpread);
+    for (int a = 0; a < 48; ++a)
+        if (a != best && a != twin && 1 - t.coherence[a] < kVouchFactor * spread) return 0;
+    return best;
 }
 
 std::string fmt(const char* f, double v) {
@@ -320,10 +341,14 @@ TruthVerdict ProposeFromTruth(const AgainstTruth& acc, const AgainstTruth& mag) 
     v.magChange = all[m.axes];
     v.accRefOff = acc.rows >= kMinTruthRows && !a.agrees;
     v.magRefOff = mag.rows >= kMinTruthRows && !m.agrees;
-    // A reference no axes reach: the truth implies the one the readings,
-    // carried as they are, point along.
-    v.accRef = acc.carried[a.axes];
-    v.magRef = mag.carried[m.axes];
+    // A reference no axes reach: the truth implies the one the readings point
+    // along, read with the axes that make them point alike.
+    if (v.accRefOff) v.accAxes = coherent_axes(acc);
+    if (v.magRefOff) v.magAxes = coherent_axes(mag);
+    v.accChange = all[v.accAxes];
+    v.magChange = all[v.magAxes];
+    v.accRef = acc.carried[v.accAxes];
+    v.magRef = mag.carried[v.magAxes];
     return v;
 }
 
@@ -350,6 +375,7 @@ TruthVerdict JudgeTruth(const TruthVerdict& proposed, const Estimates& e, const 
         const AgainstTruth& t = magnetometer ? e.magTruth : e.accTruth;
         add(out, magnetometer ? "mag-axes" : "acc-axes",
             TruthAxes(sensor_name(magnetometer), t, magnetometer ? proposed.magAxes : proposed.accAxes,
+                      magnetometer ? proposed.magRefOff : proposed.accRefOff,
                       axes_words(magnetometer ? "--mag-axes" : "--acc-axes",
                                  magnetometer ? c.opt.magAxes : c.opt.accAxes, change),
                       before, after));

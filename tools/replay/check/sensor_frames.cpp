@@ -54,6 +54,7 @@ AgainstTruth CompareWithTruth(const std::vector<Direction>& track, const std::ve
         if (track[i].valid && samples[i].hasTruth) groups[still[i] ? 1 : 0].push_back(i);
     for (std::vector<size_t>& g : groups) {
         if (g.size() < kMinGroupRows) g.clear();
+        if (g.empty()) continue;
         const size_t stride = (g.size() + kMaxComparedRows - 1) / kMaxComparedRows;
         std::vector<size_t> kept;
         for (size_t k = 0; k < g.size(); k += stride) kept.push_back(g[k]);
@@ -75,7 +76,9 @@ AgainstTruth CompareWithTruth(const std::vector<Direction>& track, const std::ve
             }
             *medians[k] = replay::Median(angles);
         }
-        out.carried[a] = unit(groups[1].empty() ? sums[0] : sums[1]);
+        const vec sum = add(sums[0], sums[1]);
+        out.carried[a] = unit(sum);
+        out.coherence[a] = out.rows > 0 ? norm(sum) / static_cast<double>(out.rows) : 0;
     }
     return out;
 }

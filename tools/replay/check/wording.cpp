@@ -259,11 +259,18 @@ std::string TruthAngles(const AgainstTruth& t, int a) {
     return o;
 }
 
-Text TruthAxes(const char* sensor, const AgainstTruth& t, int a, const std::string& fix, double before,
-               double after) {
-    return {std::string("carried by the truth, the ") + sensor + "'s readings lie " + TruthAngles(t, 0) +
-                " from its reference (medians of " + std::to_string(t.rows) + " rows), " + TruthAngles(t, a) +
-                " when read with the axes of the fix" + trials(after, before, "as given"),
+Text TruthAxes(const char* sensor, const AgainstTruth& t, int a, bool refOff, const std::string& fix,
+               double before, double after) {
+    const std::string carried = std::string("carried by the truth, the ") + sensor + "'s readings ";
+    if (refOff)
+        return {carried + "point alike only when read with the axes of the fix (their mean unit vector has length " +
+                    fmt("%.3f", t.coherence[a]) + ", " + fmt("%.3f", t.coherence[0]) + " as fed, over " +
+                    std::to_string(t.rows) + " rows); the reference they then point along is another finding's" +
+                    trials(after, before, "as given"),
+                fix, ""};
+    return {carried + "lie " + TruthAngles(t, 0) + " from its reference (medians of " + std::to_string(t.rows) +
+                " rows), " + TruthAngles(t, a) + " when read with the axes of the fix" +
+                trials(after, before, "as given"),
             fix, ""};
 }
 

@@ -70,8 +70,10 @@ std::string TruthAngles(const AgainstTruth& t, int a);
 // The sensor's readings carried by the truth agree with its reference when
 // read with the axes a of the fix; before, after: the trial replays' errors
 // without and with the truth's fixes.
-Text TruthAxes(const char* sensor, const AgainstTruth& t, int a, const std::string& fix, double before,
-               double after);
+// refOff: no axes bring the readings to the reference; the axes of the fix
+// make them point alike.
+Text TruthAxes(const char* sensor, const AgainstTruth& t, int a, bool refOff, const std::string& fix,
+               double before, double after);
 // No axes bring the readings to the references flagged off: the truth's
 // frame has the references given (unit directions).
 Text TruthReferences(bool accOff, bool magOff, vec accRef, vec magRef, const AgainstTruth& acc,
