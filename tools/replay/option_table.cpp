@@ -278,8 +278,9 @@ const OptionSpec kTable[] = {
      "report what is wrong with the recording's units, axes, time,\n"
      "bias and magnetometer, with the options that fix it; exit\n"
      "status 0 when nothing is wrong, 3 when an error was found.\n"
-     "Nothing is fed to the library, except that two fixes of a\n"
-     "mirrored frame are replayed against the truth columns",
+     "Nothing is fed to the library, except that with truth\n"
+     "columns the fixes of a sensor's frame are replayed against\n"
+     "them",
      [](Options& o, const char*) { o.check = true; }},
     {"--json", nullptr, "json", K::kFlag, nullptr, nullptr, nullptr, kForTool, nullptr,
      "with --check: one JSON object on standard output", [](Options& o, const char*) { o.json = true; }},
