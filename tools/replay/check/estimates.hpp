@@ -73,9 +73,11 @@ struct GyroFit {
     int lag = 0;              // rows the direction trails the rate by
     AxesCandidate best, runnerUp;
 };
-// Steps that touch a row whose direction is not valid are left out.
+// Steps that touch a row whose direction is not valid, or that leftOut
+// (when given) marks, are left out.
 GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate,
-                const std::vector<int64_t>& gaps, double gapMedian);
+                const std::vector<int64_t>& gaps, double gapMedian,
+                const std::vector<bool>* leftOut = nullptr);
 
 }  // namespace check
 

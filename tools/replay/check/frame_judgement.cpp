@@ -24,7 +24,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kGravity = 9.8;
 // Thresholds of the gyroscope fit (see Decides).
-constexpr double kMinObservedTurn = 3.0;
 constexpr double kMaxUnexplained = 0.5;
 constexpr double kMinAxesMargin = 2.0;
 // A reading carried by the truth agrees with its reference within these many
@@ -40,6 +39,7 @@ constexpr Tolerance kMagAgrees{10, 20};
 // the readings at least this many times as far from the reference: turns
 // about one axis only leave permutations of the other two alike.
 constexpr double kVouchFactor = 3;
+constexpr double kMinMisfit = 0.05;  // in tolerances: closer is noise
 constexpr long kMinTruthRows = 50;
 // Carried readings of a sensor spread at least this much (one minus the
 // length of their mean unit vector) from noise alone.
@@ -87,7 +87,7 @@ SensorVerdict verdict_of(const AgainstTruth& t, const Tolerance& tol) {
     double others = HUGE_VAL;
     for (int a = 0; a < 48; ++a)
         if (a != axes) others = std::fmin(others, m[a]);
-    v.vouched = others >= kVouchFactor * std::fmax(m[axes], 0.05);
+    v.vouched = others >= kVouchFactor * std::fmax(m[axes], kMinMisfit);
     // Other axes only when no third permutation fits as well.
     v.agrees = axes == 0 || v.vouched;
     v.axes = v.agrees ? axes : 0;
@@ -101,15 +101,14 @@ SensorVerdict verdict_of(const AgainstTruth& t, const Tolerance& tol) {
 int coherent_axes(const AgainstTruth& t) {
     const SignedAxes* all = replay::AllSignedAxes();
     auto negations = [all](int a) { return (all[a].sign[0] < 0) + (all[a].sign[1] < 0) + (all[a].sign[2] < 0); };
-    int best = 0;
+    int most = 0;
     for (int a = 1; a < 48; ++a)
-        if (t.coherence[a] > t.coherence[best]) best = a;
-    const int twin = replay::AxesIndex(NegatedAxes(all[best]));
-    if (negations(twin) < negations(best)) best = twin;
-    const double spread = std::fmax(1 - t.coherence[best], kMinSpread);
+        if (t.coherence[a] > t.coherence[most]) most = a;
+    const int twin = replay::AxesIndex(NegatedAxes(all[most]));
+    const double spread = std::fmax(1 - t.coherence[most], kMinSpread);
     for (int a = 0; a < 48; ++a)
-        if (a != best && a != twin && 1 - t.coherence[a] < kVouchFactor * spread) return 0;
-    return best;
+        if (a != most && a != twin && 1 - t.coherence[a] < kVouchFactor * spread) return 0;
+    return negations(twin) < negations(most) ? twin : most;
 }
 
 std::string fmt(const char* f, double v) {

@@ -31,8 +31,10 @@ struct TruthVerdict {
 TruthVerdict ProposeFromTruth(const AgainstTruth& acc, const AgainstTruth& mag);
 
 // The gyroscope fit decides scale and axes: the direction turned through
-// about 170 degrees or more, and the best axes leave at most half of it
-// unexplained, and at most half as much as the runner-up.
+// kMinObservedTurn radians or more (summed over the spans), and the best
+// axes leave at most half of it unexplained, and at most half as much as the
+// runner-up.
+inline constexpr double kMinObservedTurn = 3.0;
 bool Decides(const GyroFit& g);
 
 // What judging the frames needs besides the estimates.

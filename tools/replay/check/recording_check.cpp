@@ -25,7 +25,6 @@ struct Settings {
 };
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kGravity = 9.8;
 
@@ -51,9 +50,6 @@ constexpr double kFineGap = 1000;
 // 0.2 deg/s), so the warning starts at 0.5 deg/s: a bias worth removing on
 // the host, and a few steps of resolution above zero.
 constexpr double kGyroBiasDegPerSecond = 0.5;
-// The gyroscope fit needs at least this much turning to decide (radians,
-// summed over the spans; see Decides).
-constexpr double kMinObservedTurn = 3.0;
 constexpr long kMinStillRows = 50;
 // A rest rate this far above what MEMS gyroscopes read (a few deg/s before
 // calibration, in degrees per second) that is plausible read in degrees
@@ -163,16 +159,13 @@ UnitChoice choose_units(const Estimates& e, const TimeEstimate& t, const replay:
 // turns a scale found with them into one for the fed gaps. Each direction is
 // fitted on its own and the one that explains its turns better decides:
 // linear acceleration can swamp gravity, a magnet the field.
-void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, Directions dirs,
+void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, const Directions& dirs,
               const std::vector<int64_t>& gaps, double gapMedian, double gapRescale, Estimates* est) {
     Estimates& e = *est;
     std::vector<vec> rate;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (still[i]) dirs.gravity[i].valid = dirs.field[i].valid = false;
-        rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
-    }
-    e.gravityFit = FitGyro(dirs.gravity, rate, gaps, gapMedian);
-    e.fieldFit = FitGyro(dirs.field, rate, gaps, gapMedian);
+    for (size_t i = 0; i < s.size(); ++i) rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
+    e.gravityFit = FitGyro(dirs.gravity, rate, gaps, gapMedian, &still);
+    e.fieldFit = FitGyro(dirs.field, rate, gaps, gapMedian, &still);
     for (GyroFit* g : {&e.gravityFit, &e.fieldFit})
         g->best.scale *= gapRescale, g->runnerUp.scale *= gapRescale;
     const GyroFit& byGravity = e.gravityFit;
@@ -395,20 +388,22 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
     // judged against the frames they will be read in. A calibration replaces
     // the references part-way, and exchanged columns mislead every frame.
     const bool exchanged = columns_exchanged(e);
-    const Directions dirs = DirectionsOf(s, fit, e.accNorm, e.magNorm, opt.magAxes);
+    Directions dirs = DirectionsOf(s, fit, e.accNorm, e.magNorm, opt.magAxes);
     TruthVerdict truth;
     if (trial && opt.calibrations == 0 && !exchanged) {
         e.accTruth = CompareWithTruth(dirs.gravity, still, s, refs.acc);
         e.magTruth = CompareWithTruth(dirs.field, still, s, refs.mag);
         truth = ProposeFromTruth(e.accTruth, e.magTruth);
     }
-    fit_gyro(s, still, Changed(dirs, truth.accChange, truth.magChange), gaps, gapMedian, gapRescale, &e);
+    Change(&dirs, truth.accChange, truth.magChange);
+    fit_gyro(s, still, dirs, gaps, gapMedian, gapRescale, &e);
     UnitChoice units = choose_units(e, t, opt);
     FrameContext frames{opt, with_units(opt, units), refs, trial};
     std::vector<Finding> truthFindings;
     if (truth.Proposes()) {
         const TruthVerdict kept = JudgeTruth(truth, e, frames, &truthFindings);
         if (!kept.Proposes()) {
+            Change(&dirs, replay::InverseAxes(truth.accChange), replay::InverseAxes(truth.magChange));
             fit_gyro(s, still, dirs, gaps, gapMedian, gapRescale, &e);
             units = choose_units(e, t, opt);
             frames.trialBase = with_units(opt, units);
@@ -422,7 +417,7 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
     if (!exchanged) {
         judge_field(e, fit, set, &r);
         r.findings.insert(r.findings.end(), truthFindings.begin(), truthFindings.end());
-        judge_gyro(e, units, Changed(dirs, truth.accChange, truth.magChange), truth, frames, &r);
+        judge_gyro(e, units, dirs, truth, frames, &r);
     }
     judge_bias(e, units, set, &r);
     if (const std::optional<Finding> noField = NoFieldFinding(s)) r.findings.push_back(*noField);

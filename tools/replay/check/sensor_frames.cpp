@@ -25,7 +25,14 @@ using replay::scale;
 
 vec cross(vec a, vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
-// q v q*: a sensor-frame vector carried into the reference frame.
+// A true orientation that turns: a quaternion of finite, nonzero length.
+bool turns(quat q) {
+    const double n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return n > 0 && std::isfinite(n);
+}
+
+// q v q* for q of any length: a sensor-frame vector carried into the
+// reference frame.
 vec rotate(quat q, vec v) {
     const double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     const vec u{q.x / n, q.y / n, q.z / n};
@@ -51,7 +58,8 @@ AgainstTruth CompareWithTruth(const std::vector<Direction>& track, const std::ve
     // At most kMaxComparedRows rows of each group, spread evenly over it.
     std::vector<size_t> groups[2];
     for (size_t i = 0; i < track.size(); ++i)
-        if (track[i].valid && samples[i].hasTruth) groups[still[i] ? 1 : 0].push_back(i);
+        if (track[i].valid && samples[i].hasTruth && turns(samples[i].truth))
+            groups[still[i] ? 1 : 0].push_back(i);
     for (std::vector<size_t>& g : groups) {
         if (g.size() < kMinGroupRows) g.clear();
         if (g.empty()) continue;
@@ -98,10 +106,9 @@ Directions DirectionsOf(const std::vector<Sample>& s, const SphereFit& fit, doub
     return d;
 }
 
-Directions Changed(Directions d, const replay::SignedAxes& acc, const replay::SignedAxes& mag) {
-    for (Direction& g : d.gravity) g.u = replay::ApplyAxes(acc, g.u);
-    for (Direction& f : d.field) f.u = replay::ApplyAxes(mag, f.u);
-    return d;
+void Change(Directions* d, const replay::SignedAxes& acc, const replay::SignedAxes& mag) {
+    for (Direction& g : d->gravity) g.u = replay::ApplyAxes(acc, g.u);
+    for (Direction& f : d->field) f.u = replay::ApplyAxes(mag, f.u);
 }
 
 double GravityFieldAngle(const Directions& d, const replay::SignedAxes& acc, const replay::SignedAxes& mag) {

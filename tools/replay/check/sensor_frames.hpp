@@ -22,8 +22,8 @@ struct Directions {
 };
 Directions DirectionsOf(const std::vector<Sample>& samples, const SphereFit& fit, double accNorm,
                         double magNorm, const replay::SignedAxes& magAxes);
-// The directions read with the axes changes given.
-Directions Changed(Directions d, const replay::SignedAxes& acc, const replay::SignedAxes& mag);
+// Reads the directions with the axes changes given.
+void Change(Directions* d, const replay::SignedAxes& acc, const replay::SignedAxes& mag);
 
 // The readings of one sensor, carried by the truth, against its reference,
 // for each of the 48 signed axis permutations applied to the fed reading
