@@ -133,7 +133,8 @@ std::string joined(std::initializer_list<std::string> parts) {
 }
 
 // The references the truth implies, as options: those of an east-north-up
-// frame when gravity points along +z there, else the two vectors.
+// frame when gravity points along +z there, else the two vectors; none when
+// neither amends the options (--frame enu given, gravity not along +z).
 struct ReferenceWords {
     std::string words;
     bool enu = false;
@@ -150,7 +151,7 @@ ReferenceWords reference_words(const FrameContext& c, const TruthVerdict& v) {
         const double dip = std::round(100 * std::asin(-mag.z) * kDegreesPerRadian) / 100;
         const double east = std::round(100 * std::atan2(mag.x, mag.y) * kDegreesPerRadian) / 100;
         r.words = "--frame enu --inclination " + fmt("%.2f", dip) + " --declination " + fmt("%.2f", east);
-    } else {
+    } else if (!c.opt.frameEnu) {
         r.words = "--acc-ref " + vector_words(replay::scale(acc, kGravity)) + " --mag-ref " + vector_words(mag);
     }
     return r;
@@ -356,8 +357,10 @@ std::string VerdictOptions(const FrameContext& c, const TruthVerdict& v) {
                    axes_words("--mag-axes", c.opt.magAxes, v.magChange), reference_words(c, v).words});
 }
 
-TruthVerdict JudgeTruth(const TruthVerdict& proposed, const Estimates& e, const FrameContext& c,
+TruthVerdict JudgeTruth(const TruthVerdict& given, const Estimates& e, const FrameContext& c,
                         std::vector<Finding>* out) {
+    TruthVerdict proposed = given;
+    if (reference_words(c, proposed).words.empty()) proposed.accRefOff = proposed.magRefOff = false;
     if (!proposed.Proposes() || !c.trial) return proposed;
     const double before = c.trial(c.trialBase);
     const double after = c.trial(replay::Amended(c.trialBase, VerdictOptions(c, proposed)));

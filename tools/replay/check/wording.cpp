@@ -281,8 +281,10 @@ Text TruthReferences(bool accOff, bool magOff, vec accRef, vec magRef, const Aga
     if (accOff && magOff) msg += " and";
     if (magOff) msg += " the magnetometer along " + direction(magRef) + " (" + TruthAngles(mag, 0) + ")";
     msg += std::string(" from ") + (accOff && magOff ? "the references" : "its reference") +
-           " in effect, and no axes bring " + (accOff && magOff ? "them" : "it") +
-           " closer: the truth is in another frame than the references";
+           " in effect, and no axes bring " + (accOff && magOff ? "them" : "it") + " closer: " +
+           (accOff && magOff ? "the truth is in another frame than the references"
+                             : "the reference is not what the sensor reads in the truth's frame (another place, "
+                               "or another frame)");
     if (enu) msg += " (east-north-up: gravity's reaction points along +z)";
     msg += trials(after, before, "as given");
     return {msg, fix, ""};
