@@ -55,7 +55,7 @@ struct Options {
     bool magAuto = false;
     bool magNormalize = false;
     bool exchangeAccMag = false;  // --exchange acc-mag: each sensor read from the other's columns
-    long identityRow = 0;  // 0: not given
+    long identityRow = 0;         // 0: not given
     bool haveIdentityTime = false;
     double identityTime = 0.0;
     long recordsRow = 0;  // 0: not given

@@ -49,8 +49,9 @@ Survey SurveyRecording(RowSource& source, const Options& given, long maxRows) {
     const std::string contradiction = ResolveTimeUnit(s.opt, s.layout.stampName);
     if (!contradiction.empty()) s.notices.push_back({"time-unit", "warning", contradiction, ""});
     if (s.opt.exchangeAccMag && !s.layout.magColumns)
-        throw UsageError("--exchange acc-mag needs magnetometer columns (mx, my, mz) to read the "
-                         "accelerometer from");
+        throw UsageError(
+            "--exchange acc-mag needs magnetometer columns (mx, my, mz) to read the "
+            "accelerometer from");
     if (!s.layout.magColumns)
         s.notices.push_back(
             {"no-field", "info",

@@ -117,12 +117,17 @@ TEST(CheckOptions, ExchangedColumnsAreReadFirst) {
     source.Rewind();
     ASSERT_TRUE(replay::ReadRow(source, Parse({"--exchange", "none", "in.csv"}), r));
     EXPECT_EQ(r.acc.x, 1);
-    tool_parts::ExpectToolError([] { Parse({"--exchange", "acc,mag", "in.csv"}); }, 2,
-                                "--exchange: expected none or acc-mag");
+    tool_parts::ExpectToolError(
+        [] {
+            Parse({"--exchange", "acc,mag", "in.csv"});
+        },
+        2, "--exchange: expected none or acc-mag");
     replay::TextSource noCompass("t,ax,ay,az,gx,gy,gz\n0,1,2,3,0,0,0\n", "in.csv");
     tool_parts::ExpectToolError(
-        [&] { replay::SurveyRecording(noCompass, Parse({"--exchange", "acc-mag", "in.csv"})); }, 2,
-        "--exchange acc-mag needs magnetometer columns");
+        [&] {
+            replay::SurveyRecording(noCompass, Parse({"--exchange", "acc-mag", "in.csv"}));
+        },
+        2, "--exchange acc-mag needs magnetometer columns");
 }
 
 TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
@@ -377,20 +382,24 @@ TEST(CheckFrames, TheTruthNamesTheSensorAndItsFix) {
         bool otherFrame;
         const char *accFix, *magFix;
     } cases[] = {
-        {"x,y,z", "x,y,z", false, "x,y,z", "x,y,z"},     {"x,y,z", "y,x,z", false, "x,y,z", "y,x,z"},
-        {"-x,-y,-z", "x,y,z", false, "-x,-y,-z", "x,y,z"}, {"y,x,z", "y,z,x", false, "y,x,z", "z,x,y"},
+        {"x,y,z", "x,y,z", false, "x,y,z", "x,y,z"},
+        {"x,y,z", "y,x,z", false, "x,y,z", "y,x,z"},
+        {"-x,-y,-z", "x,y,z", false, "-x,-y,-z", "x,y,z"},
+        {"y,x,z", "y,z,x", false, "y,x,z", "z,x,y"},
         {"x,y,z", "x,y,z", true, "x,y,z", "x,y,z"},
         // In another frame too: the axes that make the readings point alike.
         {"y,x,z", "y,x,z", true, "y,x,z", "y,x,z"},
     };
     for (const auto& c : cases) {
         const std::vector<check::Sample> s = SamplesOf(t, c.acc, c.mag);
-        const check::Directions d = check::DirectionsOf(s, check::SphereFit{}, 9.8, 1.0, replay::SignedAxes{});
+        const check::Directions d =
+            check::DirectionsOf(s, check::SphereFit{}, 9.8, 1.0, replay::SignedAxes{});
         const std::vector<bool> still(s.size(), false);
         const vec accRef = c.otherFrame ? qvrot(turned, kRefs.acc) : kRefs.acc;
         const vec magRef = c.otherFrame ? qvrot(turned, kRefs.mag) : kRefs.mag;
-        const check::TruthVerdict v = check::ProposeFromTruth(check::CompareWithTruth(d.gravity, still, s, accRef),
-                                                              check::CompareWithTruth(d.field, still, s, magRef));
+        const check::TruthVerdict v =
+            check::ProposeFromTruth(check::CompareWithTruth(d.gravity, still, s, accRef),
+                                    check::CompareWithTruth(d.field, still, s, magRef));
         EXPECT_EQ(replay::FormatAxes(v.accChange), c.accFix) << c.acc << " " << c.mag;
         EXPECT_EQ(replay::FormatAxes(v.magChange), c.magFix) << c.acc << " " << c.mag;
         EXPECT_EQ(v.accRefOff, c.otherFrame);
@@ -437,16 +446,16 @@ TEST(CheckFrames, GravityAndFieldTurnsNameTheSensorNotTheGyroscope) {
 TEST(CheckFrames, ExchangedColumnsAreToldByTheirMagnitudes) {
     std::vector<check::Sample> s = SamplesOf(Turn(3000, 0.05));
     for (check::Sample& x : s) std::swap(x.acc, x.mag), x.magFile = x.mag;
-    const check::CheckResult r =
-        check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, kRefs, {});
+    const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, kRefs, {});
     ASSERT_EQ(r.findings.size(), 1u);
     EXPECT_EQ(r.findings[0].code, "exchanged-columns");
     EXPECT_EQ(r.findings[0].fix, "--exchange acc-mag");
     // Given the other way round, the fix takes the option back.
-    EXPECT_EQ(check::CheckRecording(3000, s, Parse({"--exchange", "acc-mag", "in.csv"}), 1.0, {0, 0, 0}, kRefs, {})
-                  .findings[0]
-                  .fix,
-              "--exchange none");
+    EXPECT_EQ(
+        check::CheckRecording(3000, s, Parse({"--exchange", "acc-mag", "in.csv"}), 1.0, {0, 0, 0}, kRefs, {})
+            .findings[0]
+            .fix,
+        "--exchange none");
 }
 
 // Gravity and field that each tell a clear but different story (a magnet
@@ -535,7 +544,7 @@ TEST(CheckBias, DegreesLabelledRadiansAtRest) {
     } cases[] = {
         {"rad/s", 0.6, "gyro-scale", "--gyro-unit deg/s"},
         {"rad/s", 0.1, "gyro-bias", "--gyro-bias 0.06,-0.08,0"},  // 5.7 deg/s read as radians: a bias
-        {"rad/s", 12, "gyro-bias", "--gyro-bias 7.2,-9.6,0"},    // 12 deg/s is no MEMS rest rate either way
+        {"rad/s", 12, "gyro-bias", "--gyro-bias 7.2,-9.6,0"},     // 12 deg/s is no MEMS rest rate either way
         {"deg/s", 30, "gyro-bias", "--gyro-bias 18,-24,0"},
     };
     for (const auto& c : cases) {

@@ -261,8 +261,8 @@ GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rat
     for (size_t lag = 0; lag <= kMaxLag && lag < track.size(); ++lag) {
         const GyroFit rough = fit_spans(spans_of(track, leftOut, lag, rate, gaps, gapMedian, {20, 20, 0}));
         if (!(rough.best.scale > 0)) continue;
-        const GyroFit fit =
-            fit_spans(spans_of(track, leftOut, lag, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
+        const GyroFit fit = fit_spans(
+            spans_of(track, leftOut, lag, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
         if (best.best.index < 0 || fit.best.unexplained < best.best.unexplained) {
             best = fit;
             best.lag = static_cast<int>(lag);

@@ -15,12 +15,12 @@ namespace check {
 
 // One row with finite readings, as the library would be given it.
 struct Sample {
-    int line;           // line in the input file
-    double timeStep;    // timestamp minus that of the previous fed row, file units
-    int64_t gap;        // time gap handed to the library, in gap units
-    vec acc, gyr, mag;  // every option applied
-    vec magFile;        // magnetometer in file units, a given offset already subtracted
-    vec gyrFile;        // gyroscope in file units and columns, a given bias already subtracted
+    int line;               // line in the input file
+    double timeStep;        // timestamp minus that of the previous fed row, file units
+    int64_t gap;            // time gap handed to the library, in gap units
+    vec acc, gyr, mag;      // every option applied
+    vec magFile;            // magnetometer in file units, a given offset already subtracted
+    vec gyrFile;            // gyroscope in file units and columns, a given bias already subtracted
     bool hasTruth = false;  // the row's true orientation, when the recording has one
     quat truth{0, 0, 0, 1};
 };

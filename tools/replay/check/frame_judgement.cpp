@@ -100,7 +100,9 @@ SensorVerdict verdict_of(const AgainstTruth& t, const Tolerance& tol) {
 // less alike.
 int coherent_axes(const AgainstTruth& t) {
     const SignedAxes* all = replay::AllSignedAxes();
-    auto negations = [all](int a) { return (all[a].sign[0] < 0) + (all[a].sign[1] < 0) + (all[a].sign[2] < 0); };
+    auto negations = [all](int a) {
+        return (all[a].sign[0] < 0) + (all[a].sign[1] < 0) + (all[a].sign[2] < 0);
+    };
     int most = 0;
     for (int a = 1; a < 48; ++a)
         if (t.coherence[a] > t.coherence[most]) most = a;
@@ -117,9 +119,7 @@ std::string fmt(const char* f, double v) {
     return b;
 }
 
-std::string vector_words(vec v) {
-    return fmt("%.6g", v.x) + "," + fmt("%.6g", v.y) + "," + fmt("%.6g", v.z);
-}
+std::string vector_words(vec v) { return fmt("%.6g", v.x) + "," + fmt("%.6g", v.y) + "," + fmt("%.6g", v.z); }
 
 std::string axes_words(const char* option, const SignedAxes& given, const SignedAxes& change) {
     return IsIdentity(change) ? "" : std::string(option) + " " + FormatAxes(ComposeAxes(given, change));
@@ -152,7 +152,8 @@ ReferenceWords reference_words(const FrameContext& c, const TruthVerdict& v) {
         const double east = std::round(100 * std::atan2(mag.x, mag.y) * kDegreesPerRadian) / 100;
         r.words = "--frame enu --inclination " + fmt("%.2f", dip) + " --declination " + fmt("%.2f", east);
     } else if (!c.opt.frameEnu) {
-        r.words = "--acc-ref " + vector_words(replay::scale(acc, kGravity)) + " --mag-ref " + vector_words(mag);
+        r.words =
+            "--acc-ref " + vector_words(replay::scale(acc, kGravity)) + " --mag-ref " + vector_words(mag);
     }
     return r;
 }
@@ -207,7 +208,8 @@ int decided_by_trial(std::vector<Candidate>& ks, const FrameContext& c, const st
 // How far the angle between gravity and the field, read with a candidate's
 // changes, is from the references' angle.
 double dip_mismatch(const Candidate& k, const Directions& dirs, const FrameContext& c) {
-    return std::fabs(GravityFieldAngle(dirs, k.accChange, k.magChange) - AngleBetween(c.refs.acc, c.refs.mag));
+    return std::fabs(GravityFieldAngle(dirs, k.accChange, k.magChange) -
+                     AngleBetween(c.refs.acc, c.refs.mag));
 }
 
 // Orders a sensor's two signs: first the one whose gravity-field angle fits
@@ -234,8 +236,8 @@ const char* sensor_name(bool magnetometer) { return magnetometer ? "magnetometer
 // magnetometer, unless only the accelerometer's turns are off, or the truth
 // vouches for the magnetometer).
 void judge_sensors_against_each_other(const Estimates& e, const Directions& dirs, const TruthVerdict& truth,
-                                      const AxesNow& now, const FrameContext& c, const std::string& truthWords,
-                                      std::vector<Finding>* out) {
+                                      const AxesNow& now, const FrameContext& c,
+                                      const std::string& truthWords, std::vector<Finding>* out) {
     const SignedAxes* all = replay::AllSignedAxes();
     const SignedAxes& pg = all[e.gravityFit.best.index];
     const SignedAxes& pf = all[e.fieldFit.best.index];
@@ -260,8 +262,9 @@ void judge_sensors_against_each_other(const Estimates& e, const Directions& dirs
                           ks[1].trial));
 }
 
-void judge_gyro_axes(const Estimates& e, const Directions& dirs, const TruthVerdict& truth, const AxesNow& now,
-                     const FrameContext& c, const std::string& truthWords, std::vector<Finding>* out) {
+void judge_gyro_axes(const Estimates& e, const Directions& dirs, const TruthVerdict& truth,
+                     const AxesNow& now, const FrameContext& c, const std::string& truthWords,
+                     std::vector<Finding>* out) {
     const SignedAxes& p = e.gyroAxes;
     const Candidate gyro = gyro_candidate(now, p);
     const bool both = Decides(e.gravityFit) && Decides(e.fieldFit);
@@ -286,8 +289,7 @@ void judge_gyro_axes(const Estimates& e, const Directions& dirs, const TruthVerd
         if (byTrial == 1) {
             // Each sensor is named, with its part of the fix.
             for (const Candidate* k : {&acc, &mag})
-                add(out, k->code,
-                    MirroredPair(sensor_name(k == &mag), p, k->fix, ks[1].trial, ks[0].trial));
+                add(out, k->code, MirroredPair(sensor_name(k == &mag), p, k->fix, ks[1].trial, ks[0].trial));
             return;
         }
         add(out, "gyro-axes",
@@ -315,7 +317,10 @@ void judge_gyro_axes(const Estimates& e, const Directions& dirs, const TruthVerd
     const bool sensorFirst = byTrial >= 0 || magnetometer;
     add(out, sensorFirst ? sensor.code : "gyro-axes",
         OneSensorTurns(sensor_name(magnetometer), p, sensorFirst ? sensor.fix : gyro.fix,
-                       byTrial >= 0 ? "" : sensorFirst ? gyro.fix : sensor.fix, sensor.trial, ks[2].trial));
+                       byTrial >= 0  ? ""
+                       : sensorFirst ? gyro.fix
+                                     : sensor.fix,
+                       sensor.trial, ks[2].trial));
 }
 
 }  // namespace

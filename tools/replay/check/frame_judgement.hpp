@@ -20,7 +20,7 @@ namespace check {
 // The axes changes apply to the fed readings, on top of the options' axes.
 struct TruthVerdict {
     bool accVouched = false, magVouched = false;  // the truth pins the sensor's axes down
-    int accAxes = 0, magAxes = 0;  // the changes, as indexes into replay::AllSignedAxes()
+    int accAxes = 0, magAxes = 0;                 // the changes, as indexes into replay::AllSignedAxes()
     replay::SignedAxes accChange, magChange;
     bool accRefOff = false, magRefOff = false;  // no axes bring the sensor to its reference
     vec accRef{0, 0, 0}, magRef{0, 0, 0};       // the references the truth implies (unit directions)

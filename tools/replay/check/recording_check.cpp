@@ -163,7 +163,8 @@ void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, cons
               const std::vector<int64_t>& gaps, double gapMedian, double gapRescale, Estimates* est) {
     Estimates& e = *est;
     std::vector<vec> rate;
-    for (size_t i = 0; i < s.size(); ++i) rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
+    for (size_t i = 0; i < s.size(); ++i)
+        rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
     e.gravityFit = FitGyro(dirs.gravity, rate, gaps, gapMedian, &still);
     e.fieldFit = FitGyro(dirs.field, rate, gaps, gapMedian, &still);
     for (GyroFit* g : {&e.gravityFit, &e.fieldFit})
@@ -286,11 +287,13 @@ void judge_bias(const Estimates& e, const UnitChoice& u, const Settings& set, Ch
     // that degrees make plausible is degrees labelled radians.
     GyroUnit degrees;
     if (!e.haveGyro && degPerSecond > kFarAboveMemsDegPerSecond &&
-        degPerSecond / kDegreesPerRadian <= kPlausibleRestDegPerSecond && in_degrees(set.opt.gyro, &degrees)) {
+        degPerSecond / kDegreesPerRadian <= kPlausibleRestDegPerSecond &&
+        in_degrees(set.opt.gyro, &degrees)) {
         UnitChange fix;
         fix.gyro = true;
         fix.gyroUnit = degrees;
-        add_finding(r, "gyro-scale", "error", GyroUnitAtRest(degPerSecond, kDegreesPerRadian, UnitOptions(fix)));
+        add_finding(r, "gyro-scale", "error",
+                    GyroUnitAtRest(degPerSecond, kDegreesPerRadian, UnitOptions(fix)));
         return;
     }
     if (degPerSecond <= kGyroBiasDegPerSecond) return;
@@ -316,7 +319,8 @@ bool CheckResult::ok() const {
 }
 
 CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay::Options& opt,
-                           double magDivisor, vec gyroBias, const References& refs, const TrialReplay& trial) {
+                           double magDivisor, vec gyroBias, const References& refs,
+                           const TrialReplay& trial) {
     const Settings set{opt, magDivisor, gyroBias};
     CheckResult r;
     r.rows = rows;

@@ -27,8 +27,8 @@ struct Estimates {
     double rateHz = 0;  // samples per second with the time unit in effect
     double accNorm = 0, magNorm = 0;
     bool haveMagOffset = false;
-    vec magOffset{0, 0, 0};            // file units, before scaling
-    double magResidual = 0;            // of the sphere fit, over the field's magnitude
+    vec magOffset{0, 0, 0};  // file units, before scaling
+    double magResidual = 0;  // of the sphere fit, over the field's magnitude
     // The accelerometer's and magnetometer's readings carried by the truth
     // against their references (rows 0: not compared).
     AgainstTruth accTruth, magTruth;

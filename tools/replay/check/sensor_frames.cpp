@@ -99,7 +99,8 @@ Directions DirectionsOf(const std::vector<Sample>& s, const SphereFit& fit, doub
         d.gravity[i] = {std::fabs(a / accNorm - 1) <= 0.03, scale(s[i].acc, 1 / a)};
         // The fitted centre is in the file's columns: the field's direction
         // is read with the fed axes after taking it out.
-        const vec m = fit.covered ? replay::ApplyAxes(magAxes, replay::sub(s[i].magFile, fit.centre)) : s[i].mag;
+        const vec m =
+            fit.covered ? replay::ApplyAxes(magAxes, replay::sub(s[i].magFile, fit.centre)) : s[i].mag;
         const double ml = norm(m), expected = fit.covered ? fit.radius : magNorm;
         d.field[i] = {ml > 0 && std::fabs(ml / expected - 1) <= 0.15, scale(m, 1 / ml)};
     }

@@ -36,8 +36,8 @@ struct AgainstTruth {
     // the rows at rest and over those in motion; NaN for a group with too
     // few rows.
     double atRest[48], inMotion[48];
-    vec carried[48];        // mean carried direction over all rows compared (unit length, or zero)
-    double coherence[48];   // length of the mean carried unit vector: 1 when every row points alike
+    vec carried[48];       // mean carried direction over all rows compared (unit length, or zero)
+    double coherence[48];  // length of the mean carried unit vector: 1 when every row points alike
 };
 
 // track: the sensor's directions (valid on the rows that read the reference
