@@ -316,7 +316,7 @@ void judge_gyro_axes(const Estimates& e, const Directions& dirs, const TruthVerd
     const Candidate& sensor = ks[0];
     const bool sensorFirst = byTrial >= 0 || magnetometer;
     add(out, sensorFirst ? sensor.code : "gyro-axes",
-        OneSensorTurns(sensor_name(magnetometer), p, sensorFirst ? sensor.fix : gyro.fix,
+        OneSensorTurns(magnetometer, p, sensorFirst ? sensor.fix : gyro.fix,
                        byTrial >= 0  ? ""
                        : sensorFirst ? gyro.fix
                                      : sensor.fix,

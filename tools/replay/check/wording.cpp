@@ -228,13 +228,14 @@ Text SensorAxesByTurns(const char* sensor, const replay::SignedAxes& pg, const r
     if (!alternative.empty())
         msg +=
             "; which of two signs the data cannot tell (the angle between gravity and the field fits the "
-            "references' with neither): the one printed first keeps the device axes right-handed";
+            "references' with both or neither, or the references are the library's own): the one printed "
+            "first fits them better";
     return {msg, fix, alternative};
 }
 
-Text OneSensorTurns(const char* sensor, const replay::SignedAxes& p, const std::string& fix,
+Text OneSensorTurns(bool magnetometer, const replay::SignedAxes& p, const std::string& fix,
                     const std::string& alternative, double trialSensor, double trialGyro) {
-    const bool magnetometer = std::string(sensor) == "magnetometer";
+    const char* sensor = magnetometer ? "magnetometer" : "accelerometer";
     std::string msg = std::string("the ") + (magnetometer ? "field's" : "gravity's") +
                       " turns match the rate (" + replay::FormatAxes(p) +
                       ") of the fed components, and the " + (magnetometer ? "gravity's" : "field's") +

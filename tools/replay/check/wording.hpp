@@ -55,10 +55,11 @@ Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix
 Text SensorAxesByTurns(const char* sensor, const replay::SignedAxes& pg, const replay::SignedAxes& pf,
                        const std::string& fix, const std::string& alternative, double trialFix,
                        double trialAlternative);
-// One direction alone decides the turns, on the axes p: the sensor's axes or
-// the gyroscope's explain them. fix first, alternative when the data cannot
-// tell (empty when the trial replays decided).
-Text OneSensorTurns(const char* sensor, const replay::SignedAxes& p, const std::string& fix,
+// One direction alone decides the turns, on the axes p: the sensor's axes
+// (the magnetometer's for the field) or the gyroscope's explain them. fix
+// first, alternative when the data cannot tell (empty when the trial replays
+// decided).
+Text OneSensorTurns(bool magnetometer, const replay::SignedAxes& p, const std::string& fix,
                     const std::string& alternative, double trialSensor, double trialGyro);
 // The accelerometer and the magnetometer share a mirrored frame, which the
 // trial replays chose over the gyroscope's axes; one finding for each.
