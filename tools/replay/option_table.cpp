@@ -194,6 +194,16 @@ const OptionSpec kTable[] = {
      "accelerometer axes, scale; magnetometer offset, axes,\n"
      "scale, normalize. Offsets are in the file's columns.",
      [](Options& o, const char*) { o.magNormalize = true; }},
+    {"--exchange", nullptr, "exchange", K::kChoice, "none|acc-mag", "none,acc-mag", "none", kReading, nullptr,
+     "acc-mag: the accelerometer's readings are in mx,my,mz and\n"
+     "the magnetometer's in ax,ay,az (read so before anything\n"
+     "else); none (default): as the columns are named",
+     [](Options& o, const char* v) {
+         const std::string s = v;
+         if (s != "none" && s != "acc-mag")
+             throw UsageError("--exchange: expected none or acc-mag, got '" + s + "'");
+         o.exchangeAccMag = s == "acc-mag";
+     }},
     {"--identity-at-row", nullptr, "identity_at_row", K::kInteger, "N", nullptr, nullptr, kReplaying,
      "Calibration (at most one of the first three; references are set before row 1):",
      "SetIdentity after feeding data row N (1 = first)",
@@ -289,8 +299,9 @@ const OptionSpec kTable[] = {
      "report what is wrong with the recording's units, axes, time,\n"
      "bias and magnetometer, with the options that fix it; exit\n"
      "status 0 when nothing is wrong, 3 when an error was found.\n"
-     "Nothing is fed to the library, except that two fixes of a\n"
-     "mirrored frame are replayed against the truth columns",
+     "Nothing is fed to the library, except that with truth\n"
+     "columns the fixes of a sensor's frame are replayed against\n"
+     "them",
      [](Options& o, const char*) { o.check = true; }},
     {"--json", nullptr, "json", K::kFlag, nullptr, nullptr, nullptr, kForTool, nullptr,
      "with --check: one JSON object on standard output", [](Options& o, const char*) { o.json = true; }},

@@ -55,6 +55,10 @@ ReplayRun ReplayRows(RowSource& source, const Survey& survey, TVE_Estimator* e, 
 // the source with opt, on an estimator of its own; NaN when no row has truth.
 double TrialReplayError(RowSource& source, const Options& opt, long maxRows);
 
+// The references a replay with opt starts from: the options', else the
+// library's own.
+check::References ReferencesInEffect(const Options& opt);
+
 // The check's judgement of the gathered rows of the source, deciding between
 // the fixes of a mirrored frame by trial replays against the truth where
 // there is truth.
