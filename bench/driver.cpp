@@ -3,8 +3,9 @@
 //   tolvane-bench-driver N [MODE]
 //                              prime the estimator, then N accepted updates;
 //                              MODE plain (the default: the plain entries),
-//                              object (one estimator object) or
-//                              two-objects (two objects taking turns)
+//                              object (one estimator object),
+//                              two-objects (two objects taking turns) or
+//                              tracking (one object with the tracking preset)
 //   tolvane-bench-driver --count
 //                              print the number of accepted samples in the stream
 //
@@ -58,10 +59,16 @@ bool RunPlain(long n, long* allocations) {
 
 // Objects: each is primed like the plain entries; every one must end with a
 // full ring.
-bool RunObjects(long n, int objects, long* allocations) {
+bool RunObjects(long n, int objects, bool tracking, long* allocations) {
     std::vector<TVE_Estimator*> e(objects);
     for (TVE_Estimator*& object : e) {
         object = TVE_Create();
+        if (tracking) {
+            TVE_Settings settings = {};
+            settings.size = TVE_SETTINGS_SIZE;
+            TVE_TrackingSettings(&settings, 1000.0);  // the stream's gaps are in milliseconds
+            TVE_SetSettings(object, &settings);
+        }
         const auto update = [object](long, const Sample& s) {
             TVE_Update_f(object, s.acc, s.gyr, s.mag, s.gap);
         };
@@ -85,7 +92,7 @@ bool RunObjects(long n, int objects, long* allocations) {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s N [plain|object|two-objects] | --count\n", argv[0]);
+        std::fprintf(stderr, "usage: %s N [plain|object|two-objects|tracking] | --count\n", argv[0]);
         return 2;
     }
     std::string source;
@@ -99,14 +106,15 @@ int main(int argc, char** argv) {
     const long n = std::strtol(argv[1], &end, 10);
     const std::string mode = argc == 3 ? argv[2] : "plain";
     if (*end != '\0' || n < 0 || stream.size() < 2 ||
-        (mode != "plain" && mode != "object" && mode != "two-objects")) {
+        (mode != "plain" && mode != "object" && mode != "two-objects" && mode != "tracking")) {
         std::fprintf(stderr, "%s: bad count or mode, or empty stream\n", argv[0]);
         return 2;
     }
 
     long made = 0;
-    const bool accepted =
-        mode == "plain" ? RunPlain(n, &made) : RunObjects(n, mode == "object" ? 1 : 2, &made);
+    const bool accepted = mode == "plain"
+                              ? RunPlain(n, &made)
+                              : RunObjects(n, mode == "two-objects" ? 2 : 1, mode == "tracking", &made);
     std::printf(", %ld updates (%s) from %s, allocations %ld\n", n, mode.c_str(), source.c_str(), made);
     if (!accepted) {
         std::fprintf(stderr, "%s: not every update was accepted\n", argv[0]);

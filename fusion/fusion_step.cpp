@@ -98,7 +98,10 @@ void CheckCachedLooks(Store st, const ReferenceLooks& used) {
 
 }  // namespace
 
-StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
+namespace {
+
+template <class Settings>
+StepRating RateStepWith(const State& S, const State& P, int64_t heldGap, const Settings& settings) {
     StepRating r;
     const double dt = static_cast<double>(heldGap);
     r.gyroAngles = vscl(S.gyr, dt);
@@ -114,11 +117,22 @@ StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
     // smoothed vector's direction, plus a steep penalty on its length.
     r.accAngle = angle_degree(S.accFiltered, P.accFiltered);
     const double accDeviation = std::fabs(vmag(S.accFiltered) - EXPECTED_ACC_LENGTH) / EXPECTED_ACC_LENGTH;
-    r.accError = LargerOf(r.turnAngle, r.accAngle) + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
+    r.accError = LargerOf(r.turnAngle, r.accAngle);
+    if (settings.accLengthTerm) r.accError = r.accError + std::pow(accDeviation * LENGTH_DEVIATION_SCALE, 4);
     r.magAngle = angle_degree(S.magFiltered, P.magFiltered);
     const double magDeviation = std::fabs(vmag(S.magFiltered) - EXPECTED_MAG_LENGTH);
     r.magError = LargerOf(r.turnAngle, r.magAngle) + std::pow(magDeviation * LENGTH_DEVIATION_SCALE, 4);
     return r;
+}
+
+}  // namespace
+
+StepRating RateStep(const State& S, const State& P, int64_t heldGap) {
+    return RateStepWith(S, P, heldGap, DocumentedSettings{});
+}
+
+StepRating RateStep(const State& S, const State& P, int64_t heldGap, const FusionSettings& settings) {
+    return RateStepWith(S, P, heldGap, settings);
 }
 
 bool ReferenceDefined(const State& S) { return vhaslength(S.accFiltered) && vhaslength(S.magFiltered); }
@@ -135,15 +149,26 @@ BlendFactors ComputeBlendFactors(const StepRating& r, bool referenceDefined) {
     return b;
 }
 
+double TurnAngleDegrees(quat a, quat b) {
+    const double d = std::fabs(qdot(a, b));
+    return d < 1.0 ? degrees(2.0 * std::acos(d)) : 0.0;
+}
+
 // Flattened: every step it takes is inlined into it (FormQuaternion_q too: it
 // is compiled in one unit with this file, CMakeLists.txt), so that the step's
 // values stay in registers and what two steps share is computed once.
 template <class Store>
 __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
-    const StepRating rating = RateStep(S, P, heldGap);
+    const auto& settings = st.settings();
+    const StepRating rating = RateStepWith(S, P, heldGap, settings);
     const bool referenceDefined = ReferenceDefined(S);
     const BlendFactors blend = ComputeBlendFactors(rating, referenceDefined);
     S.variance = blend.variance;
+    // With a correction limit, both turns toward the references stay within
+    // it over the held gap (of either sign, as the turn of the step does).
+    // The correction weight is the one formed from the unlimited factors.
+    const bool limited = settings.correctionLimit > 0.0;
+    const double maxTurn = settings.correctionLimit * std::fabs(static_cast<double>(heldGap));
 
     // Without a field (no compass) or without gravity the two-vector reference
     // turns about the one known direction arbitrarily: the prediction is kept,
@@ -154,7 +179,11 @@ __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, 
         const quat reference =
             BlendCandidates(looks, PairLooks(S.accFiltered, S.magFiltered), blend.referenceWeight);
         CheckCachedLooks(st, looks);
-        blended = qnormalize(qslerp(rating.predicted, reference, blend.referenceBlend));
+        double referenceBlend = blend.referenceBlend;
+        if (limited)
+            referenceBlend =
+                LimitedWeight(referenceBlend, TurnAngleDegrees(rating.predicted, reference), maxTurn);
+        blended = qnormalize(qslerp(rating.predicted, reference, referenceBlend));
     } else {
         blended = qnormalize(rating.predicted);
     }
@@ -167,7 +196,8 @@ __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, 
     const vec& magRef = st.MagIdentity();
     const vec ref = accelerometerBetter ? accRef : magRef;
     const vec meas = accelerometerBetter ? S.acc : S.mag;
-    S.q = FormQuaternion_q(blended, ref, meas, blend.correctionWeight);
+    S.q = limited ? TurnTowardReference<true>(blended, ref, meas, blend.correctionWeight, maxTurn)
+                  : FormQuaternion_q(blended, ref, meas, blend.correctionWeight);
     // A zero raw sample, or one opposite the reference only up to rounding,
     // yields the zero quaternion: keep the blend instead.
     if (qdot(S.q, S.q) < EPS || !qisfinite(S.q)) S.q = blended;

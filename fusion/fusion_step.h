@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "fusion/settings.h"
 #include "tolvane/tolvane.hpp"
 
 // The gyroscope prediction and the rating of both reference sensors for one
@@ -29,7 +30,9 @@ struct BlendFactors {
     double correctionWeight;  // the further correction toward the better sensor
 };
 
+// The rating of the documented step, and the same with an object's settings.
 StepRating RateStep(const State& S, const State& P, int64_t heldGap);
+StepRating RateStep(const State& S, const State& P, int64_t heldGap, const FusionSettings& settings);
 // Whether both smoothed vectors of S have a length, so that the two-vector
 // reference is a defined orientation; without it the step blends nothing
 // toward the reference (referenceBlend 0).
@@ -38,8 +41,12 @@ BlendFactors ComputeBlendFactors(const StepRating& rating, bool referenceDefined
 
 // Writes S.variance, S.q and S.qSmoothed of the new record S from its
 // predecessor P, the held time gap and the current reference vectors of the
-// storage st (fusion/storage.h), whose look cache it uses.
+// storage st (fusion/storage.h), whose look cache and settings it uses.
 template <class Store>
 void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap);
+
+// The angle in degrees of the turn from a to b along the shorter way, the one
+// Slerp takes.
+double TurnAngleDegrees(quat a, quat b);
 
 #endif

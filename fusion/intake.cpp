@@ -68,12 +68,20 @@ __attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int6
     State* const previous = NextRecord(st, st.secondNewest());
     State& S = *NextRecord(st, st.newest());
     S.acc = heldAcc;
+    // Each window has the size of the storage's settings: a constant for the
+    // plain entries. A window of one sample passes the sample through unchanged
+    // (the weighted form would round its length and direction); it is still
+    // stored and counted.
     FilterWindow<ACC_WINDOW>& accWindow = st.accWindow();
-    S.accFiltered = FilterUpdate(accWindow.samples, accWindow.weights, &accWindow.count, ACC_WINDOW, heldAcc);
+    const int accSize = st.settings().accWindow;
+    const vec accSmoothed = FilterUpdate(accWindow.samples, accWindow.weights, &accWindow.count, accSize, heldAcc);
+    S.accFiltered = accSize == 1 ? heldAcc : accSmoothed;
     S.gyr = vscl(vadd(gyr, heldGyr), 0.5);  // fixed arithmetic: the sum halved, not the halves added
     S.mag = heldMag;
     FilterWindow<MAG_WINDOW>& magWindow = st.magWindow();
-    S.magFiltered = FilterUpdate(magWindow.samples, magWindow.weights, &magWindow.count, MAG_WINDOW, heldMag);
+    const int magSize = st.settings().magWindow;
+    const vec magSmoothed = FilterUpdate(magWindow.samples, magWindow.weights, &magWindow.count, magSize, heldMag);
+    S.magFiltered = magSize == 1 ? heldMag : magSmoothed;
     if (st.recordCount() == 0) {
         // The first record has no predecessor to fuse with.
         S.q = QUAT_IDENTITY;

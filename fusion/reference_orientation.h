@@ -35,4 +35,31 @@ TOLVANE_ALWAYS_INLINE quat BlendCandidates(const ReferenceLooks& refs, const Ref
     return qslerp(accLed, magLed, t);
 }
 
+// A blend weight that turns no further than maxTurn degrees along a way of
+// angle degrees (maxTurn >= 0; a NaN leaves the weight as it is).
+inline double LimitedWeight(double weight, double angle, double maxTurn) {
+    return weight * angle > maxTurn ? maxTurn / angle : weight;
+}
+
+// q turned by the fraction weight of the way that brings meas, seen through q,
+// onto ref; with kLimited, by no more than maxTurn degrees. FormQuaternion_q
+// is the unlimited correction; the fusion step's correction with a limit
+// (an estimator object's settings) is the limited one.
+template <bool kLimited>
+TOLVANE_ALWAYS_INLINE quat TurnTowardReference(quat q, vec ref, vec meas, double weight, double maxTurn) {
+    const vec seen = qvrot(q, meas);
+    const vec target = vnormalize(ref);
+    // One arc cosine serves both the angle in degrees and the turn's own
+    // measure of it in radians: they are taken between the same two vectors.
+    double c;
+    const bool hasAngle = vanglecos(seen, target, &c);
+    const double theta = hasAngle ? std::acos(c) : 0.0;
+    const double angle = hasAngle ? degrees(theta) : 0.0;  // angle_degree(seen, target)
+    if (kLimited) weight = LimitedWeight(weight, angle, maxTurn);
+    // Fixed arithmetic: not radians(angle), and not angle * (PI / 180.0).
+    const double turn = ((angle / 180.0) * PI) * weight;
+    const vec goal = vRotateTo(seen, target, theta, turn);
+    return qqmul_unity(qFromTo(seen, goal), q);
+}
+
 #endif

@@ -40,10 +40,21 @@ void InitIntegration(double* weights, int n) {
     }
 }
 
+void FillWindowWeights(double* weights, int n) {
+    if (n == ACC_WINDOW) {
+        for (int i = 0; i < n; ++i) weights[i] = ACC_WEIGHTS[i];
+    } else if (n == MAG_WINDOW) {
+        for (int i = 0; i < n; ++i) weights[i] = MAG_WEIGHTS[i];
+    } else {
+        InitIntegration(weights, n);
+    }
+}
+
+// The windows of the sizes the storage's settings choose.
 template <class Store>
 void FillFilterWeights(Store st) {
-    for (int i = 0; i < ACC_WINDOW; ++i) st.accWindow().weights[i] = ACC_WEIGHTS[i];
-    for (int i = 0; i < MAG_WINDOW; ++i) st.magWindow().weights[i] = MAG_WEIGHTS[i];
+    FillWindowWeights(st.accWindow().weights, st.settings().accWindow);
+    FillWindowWeights(st.magWindow().weights, st.settings().magWindow);
 }
 
 #define TOLVANE_INSTANTIATE(Store) template void FillFilterWeights(Store);

@@ -4,18 +4,20 @@
 // writes the state is a template over the storage and reaches the state only
 // through the accessors below, named for what they hold (the exported
 // globals keep the interface's names: newest() is `state`, secondNewest()
-// `last`, recordCount() `statesNum`, heldAcc() `AccOld`, and so on); so both estimators run the same source and the same arithmetic, and the
-// globals' instantiation compiles to what the plain functions always were.
+// `last`, recordCount() `statesNum`, heldAcc() `AccOld`, and so on); so both
+// estimators run the same source and the same arithmetic, and the globals'
+// instantiation compiles to what the plain functions always were.
 //
-// Settings an object may carry later belong in EstimatorState, read through
-// an accessor that GlobalStorage answers with a constant: the plain entries'
-// code then stays as it is.
+// The settings of the fusion step (fusion/settings.h) are read through one
+// more accessor: GlobalStorage answers it with the documented constants, so
+// the plain entries' code stays as it is, and an object with its own.
 #ifndef TOLVANE_FUSION_STORAGE_H
 #define TOLVANE_FUSION_STORAGE_H
 
 #include <cstdint>
 
 #include "fusion/reference_orientation.h"
+#include "fusion/settings.h"
 #include "tolvane/tolvane.hpp"
 
 // The values the references hold before any calibration.
@@ -54,6 +56,7 @@ struct GlobalStorage {
     static vec& AccIdentity() { return ::AccIdentity; }
     static vec& MagIdentity() { return ::MagIdentity; }
     static CachedLooks& looks();  // the library's own, in fusion_step.cpp
+    static constexpr DocumentedSettings settings() { return {}; }
 };
 
 // An estimator object's own state: the same data as the exported globals,
@@ -70,6 +73,8 @@ struct EstimatorState {
     FilterWindow<10> magWindow;
     vec accIdentity, magIdentity;
     CachedLooks cache;
+    FusionSettings settings;
+    bool documentedSettings;  // settings == DOCUMENTED_SETTINGS, kept by the two functions below
 };
 
 // An object's state, reached through its pointer.
@@ -89,14 +94,29 @@ struct ObjectStorage {
     vec& AccIdentity() const { return s->accIdentity; }
     vec& MagIdentity() const { return s->magIdentity; }
     CachedLooks& looks() const { return s->cache; }
+    const FusionSettings& settings() const { return s->settings; }
 };
 
-// Puts s in the state of a freshly loaded library (an empty look cache).
+// An object's state with the documented settings as constants: an object
+// whose settings are the documented ones updates through it, and so runs the
+// plain entries' code (their bits and their cost) on its own state.
+struct DocumentedObjectStorage : ObjectStorage {
+    static constexpr DocumentedSettings settings() { return {}; }
+};
+
+// Puts s in the state of a freshly loaded library (an empty look cache),
+// with the documented settings.
 void ResetEstimatorState(EstimatorState& s);
+
+// Gives s the settings f when they are valid (SettingsAreValid), and says
+// whether it did. A window whose size changes is emptied: its samples and
+// counter start again from zero, with the weights of the new size, so that
+// it passes samples through until it holds that many.
+bool SetEstimatorSettings(EstimatorState& s, const FusionSettings& f);
 
 // Calls X(storage) for each storage the core is instantiated for. A library
 // drops the instantiations it does not use at link time.
-#define TOLVANE_FOR_EACH_STORAGE(X) X(GlobalStorage) X(ObjectStorage)
+#define TOLVANE_FOR_EACH_STORAGE(X) X(GlobalStorage) X(ObjectStorage) X(DocumentedObjectStorage)
 
 // The core's functions over a storage; each exported function of the same
 // name (interface/exports.def) is its instantiation for GlobalStorage.

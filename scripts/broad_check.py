@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Runs tolvane-replay --check on the BROAD trials and prints a markdown table
+"""Runs tolvane-replay --check on the BROAD trials, with each trial's
+references from its index.json and its first gap, and prints a markdown table
 of the estimates (gyroscope scale and axes, hard-iron offset) and findings per
 trial. Fails when an undisturbed trial has an error, a gyroscope scale more
-than 5 % from 1 or axes other than the identity, or when a trial whose
-gyroscope reads a bias of 0.5 deg/s or more at rest lacks the bias warning.
+than 5 % from 1 or axes other than the identity, when any trial's readings,
+carried by its truth, are named wrong (a finding of a sensor's axes or of the
+references), or when a trial whose gyroscope reads a bias of 0.5 deg/s or more
+at rest lacks the bias warning.
 
 usage: scripts/broad_check.py [DATA_DIR] [--replay PATH]
 
@@ -19,6 +22,10 @@ from broad_trials import parse_args
 # Trials whose gyroscope reads 0.50-0.58 deg/s at rest, just above the
 # warning's threshold.
 BIASED_TRIALS = {"12", "24", "27"}
+# Findings that would name a sensor's frame, or the references, wrong: every
+# trial's sensors share one right-handed frame, and its references are the
+# truth's.
+FRAME_CODES = {"acc-axes", "mag-axes", "gyro-axes", "references", "exchanged-columns"}
 
 
 def main():
@@ -27,7 +34,10 @@ def main():
     print("| trial | gyro scale | gyro axes | hard-iron offset | findings |")
     print("|---|---|---|---|---|")
     for name, trial in trials:
-        res = subprocess.run([args.replay, "--check", "--json", "--time-unit", "us",
+        refs = ["--acc-ref", ",".join("%.4f" % v for v in trial["acc_reference_enu"]),
+                "--mag-ref", ",".join("%.4f" % v for v in trial["mag_reference_enu"]),
+                "--first-gap", str(trial.get("period_us", 3500))]
+        res = subprocess.run([args.replay, "--check", "--json", "--time-unit", "us", *refs,
                               os.path.join(args.data, trial["csv"])], capture_output=True, text=True)
         if res.returncode not in (0, 3):
             sys.stderr.write(res.stderr)
@@ -43,6 +53,8 @@ def main():
         if "undisturbed" in name and not (r["ok"] and scale is not None and abs(scale - 1) <= 0.05
                                           and e["gyro_axes"] == "x,y,z"):
             failed.append(name)
+        if any(f["code"] in FRAME_CODES for f in r["findings"]):
+            failed.append(name + " (a frame named wrong)")
         biased = name.split("_")[0] in BIASED_TRIALS
         if biased != any(f["code"] == "gyro-bias" for f in r["findings"]):
             failed.append(name + (" (no gyro-bias warning)" if biased else " (gyro-bias warning)"))

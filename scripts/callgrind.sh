@@ -10,7 +10,8 @@
 #
 # Usage: scripts/callgrind.sh [BUILD_DIR [MODE]]   (default: build-bench plain)
 #   MODE is the driver's: plain (the plain entries), object (one estimator
-#   object) or two-objects (two objects taking turns).
+#   object), two-objects (two objects taking turns) or tracking (one object
+#   with the tracking preset).
 # Environment: TOLVANE_BENCH_RECORDING selects another CSV recording;
 #              TOLVANE_IPU_LIMIT (default 4200) is the reported target;
 #              TOLVANE_CALLGRIND is the command that runs a program under

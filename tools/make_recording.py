@@ -61,6 +61,8 @@ PLANTS = {
     "gyro-rad-ns": lambda t, a, g, m: (t * 1000000, a, [math.radians(v * 1000.0) for v in g], m),  # t in ns, rad/s
     "time-s": lambda t, a, g, m: ("%.3f" % (t / 1000.0), a, [math.radians(v * 1000.0) for v in g], m),  # t in s, rad/s
     "acc-mag-swap": lambda t, a, g, m: (t, [a[1], a[0], a[2]], g, [m[1], m[0], m[2]]),  # x and y exchanged, gyroscope right
+    "mag-swap": lambda t, a, g, m: (t, a, g, [m[1], m[0], m[2]]),          # the magnetometer's x and y exchanged
+    "acc-mag-columns": lambda t, a, g, m: (t, m, g, a),                     # the two sensors' columns exchanged
     "gyro-swap": lambda t, a, g, m: (t, a, [g[1], g[0], g[2]], m),          # x and y exchanged
     "gyro-bias": lambda t, a, g, m: (t, a, [g[0] + 0.004, g[1] - 0.003, g[2]], m),  # 5 deg/s
     "time-order": lambda t, a, g, m: (t - 10 if t == 30000 else t, a, g, m),  # a repeated timestamp
@@ -69,6 +71,7 @@ PLANTS = {
     "field-late": lambda t, a, g, m: (t, a, g, m if t >= 10000 else [0.0, 0.0, 0.0]),  # compass from 10 s on
     "mag-disturbance": None,  # a strong magnet near the device for a third of the recording
     "still": None,            # the device never moves
+    "still-deg-s": lambda t, a, g, m: (t, a, [v * 1000.0 for v in g], m),  # never moves, gyroscope in deg/s
 }
 
 
@@ -113,7 +116,7 @@ def smoothstep(a, b, t):
 
 def envelope(t, plant=None):
     """1 while moving, 0 at rest, with one-second ramps."""
-    if plant == "still":
+    if plant in ("still", "still-deg-s"):
         return 0.0
     return (smoothstep(4, 5, t) * (1 - smoothstep(39, 40, t))
             + smoothstep(48, 49, t) * (1 - smoothstep(59, 60, t)))

@@ -37,6 +37,15 @@ R OnObject(const TVE_Estimator* e, F f) {
     }
 }
 
+// Runs update on the state of e under its lock: through the documented
+// constants when e's settings are the documented ones.
+template <typename R, typename F>
+R UpdateObject(TVE_Estimator* e, F update) {
+    return OnObject<R>(e, [&](ObjectStorage st) {
+        return st.s->documentedSettings ? update(DocumentedObjectStorage{st}) : update(st);
+    });
+}
+
 }  // namespace
 
 TVE_Estimator* TVE_Create(void) {
@@ -51,7 +60,11 @@ TVE_Estimator* TVE_Create(void) {
 void TVE_Destroy(TVE_Estimator* e) { free(RemoveObject(e)); }
 
 void TVE_Reset(TVE_Estimator* e) {
-    OnObject<void>(e, [](ObjectStorage st) { ResetEstimatorState(*st.s); });
+    OnObject<void>(e, [](ObjectStorage st) {
+        const FusionSettings kept = st.s->settings;
+        ResetEstimatorState(*st.s);
+        SetEstimatorSettings(*st.s, kept);
+    });
 }
 
 int TVE_RecordCount(const TVE_Estimator* e) {
@@ -62,8 +75,8 @@ int TVE_RecordCount(const TVE_Estimator* e) {
     return n;
 }
 
-quat TVE_Update(TVE_Estimator* e, vec acc, vec gyr, vec mag, int64_t timeGap) {
-    return OnObject<quat>(e, [&](ObjectStorage st) { return Update(st, acc, gyr, mag, timeGap); });
+__attribute__((flatten)) quat TVE_Update(TVE_Estimator* e, vec acc, vec gyr, vec mag, int64_t timeGap) {
+    return UpdateObject<quat>(e, [&](auto st) { return Update(st, acc, gyr, mag, timeGap); });
 }
 State TVE_GetLastState(TVE_Estimator* e) {
     return OnObject<State>(e, [](ObjectStorage st) { return GetLastState(st); });
@@ -81,8 +94,8 @@ vec TVE_GetMagOld(TVE_Estimator* e) {
     return OnObject<vec>(e, [](ObjectStorage st) { return GetMagOld(st); });
 }
 
-quatf TVE_Update_f(TVE_Estimator* e, vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
-    return OnObject<quatf>(e, [&](ObjectStorage st) { return Update_f(st, acc, gyr, mag, timeGap); });
+__attribute__((flatten)) quatf TVE_Update_f(TVE_Estimator* e, vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
+    return UpdateObject<quatf>(e, [&](auto st) { return Update_f(st, acc, gyr, mag, timeGap); });
 }
 Statef TVE_GetLastState_f(TVE_Estimator* e) {
     return OnObject<Statef>(e, [](ObjectStorage st) { return GetLastState_f(st); });

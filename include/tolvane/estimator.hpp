@@ -44,11 +44,45 @@ public:
     vec GetGyrOld() { return TVE_GetGyrOld(e_); }
     vec GetMagOld() { return TVE_GetMagOld(e_); }
     int RecordCount() const { return TVE_RecordCount(e_); }
+    // The settings of the object's fusion step (tolvane_estimator.h): TVE_OK,
+    // or the TVE_ERROR_ result and nothing changed.
+    int SetSettings(const TVE_Settings& s) { return TVE_SetSettings(e_, &s); }
+    TVE_Settings GetSettings() const {
+        TVE_Settings s = EmptySettings();
+        TVE_GetSettings(e_, &s);
+        return s;
+    }
+    // The tracking preset, for a host whose time gap counts ticksPerSecond
+    // ticks in a second (1e6 for microseconds).
+    int SetTracking(double ticksPerSecond) {
+        TVE_Settings s = EmptySettings();
+        const int r = TVE_TrackingSettings(&s, ticksPerSecond);
+        return r == TVE_OK ? SetSettings(s) : r;
+    }
+    // The documented settings and the tracking preset as values (the
+    // preset: the documented settings when ticksPerSecond is not a finite
+    // number above 0).
+    static TVE_Settings DocumentedSettings() {
+        TVE_Settings s = EmptySettings();
+        TVE_DocumentedSettings(&s);
+        return s;
+    }
+    static TVE_Settings TrackingSettings(double ticksPerSecond) {
+        TVE_Settings s = DocumentedSettings();
+        TVE_TrackingSettings(&s, ticksPerSecond);
+        return s;
+    }
     // Back to the state of a freshly loaded library.
     void Reset() { TVE_Reset(e_); }
     TVE_Estimator* handle() const { return e_; }
 
 private:
+    static TVE_Settings EmptySettings() {
+        TVE_Settings s = {};
+        s.size = TVE_SETTINGS_SIZE;
+        return s;
+    }
+
     TVE_Estimator* e_;
 };
 

@@ -190,7 +190,7 @@ extern "C" TVR_Result* TVR_Read(const TVR_Source* source, int argc, const char* 
         bool integral = true;
         src.rows->Rewind();
         Row raw, fed;
-        for (long i = 0; i < n && src.rows->Next(raw); ++i) {
+        for (long i = 0; i < n && ReadRow(*src.rows, opt, raw); ++i) {
             fed = raw;
             ApplyUnits(fed, opt, survey.magDivisor, survey.gyroBias.bias);
             const Step step = stepper.Next(fed);

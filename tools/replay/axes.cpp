@@ -107,4 +107,14 @@ const SignedAxes* AllSignedAxes() {
     return all.data();
 }
 
+int AxesIndex(const SignedAxes& a) {
+    const SignedAxes* all = AllSignedAxes();
+    for (int k = 0; k < 48; ++k) {
+        bool same = true;
+        for (int i = 0; i < 3; ++i) same = same && all[k].from[i] == a.from[i] && all[k].sign[i] == a.sign[i];
+        if (same) return k;
+    }
+    return -1;
+}
+
 }  // namespace replay

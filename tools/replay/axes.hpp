@@ -28,6 +28,8 @@ SignedAxes InverseAxes(const SignedAxes& a);
 SignedAxes NegatedAxes(const SignedAxes& a);
 // All 48 signed permutations, the identity first.
 const SignedAxes* AllSignedAxes();
+// The index of a into AllSignedAxes().
+int AxesIndex(const SignedAxes& a);
 
 }  // namespace replay
 

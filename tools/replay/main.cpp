@@ -35,6 +35,7 @@ void PrintRunSummary(const Options& opt, const ReplayRun& run) {
     if (c.firstRejectedLine)
         Say("first rejected row: line " + std::to_string(c.firstRejectedLine) + " (" + c.firstRejectedWhy +
             ")");
+    if (AnySettingGiven(opt.settings)) Say("settings: " + DescribeSettings(run.settings, opt.gapTicks));
     const vec a = run.finalAcc, m = run.finalMag;
     std::snprintf(line, sizeof line,
                   "references after the replay: acc %.17g,%.17g,%.17g mag %.17g,%.17g,%.17g (vertical %c)",

@@ -194,6 +194,16 @@ const OptionSpec kTable[] = {
      "accelerometer axes, scale; magnetometer offset, axes,\n"
      "scale, normalize. Offsets are in the file's columns.",
      [](Options& o, const char*) { o.magNormalize = true; }},
+    {"--exchange", nullptr, "exchange", K::kChoice, "none|acc-mag", "none,acc-mag", "none", kReading, nullptr,
+     "acc-mag: the accelerometer's readings are in mx,my,mz and\n"
+     "the magnetometer's in ax,ay,az (read so before anything\n"
+     "else); none (default): as the columns are named",
+     [](Options& o, const char* v) {
+         const std::string s = v;
+         if (s != "none" && s != "acc-mag")
+             throw UsageError("--exchange: expected none or acc-mag, got '" + s + "'");
+         o.exchangeAccMag = s == "acc-mag";
+     }},
     {"--identity-at-row", nullptr, "identity_at_row", K::kInteger, "N", nullptr, nullptr, kReplaying,
      "Calibration (at most one of the first three; references are set before row 1):",
      "SetIdentity after feeding data row N (1 = first)",
@@ -264,12 +274,34 @@ const OptionSpec kTable[] = {
      "vertical axis for heading/inclination (default: the axis\n"
      "nearest to the accelerometer reference)",
      [](Options& o, const char* v) { o.vertical = AxisName(v); }},
+    {"--settings", nullptr, "settings", K::kChoice, "documented|tracking", "documented,tracking",
+     "documented", kReplaying, "Estimator settings (default: the documented algorithm):",
+     "a preset; tracking limits the correction to 5.7 deg/s,\n"
+     "leaves the accelerometer's length out of its rating and\n"
+     "smooths the magnetometer over 1 sample; the options below\n"
+     "override single values of it",
+     [](Options& o, const char* v) { SetSettingsOption("--settings", v, &o.settings); }},
+    {"--correction-limit", nullptr, "correction_limit", K::kNumber, "DEG_PER_S", nullptr, "0", kReplaying,
+     nullptr,
+     "turn toward the references by at most this (0: no limit);\n"
+     "needs the gap's unit (--time-unit, --gap-unit or the column)",
+     [](Options& o, const char* v) { SetSettingsOption("--correction-limit", v, &o.settings); }},
+    {"--acc-length-term", nullptr, "acc_length_term", K::kChoice, "on|off", "on,off", "on", kReplaying,
+     nullptr, "rate the accelerometer's length (on: documented)",
+     [](Options& o, const char* v) { SetSettingsOption("--acc-length-term", v, &o.settings); }},
+    {"--acc-window", nullptr, "acc_window", K::kInteger, "N", nullptr, "5", kReplaying, nullptr,
+     "accelerometer smoothing window, 1..5 samples",
+     [](Options& o, const char* v) { SetSettingsOption("--acc-window", v, &o.settings); }},
+    {"--mag-window", nullptr, "mag_window", K::kInteger, "N", nullptr, "10", kReplaying, nullptr,
+     "magnetometer smoothing window, 1..10 samples",
+     [](Options& o, const char* v) { SetSettingsOption("--mag-window", v, &o.settings); }},
     {"--check", nullptr, "check", K::kFlag, nullptr, nullptr, nullptr, kForTool, "Check:",
      "report what is wrong with the recording's units, axes, time,\n"
      "bias and magnetometer, with the options that fix it; exit\n"
      "status 0 when nothing is wrong, 3 when an error was found.\n"
-     "Nothing is fed to the library, except that two fixes of a\n"
-     "mirrored frame are replayed against the truth columns",
+     "Nothing is fed to the library, except that with truth\n"
+     "columns the fixes of a sensor's frame are replayed against\n"
+     "them",
      [](Options& o, const char*) { o.check = true; }},
     {"--json", nullptr, "json", K::kFlag, nullptr, nullptr, nullptr, kForTool, nullptr,
      "with --check: one JSON object on standard output", [](Options& o, const char*) { o.json = true; }},

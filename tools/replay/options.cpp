@@ -1,6 +1,8 @@
 #include "options.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "option_table.hpp"
 #include "readings.hpp"
@@ -22,6 +24,21 @@ void CheckCombinations(const Options& o) {
         throw UsageError("--inclination and --declination go with --frame enu");
     if (o.frameEnu && (o.haveAccRef || o.haveMagRef))
         throw UsageError("--frame enu sets the references; leave out --acc-ref and --mag-ref");
+}
+
+// Applies the option that words[*i] names, with its value when it takes one
+// (advancing *i past it); false when the word names no option.
+bool ApplyOption(Options& o, int count, const char* const* words, int* i) {
+    const std::string a = words[*i];
+    const OptionSpec* spec = FindOption(a);
+    if (!spec) return false;
+    if (spec->kind == OptionKind::kFlag) {
+        spec->apply(o, nullptr);
+        return true;
+    }
+    if (*i + 1 >= count) throw UsageError(a + " needs a value");
+    spec->apply(o, words[++*i]);
+    return true;
 }
 
 }  // namespace
@@ -55,17 +72,29 @@ std::string ResolveTimeUnit(Options& o, const std::string& columnName) {
     return warning;
 }
 
+Options Amended(const Options& given, const std::string& words) {
+    Options o = given;
+    std::vector<std::string> split;
+    for (size_t pos = 0; pos < words.size();) {
+        const size_t end = std::min(words.find(' ', pos), words.size());
+        if (end > pos) split.push_back(words.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& w : split) argv.push_back(w.c_str());
+    for (int i = 0; i < static_cast<int>(argv.size()); ++i)
+        if (!ApplyOption(o, static_cast<int>(argv.size()), argv.data(), &i))
+            throw UsageError("not an option: " + split[i]);
+    CheckCombinations(o);
+    return o;
+}
+
 Options ParseOptions(int argc, const char* const* argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (const OptionSpec* spec = FindOption(a)) {
-            if (spec->kind == OptionKind::kFlag) {
-                spec->apply(o, nullptr);
-                continue;
-            }
-            if (i + 1 >= argc) throw UsageError(a + " needs a value");
-            spec->apply(o, argv[++i]);
+        if (ApplyOption(o, argc, argv, &i)) {
+            continue;
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("unknown option " + a);
         } else if (o.input.empty()) {

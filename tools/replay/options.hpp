@@ -7,6 +7,7 @@
 #include <string>
 
 #include "axes.hpp"
+#include "settings_options.hpp"
 #include "tolvane/tolvane.hpp"
 
 namespace replay {
@@ -54,7 +55,8 @@ struct Options {
     double magScale = 1.0;
     bool magAuto = false;
     bool magNormalize = false;
-    long identityRow = 0;  // 0: not given
+    bool exchangeAccMag = false;  // --exchange acc-mag: each sensor read from the other's columns
+    long identityRow = 0;         // 0: not given
     bool haveIdentityTime = false;
     double identityTime = 0.0;
     long recordsRow = 0;  // 0: not given
@@ -70,11 +72,17 @@ struct Options {
     bool withReadings = false;  // --with-readings: the output repeats the rows as read
     bool useFloat = false;
     bool quiet = false;
+    SettingsOptions settings;  // --settings and the single settings
 };
 
 // Throws UsageError naming the option at fault. The timestamps' unit may
 // still change with the recording's header (ResolveTimeUnit).
 Options ParseOptions(int argc, const char* const* argv);
+
+// The options with option words appended, as a command line ending in them
+// reads ("--mag-axes y,x,z --acc-scale 9.8": a later option wins); throws
+// UsageError for words the command line refuses. The check tries its fixes so.
+Options Amended(const Options& o, const std::string& words);
 
 // The time unit a timestamp column's name gives: a name ending in _s, _ms,
 // _us or _ns (t_ns), or one of those alone; 0 when it names none.

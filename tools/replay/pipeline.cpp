@@ -51,7 +51,7 @@ ReplayRun ReplayRows(RowSource& source, const Survey& survey, TVE_Estimator* e, 
     Scorer scorer(opt);
     StepWatch watch;
     Row raw, fed;
-    for (long index = 0; index < maxRows && source.Next(raw); ++index) {
+    for (long index = 0; index < maxRows && ReadRow(source, opt, raw); ++index) {
         fed = raw;
         ApplyUnits(fed, opt, survey.magDivisor, survey.gyroBias.bias);
         const RowResult r = replay.Feed(fed);
@@ -66,6 +66,8 @@ ReplayRun ReplayRows(RowSource& source, const Survey& survey, TVE_Estimator* e, 
     run.calibratedFrom = replay.calibratedFrom();
     run.finalAcc = TVE_GetAccIdentity(e);
     run.finalMag = TVE_GetMagIdentity(e);
+    run.settings.size = TVE_SETTINGS_SIZE;
+    TVE_GetSettings(e, &run.settings);
     run.score = scorer.Finish(run.finalAcc);
 
     if (const std::optional<check::Finding> rate = check::RateFinding(watch.steps(), opt))
@@ -86,6 +88,12 @@ double TrialReplayError(RowSource& source, const Options& opt, long maxRows) {
     return run.score.n > 0 ? run.score.total : std::numeric_limits<double>::quiet_NaN();
 }
 
+check::References ReferencesInEffect(const Options& opt) {
+    OwnEstimator e = FreshEstimator();
+    const Replay setter(opt, 1, e.get());
+    return {TVE_GetAccIdentity(e.get()), TVE_GetMagIdentity(e.get())};
+}
+
 check::CheckResult JudgeRecording(RowSource& source, const Survey& survey,
                                   const check::SampleGatherer& gathered) {
     check::TrialReplay trial;
@@ -93,7 +101,7 @@ check::CheckResult JudgeRecording(RowSource& source, const Survey& survey,
         const long rows = gathered.sampledRows();
         trial = [&source, rows](const Options& o) { return TrialReplayError(source, o, rows); };
     }
-    return check::JudgeWith(gathered, survey, trial);
+    return check::JudgeWith(gathered, survey, ReferencesInEffect(survey.opt), trial);
 }
 
 check::CheckResult CheckSource(RowSource& source, const Survey& survey, RowCounts* counts) {

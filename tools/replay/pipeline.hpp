@@ -37,6 +37,7 @@ struct ReplayRun {
     long calibratedFrom = 0;
     vec accReference{}, magReference{};  // before the first row
     vec finalAcc{}, finalMag{};          // after the last
+    TVE_Settings settings{};             // what the estimator ran with
     Score score;
     // The survey's notices, then what the replay found: an implausible
     // sample rate, refused rows above 1 %, a calibration never reached.
@@ -53,6 +54,10 @@ ReplayRun ReplayRows(RowSource& source, const Survey& survey, TVE_Estimator* e, 
 // The RMS error against the truth of a replay of the first maxRows rows of
 // the source with opt, on an estimator of its own; NaN when no row has truth.
 double TrialReplayError(RowSource& source, const Options& opt, long maxRows);
+
+// The references a replay with opt starts from: the options', else the
+// library's own.
+check::References ReferencesInEffect(const Options& opt);
 
 // The check's judgement of the gathered rows of the source, deciding between
 // the fixes of a mirrored frame by trial replays against the truth where

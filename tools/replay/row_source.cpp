@@ -6,10 +6,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "tool_error.hpp"
 
 namespace replay {
+
+bool ReadRow(RowSource& source, const Options& opt, Row& row) {
+    if (!source.Next(row)) return false;
+    if (opt.exchangeAccMag) std::swap(row.acc, row.mag);
+    return true;
+}
 
 FileSource::FileSource(const std::string& path) : path_(path) {
     struct stat st;

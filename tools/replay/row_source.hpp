@@ -10,6 +10,7 @@
 
 #include "csv_reader.hpp"
 #include "line_reader.hpp"
+#include "options.hpp"
 
 namespace replay {
 
@@ -23,6 +24,11 @@ public:
     // The next row of the pass; false after the last one.
     virtual bool Next(Row& row) = 0;
 };
+
+// The next row of a pass, each sensor's readings taken from the columns the
+// options give it (--exchange acc-mag); false after the last row. Every pass
+// reads its rows so, and "raw" means a row as read here.
+bool ReadRow(RowSource& source, const Options& opt, Row& row);
 
 // A CSV file, which must be a regular file (Fatal otherwise, or when it
 // cannot be opened).

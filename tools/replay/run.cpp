@@ -43,6 +43,7 @@ References ReferencesOf(const Options& opt) {
 
 Replay::Replay(const Options& opt, int64_t firstGap, TVE_Estimator* e)
     : opt_(opt), e_(e), stepper_(opt, firstGap) {
+    if (AnySettingGiven(opt.settings)) ApplySettings(opt, e);
     const References refs = ReferencesOf(opt);
     if (refs.haveAcc) TVE_SetAccIdentity(e, refs.acc);
     if (refs.haveMag) TVE_SetMagIdentity(e, refs.mag);

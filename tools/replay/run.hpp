@@ -32,7 +32,8 @@ struct References {
 References ReferencesOf(const Options& opt);
 
 // Feeds rows through the estimator e, from the state it has. The
-// constructor sets the references of the options.
+// constructor sets the settings of the options, when they name any, and
+// their references.
 class Replay {
 public:
     Replay(const Options& opt, int64_t firstGap, TVE_Estimator* e);

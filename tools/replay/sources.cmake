@@ -6,9 +6,11 @@ set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/check/check_command.cpp
   replay/check/sample_gatherer.cpp
   replay/check/estimates.cpp
+  replay/check/frame_judgement.cpp
   replay/check/no_field.cpp
   replay/check/recording_check.cpp
   replay/check/report.cpp
+  replay/check/sensor_frames.cpp
   replay/check/wording.cpp
   replay/csv_reader.cpp
   replay/exact_median.cpp
@@ -26,6 +28,7 @@ set(TOLVANE_REPLAY_PARTS_SOURCES
   replay/row_source.cpp
   replay/run.cpp
   replay/scoring.cpp
+  replay/settings_options.cpp
   replay/still.cpp
   replay/summary.cpp
   replay/survey.cpp

@@ -30,6 +30,11 @@ std::string SummaryJson(const Survey& survey, const ReplayRun& run) {
     j += "  \"time_unit_given\": " + std::string(o.timeUnitGiven ? "true" : "false") + ",\n";
     j += "  \"gap_ticks_per_second\": " + Num(o.gapTicks) + ",\n";
     j += "  \"single_precision\": " + std::string(o.useFloat ? "true" : "false") + ",\n";
+    const TVE_Settings& f = run.settings;
+    j += "  \"settings\": {\"correction_limit_deg_per_s\": " + Num(f.correctionLimit * o.gapTicks) +
+         ", \"acc_length_term\": " + (f.accLengthTerm ? "true" : "false") +
+         ", \"acc_window\": " + std::to_string(f.accWindow) +
+         ", \"mag_window\": " + std::to_string(f.magWindow) + "},\n";
     j += "  \"rows\": " + std::to_string(c.rows) + ",\n";
     j += "  \"accepted\": " + std::to_string(c.accepted()) + ",\n";
     j += "  \"rejected_gap\": " + std::to_string(c.rejectedGap) + ",\n";

@@ -17,7 +17,7 @@ double MagScaleMedian(RowSource& source, const Options& opt, ExactMedian& median
         source.Rewind();
         Row row;
         double length;
-        for (long i = 0; i < maxRows && source.Next(row); ++i)
+        for (long i = 0; i < maxRows && ReadRow(source, opt, row); ++i)
             if (MagLengthForScale(row, opt, &length)) median.Add(length);
     }
     return median.Result();
@@ -48,6 +48,10 @@ Survey SurveyRecording(RowSource& source, const Options& given, long maxRows) {
     s.layout = source.Rewind();
     const std::string contradiction = ResolveTimeUnit(s.opt, s.layout.stampName);
     if (!contradiction.empty()) s.notices.push_back({"time-unit", "warning", contradiction, ""});
+    if (s.opt.exchangeAccMag && !s.layout.magColumns)
+        throw UsageError(
+            "--exchange acc-mag needs magnetometer columns (mx, my, mz) to read the "
+            "accelerometer from");
     if (!s.layout.magColumns)
         s.notices.push_back(
             {"no-field", "info",
@@ -59,7 +63,7 @@ Survey SurveyRecording(RowSource& source, const Options& given, long maxRows) {
     GyroBiasSearch bias(opt);
     Row first, previous, row;
     double length;
-    while (s.rows < maxRows && source.Next(row)) {
+    while (s.rows < maxRows && ReadRow(source, opt, row)) {
         if (opt.magAuto && MagLengthForScale(row, opt, &length)) magMedian.Add(length);
         bias.Add(row, s.rows);
         if (s.rows == 0) {

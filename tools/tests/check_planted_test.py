@@ -54,9 +54,6 @@ CASES = [
     ("gyro-rad-ns", [], "gyro-scale", "error", {"rate", "gyro-scale"},
      lambda e: near(e["gyro_scale"], 5.72958e-8, 3e-9), True),
     ("gyro-swap", [], "gyro-axes", "error", {"gyro-axes"}, lambda e: e["gyro_axes"] == "y,x,z", True),
-    # The other two sensors mirrored: replaying both fixes against the truth
-    # picks theirs.
-    ("acc-mag-swap", [], "gyro-axes", "error", {"gyro-axes"}, lambda e: e["gyro_axes"] == "-y,-x,-z", True),
     # The bias in the file's units, which --gap-unit us makes differ from the fed ones.
     ("gyro-bias", ["--gap-unit", "us"], "gyro-bias", "warning", set(),
      lambda e: near3(e["gyro_bias_file"], (0.0046, -0.0034, 0.0005), 3e-4), True),
@@ -68,6 +65,53 @@ CASES = [
     ("field-late", [], "no-field", "info", set(),
      lambda e: near(e["mag_norm"], 1.0, 0.02) and e["mag_offset"] is not None, False),
 ]
+
+
+# The mistakes of a sensor's frame or unit, named by the sensor: where the
+# recording comes from (a plant of make_recording.py, or a BROAD trial with a
+# plant of BROAD_PLANTS), the options it is checked with, the findings looked
+# for, and whether the check sees a copy without the truth columns (the fix is
+# still scored against them). The printed fix, applied, restores the clean
+# recording's error within RESTORED_WITHIN_DEG or RESTORED_WITHIN_SHARE, or
+# improves on it.
+RESTORED_WITHIN_SHARE = 0.02
+BROAD_TRIAL = "02_undisturbed_slow_rotation_B"
+FRAME_CASES = [
+    ("synthetic", "mag-swap", REFERENCES, ["mag-axes"], False),
+    ("synthetic", "mag-swap", REFERENCES, ["mag-axes"], True),
+    ("synthetic", "acc-mag-swap", REFERENCES, ["acc-axes", "mag-axes"], False),
+    ("synthetic", "acc-mag-columns", REFERENCES, ["exchanged-columns"], False),
+    ("synthetic", "acc-mag-columns", REFERENCES, ["exchanged-columns"], True),
+    # A short test that hardly turns: the rest rate alone tells the unit.
+    ("synthetic", "still-deg-s", REFERENCES + ["--gyro-unit", "rad/s"], ["gyro-scale"], True),
+    (BROAD_TRIAL, "mag-swap", None, ["mag-axes"], False),
+    # Without truth only the field's turns decide, and they do not tell the
+    # magnetometer from the gyroscope: the magnetometer comes first.
+    (BROAD_TRIAL, "mag-swap", None, ["mag-axes"], True),
+    (BROAD_TRIAL, "acc-mag-swap", None, ["acc-axes", "mag-axes"], False),
+    (BROAD_TRIAL, "acc-mag-columns", None, ["exchanged-columns"], False),
+    (BROAD_TRIAL, "gyro-deg-s", ["--gyro-unit", "rad/s"], ["gyro-scale"], False),
+    # East-north-up truth replayed with the library's own references.
+    (BROAD_TRIAL, None, [], ["references"], False),
+]
+BROAD = os.path.join(ROOT, "..", "shared", "data", "broad")
+# The clean counterpart of a synthetic plant, when it is not the clean recording.
+CLEAN_OF = {"still-deg-s": "still"}
+
+
+def swapped(row, names, pairs):
+    for a, b in pairs:
+        row[names[a]], row[names[b]] = row[names[b]], row[names[a]]
+
+
+BROAD_PLANTS = {
+    "mag-swap": lambda row, n: swapped(row, n, [("mx", "my")]),
+    "acc-mag-swap": lambda row, n: swapped(row, n, [("mx", "my"), ("ax", "ay")]),
+    "acc-mag-columns": lambda row, n: swapped(row, n, [("a" + k, "m" + k) for k in "xyz"]),
+    # degrees per microsecond as degrees per second
+    "gyro-deg-s": lambda row, n: row.__setitem__(slice(n["gx"], n["gz"] + 1),
+                                                 ["%.5g" % (float(row[n[c]]) * 1e6) for c in ("gx", "gy", "gz")]),
+}
 
 
 def printed_options(report):
@@ -147,6 +191,18 @@ class PlantedMistakes(unittest.TestCase):
                     self.assertLessEqual(abs(error - self.clean_error), RESTORED_WITHIN_DEG,
                                          (fixed, error, self.clean_error))
 
+    def test_frame_and_unit_mistakes_are_named_and_fixed(self):
+        rows = []
+        for source, plant, options, codes, truthless in FRAME_CASES:
+            if source != "synthetic":
+                continue
+            with self.subTest(plant=plant, truthless=truthless):
+                clean = self.recording(CLEAN_OF.get(plant))
+                clean_error = self.replay_error(clean, REFERENCES + printed_options(self.check(clean, REFERENCES)))
+                rows.append(assert_named_and_fixed(self, self.recording(plant), options, codes, truthless,
+                                                   clean_error, self.tmp.name))
+        print_table("synthetic", rows)
+
     def with_wild_rows(self, plant, column, values):
         """The planted recording with the given values written into one
         column of as many rows, spread over the recording."""
@@ -206,8 +262,8 @@ class PlantedMistakes(unittest.TestCase):
         self.assertIn("mirrored", f["message"])
         self.assertNotIn("alternative", f)  # only the gyroscope's axes undo a mirrored gyroscope
 
-    def test_mirrored_other_sensors_without_fitting_references_get_both_fixes(self):
-        r = self.check(self.recording("acc-mag-swap"))
+    def test_mirrored_other_sensors_without_truth_get_both_fixes(self):
+        r = self.check(truthless_copy(self.recording("acc-mag-swap"), self.tmp.name))
         (f,) = [f for f in r["findings"] if f["code"] == "gyro-axes"]
         self.assertEqual(f["fix"], "--gyro-axes -y,-x,-z")
         self.assertEqual(f["alternative"], "--acc-axes y,x,z --mag-axes y,x,z")
@@ -226,6 +282,92 @@ class PlantedMistakes(unittest.TestCase):
                 r = self.check(self.recording(None), options)
                 (f,) = [f for f in r["findings"] if f["code"] == code]
                 self.assertEqual(f["fix"], fix)
+
+
+def truthless_copy(path, folder):
+    """The recording without its truth columns."""
+    out = os.path.join(folder, "truthless-" + os.path.basename(path))
+    with open(path) as f, open(out, "w") as o:
+        header = f.readline().strip().split(",")
+        keep = [i for i, name in enumerate(header) if name not in ("qx", "qy", "qz", "qw")]
+        for line in [",".join(header)] + [l.strip() for l in f]:
+            fields = line.split(",")
+            o.write(",".join(fields[i] for i in keep) + "\n")
+    return out
+
+
+def assert_named_and_fixed(test, path, options, codes, truthless, clean_error, folder):
+    """Checks the recording (or its copy without truth): each code is found
+    once as an error and no other error; then replays it with the printed
+    options, which must restore the clean error. Returns the table row."""
+    checked = truthless_copy(path, folder) if truthless else path
+    r = PlantedMistakes.check(checked, options)
+    for code in codes:
+        found = [f for f in r["findings"] if f["code"] == code]
+        test.assertEqual(len(found), 1, (code, r["findings"]))
+        test.assertEqual(found[0]["severity"], "error")
+    test.assertLessEqual({f["code"] for f in r["findings"] if f["severity"] == "error"}, set(codes), r["findings"])
+    fixed = options + printed_options(r)
+    again = PlantedMistakes.check(checked, fixed)
+    test.assertTrue(again["ok"], (fixed, again["findings"]))
+    # What the fix let the check see (the gyroscope's bias, once its unit is
+    # right) is fixed as on the clean recording.
+    fixed += printed_options(again)
+    planted_error = PlantedMistakes.replay_error(path, options)
+    error = PlantedMistakes.replay_error(path, fixed)
+    test.assertLessEqual(error, clean_error + max(RESTORED_WITHIN_DEG, RESTORED_WITHIN_SHARE * clean_error),
+                         (fixed, error, clean_error))
+    return (os.path.basename(path), "no truth" if truthless else "truth", ", ".join(codes),
+            " ".join(printed_options({"findings": [f for f in r["findings"] if f["code"] in codes]})),
+            clean_error, planted_error, error)
+
+
+def print_table(title, rows):
+    sys.stderr.write("\n%s: recording, check, findings, fix, clean / planted / fixed error (deg)\n" % title)
+    for name, truth, codes, fix, clean, planted, fixed in rows:
+        sys.stderr.write("  %s | %s | %s | %s | %.2f / %.2f / %.2f\n" % (name, truth, codes, fix, clean, planted,
+                                                                      fixed))
+
+
+@unittest.skipUnless(os.path.isdir(BROAD), "no BROAD trials beside the repository")
+class BroadPlantedMistakes(unittest.TestCase):
+    """The same on a BROAD trial (real sensors, optical truth), checked with
+    the trial's references from its index.json unless the case gives none."""
+
+    def test_frame_and_unit_mistakes_are_named_and_fixed(self):
+        with open(os.path.join(BROAD, "index.json")) as f:
+            trial = json.load(f)[BROAD_TRIAL]
+        path = os.path.join(BROAD, trial["csv"])
+        refs = ["--acc-ref", ",".join("%.4f" % v for v in trial["acc_reference_enu"]),
+                "--mag-ref", ",".join("%.4f" % v for v in trial["mag_reference_enu"])]
+        gap = ["--first-gap", str(trial["period_us"])]
+        clean_error = PlantedMistakes.replay_error(path, gap + refs)
+        rows = []
+        with tempfile.TemporaryDirectory() as tmp:
+            for source, plant, options, codes, truthless in FRAME_CASES:
+                if source != BROAD_TRIAL:
+                    continue
+                with self.subTest(plant=plant, truthless=truthless):
+                    planted = self.planted(path, plant, tmp)
+                    options = gap + (refs if options is None else refs + options if plant else options)
+                    rows.append(assert_named_and_fixed(self, planted, options, codes, truthless, clean_error, tmp))
+        print_table(BROAD_TRIAL, rows)
+
+    @staticmethod
+    def planted(path, plant, folder):
+        if plant is None:
+            return path
+        out = os.path.join(folder, plant + "-" + os.path.basename(path))
+        if not os.path.exists(out):
+            with open(path) as f, open(out, "w") as o:
+                header = f.readline().strip()
+                names = {name: i for i, name in enumerate(header.split(","))}
+                o.write(header + "\n")
+                for line in f:
+                    row = line.strip().split(",")
+                    BROAD_PLANTS[plant](row, names)
+                    o.write(",".join(row) + "\n")
+        return out
 
 
 if __name__ == "__main__":

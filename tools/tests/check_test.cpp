@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "check/estimates.hpp"
+#include "check/frame_judgement.hpp"
 #include "check/recording_check.hpp"
 #include "check/sample_gatherer.hpp"
+#include "check/sensor_frames.hpp"
 #include "math/vector_math.h"
 #include "replay/axes.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/options.hpp"
+#include "replay/row_source.hpp"
+#include "replay/tool_error.hpp"
 #include "tool_parts_support.hpp"
 
 namespace {
@@ -84,6 +88,46 @@ TEST(CheckOptions, NewOptionsCheckTheirValues) {
         {{"--json", "in.csv"}, "--json goes with --check"},
     };
     for (const auto& c : cases) tool_parts::ExpectToolError([&] { Parse(c.args); }, 2, c.message);
+}
+
+// The check tries its fixes as the words it prints, appended to the options.
+TEST(CheckOptions, FixWordsAmendTheOptionsLaterOptionsWin) {
+    const replay::Options given = Parse({"--mag-axes", "z,x,y", "--acc-scale", "2", "in.csv"});
+    const replay::Options o = replay::Amended(given, "--mag-axes y,x,z  --frame enu --inclination 60.5");
+    EXPECT_EQ(replay::FormatAxes(o.magAxes), "y,x,z");
+    EXPECT_EQ(o.accScale, 2);
+    EXPECT_TRUE(o.frameEnu);
+    EXPECT_EQ(o.inclination, 60.5);
+    EXPECT_EQ(replay::FormatAxes(replay::Amended(given, "").magAxes), "z,x,y");
+    tool_parts::ExpectToolError([&] { replay::Amended(given, "--mag-axes q"); }, 2, "--mag-axes: expected");
+    tool_parts::ExpectToolError([&] { replay::Amended(given, "--frame enu"); }, 2, "needs --inclination");
+    tool_parts::ExpectToolError([&] { replay::Amended(given, "y,x,z"); }, 2, "not an option: y,x,z");
+}
+
+// --exchange acc-mag reads each of the two sensors from the other's columns,
+// before anything else, in every pass over the rows.
+TEST(CheckOptions, ExchangedColumnsAreReadFirst) {
+    const std::string csv = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n0,1,2,3,0,0,0,7,8,9\n";
+    replay::TextSource source(csv, "in.csv");
+    source.Rewind();
+    replay::Row r;
+    ASSERT_TRUE(replay::ReadRow(source, Parse({"--exchange", "acc-mag", "in.csv"}), r));
+    EXPECT_EQ(r.acc.x, 7);
+    EXPECT_EQ(r.mag.z, 3);
+    source.Rewind();
+    ASSERT_TRUE(replay::ReadRow(source, Parse({"--exchange", "none", "in.csv"}), r));
+    EXPECT_EQ(r.acc.x, 1);
+    tool_parts::ExpectToolError(
+        [] {
+            Parse({"--exchange", "acc,mag", "in.csv"});
+        },
+        2, "--exchange: expected none or acc-mag");
+    replay::TextSource noCompass("t,ax,ay,az,gx,gy,gz\n0,1,2,3,0,0,0\n", "in.csv");
+    tool_parts::ExpectToolError(
+        [&] {
+            replay::SurveyRecording(noCompass, Parse({"--exchange", "acc-mag", "in.csv"}));
+        },
+        2, "--exchange acc-mag needs magnetometer columns");
 }
 
 TEST(CheckOptions, ReadingOrderOffsetsThenAxesThenScale) {
@@ -237,7 +281,12 @@ struct Turning {
     std::vector<check::Direction> gravity, field;
     std::vector<vec> rate;  // degrees per gap unit
     std::vector<int64_t> gaps;
+    std::vector<quat> truth;  // carries the sensor frame into the reference frame
 };
+
+// The references of Turn's world: gravity's reaction as the accelerometer
+// reads it, and the field.
+const check::References kRefs{{0, -9.8, 0}, {0.2, -0.8, 0.56}};
 
 // fieldTurn scales the turns the field is seen to make (1: the same device);
 // axes scales each component of the rate (0 leaves that axis still).
@@ -246,7 +295,7 @@ Turning Turn(int rows, double amplitude, double fieldTurn = 1.0, vec axes = {1, 
     quat q{0.1, 0.3, -0.2, 0.93};
     q = qnormalize(q);
     quat qf = q;
-    const vec down{0, -1, 0}, north{0.2, -0.8, 0.56};
+    const vec down = kRefs.acc, north = kRefs.mag;
     for (int i = 0; i < rows; ++i) {
         const double s = 0.01 * i;
         const vec w{axes.x * amplitude * std::sin(1.3 * s), axes.y * amplitude * std::cos(0.7 * s + 1),
@@ -260,6 +309,7 @@ Turning Turn(int rows, double amplitude, double fieldTurn = 1.0, vec axes = {1, 
         }
         t.rate.push_back(w);
         t.gaps.push_back(10);
+        t.truth.push_back(q);
         t.gravity.push_back({true, vnormalize(qvrot(qinv(q), down))});
         t.field.push_back({true, vnormalize(qvrot(qinv(qf), north))});
     }
@@ -299,21 +349,113 @@ TEST(CheckGyroFit, NoTurnNoScale) {
     EXPECT_EQ(fit.best.index, -1);
 }
 
-// The rows a device making these turns hands the library, 10 ms apart.
-std::vector<check::Sample> SamplesOf(const Turning& t) {
+// The rows a device making these turns hands the library, 10 ms apart, with
+// the accelerometer and the magnetometer read in the axes given (a host's
+// mistake), with their truth.
+std::vector<check::Sample> SamplesOf(const Turning& t, const char* accAxes = "x,y,z",
+                                     const char* magAxes = "x,y,z") {
     std::vector<check::Sample> s;
     for (size_t i = 0; i < t.rate.size(); ++i) {
         check::Sample x{};
         x.line = static_cast<int>(i) + 2;
         x.timeStep = 10;
         x.gap = 10;
-        x.acc = vscl(t.gravity[i].u, 9.8);
+        x.acc = vscl(replay::ApplyAxes(Axes(accAxes), t.gravity[i].u), 9.8);
         x.gyr = t.rate[i];
-        x.mag = x.magFile = t.field[i].u;
+        x.mag = x.magFile = replay::ApplyAxes(Axes(magAxes), t.field[i].u);
         x.gyrFile = t.rate[i];
+        x.hasTruth = true;
+        x.truth = t.truth[i];
         s.push_back(x);
     }
     return s;
+}
+
+// Each sensor's readings carried by the truth against its reference: a
+// sensor read in other axes is named with the axes that undo them (also a
+// sign), and references of another frame are given as the truth sees them.
+TEST(CheckFrames, TheTruthNamesTheSensorAndItsFix) {
+    const Turning t = Turn(3000, 0.05);
+    const quat turned = qnormalize({0.5, 0, 0, 0.8});  // a frame turned by 77 degrees about x
+    const struct {
+        const char *acc, *mag;
+        bool otherFrame;
+        const char *accFix, *magFix;
+    } cases[] = {
+        {"x,y,z", "x,y,z", false, "x,y,z", "x,y,z"},
+        {"x,y,z", "y,x,z", false, "x,y,z", "y,x,z"},
+        {"-x,-y,-z", "x,y,z", false, "-x,-y,-z", "x,y,z"},
+        {"y,x,z", "y,z,x", false, "y,x,z", "z,x,y"},
+        {"x,y,z", "x,y,z", true, "x,y,z", "x,y,z"},
+        // In another frame too: the axes that make the readings point alike.
+        {"y,x,z", "y,x,z", true, "y,x,z", "y,x,z"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<check::Sample> s = SamplesOf(t, c.acc, c.mag);
+        const check::Directions d =
+            check::DirectionsOf(s, check::SphereFit{}, 9.8, 1.0, replay::SignedAxes{});
+        const std::vector<bool> still(s.size(), false);
+        const vec accRef = c.otherFrame ? qvrot(turned, kRefs.acc) : kRefs.acc;
+        const vec magRef = c.otherFrame ? qvrot(turned, kRefs.mag) : kRefs.mag;
+        const check::TruthVerdict v =
+            check::ProposeFromTruth(check::CompareWithTruth(d.gravity, still, s, accRef),
+                                    check::CompareWithTruth(d.field, still, s, magRef));
+        EXPECT_EQ(replay::FormatAxes(v.accChange), c.accFix) << c.acc << " " << c.mag;
+        EXPECT_EQ(replay::FormatAxes(v.magChange), c.magFix) << c.acc << " " << c.mag;
+        EXPECT_EQ(v.accRefOff, c.otherFrame);
+        EXPECT_EQ(v.magRefOff, c.otherFrame);
+        EXPECT_EQ(v.accVouched && v.magVouched, !c.otherFrame);
+        if (c.otherFrame) {
+            EXPECT_LT(check::AngleBetween(v.accRef, kRefs.acc), 0.1) << c.acc;
+            EXPECT_LT(check::AngleBetween(v.magRef, kRefs.mag), 0.1) << c.mag;
+        }
+    }
+}
+
+// Without truth, gravity's and the field's turns deciding on different axes
+// name the sensor whose turns do not match the gyroscope, never the
+// gyroscope; the angle between gravity and the field picks the sign when the
+// references are given, and the other sign is the alternative when not.
+TEST(CheckFrames, GravityAndFieldTurnsNameTheSensorNotTheGyroscope) {
+    const Turning t = Turn(3000, 0.05);
+    const std::vector<const char*> refs = {"--acc-ref", "0,-9.8,0", "--mag-ref", "0.2,-0.8,0.56"};
+    const struct {
+        const char *acc, *mag;
+        bool refsGiven;
+        const char *code, *fix, *alternative;
+    } cases[] = {
+        {"x,y,z", "y,x,z", true, "mag-axes", "--mag-axes y,x,z", ""},
+        {"x,y,z", "y,z,x", true, "mag-axes", "--mag-axes z,x,y", ""},
+        {"y,x,z", "x,y,z", true, "acc-axes", "--acc-axes y,x,z", ""},
+        {"x,y,z", "y,x,z", false, "mag-axes", "--mag-axes y,x,z", "--mag-axes -y,-x,-z"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> args = c.refsGiven ? refs : std::vector<const char*>{};
+        args.push_back("in.csv");
+        const check::CheckResult r =
+            check::CheckRecording(3000, SamplesOf(t, c.acc, c.mag), Parse(args), 1.0, {0, 0, 0}, kRefs, {});
+        ASSERT_EQ(r.findings.size(), 1u) << c.acc << " " << c.mag;
+        EXPECT_EQ(r.findings[0].code, c.code);
+        EXPECT_EQ(r.findings[0].fix, c.fix);
+        EXPECT_EQ(r.findings[0].alternative, c.alternative);
+    }
+}
+
+// The accelerometer reading the field's magnitude and the magnetometer
+// gravity's: the columns are exchanged, and no scale is offered for either.
+TEST(CheckFrames, ExchangedColumnsAreToldByTheirMagnitudes) {
+    std::vector<check::Sample> s = SamplesOf(Turn(3000, 0.05));
+    for (check::Sample& x : s) std::swap(x.acc, x.mag), x.magFile = x.mag;
+    const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, kRefs, {});
+    ASSERT_EQ(r.findings.size(), 1u);
+    EXPECT_EQ(r.findings[0].code, "exchanged-columns");
+    EXPECT_EQ(r.findings[0].fix, "--exchange acc-mag");
+    // Given the other way round, the fix takes the option back.
+    EXPECT_EQ(
+        check::CheckRecording(3000, s, Parse({"--exchange", "acc-mag", "in.csv"}), 1.0, {0, 0, 0}, kRefs, {})
+            .findings[0]
+            .fix,
+        "--exchange none");
 }
 
 // Gravity and field that each tell a clear but different story (a magnet
@@ -321,7 +463,7 @@ std::vector<check::Sample> SamplesOf(const Turning& t) {
 TEST(CheckGyroFit, SensorsThatDisagreeDecideNothing) {
     for (double fieldTurn : {1.0, 0.8}) {
         const check::CheckResult r = check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, fieldTurn)),
-                                                           Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+                                                           Parse({"in.csv"}), 1.0, {0, 0, 0}, kRefs, {});
         EXPECT_TRUE(r.ok());
         EXPECT_EQ(r.estimates.haveGyro, fieldTurn == 1.0);
         EXPECT_EQ(r.estimates.gyroSensorsDisagree, fieldTurn != 1.0);
@@ -340,7 +482,7 @@ TEST(CheckGyroFit, MirroredOtherSensorsGetBothFixes) {
         s.push_back(
             {static_cast<int>(i) + 2, 10, 10, {g.x * 9.8, g.y * 9.8, g.z * 9.8}, t.rate[i], f, f, t.rate[i]});
     }
-    const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+    const check::CheckResult r = check::CheckRecording(3000, s, Parse({"in.csv"}), 1.0, {0, 0, 0}, kRefs, {});
     ASSERT_EQ(r.findings.size(), 1u);
     const check::Finding& f = r.findings[0];
     EXPECT_EQ(f.code, "gyro-axes");
@@ -354,7 +496,7 @@ TEST(CheckGyroFit, MirroredOtherSensorsGetBothFixes) {
 // undecided instead of one of the tie being reported.
 TEST(CheckGyroFit, TurnsAboutOneAxisLeaveTheAxesUndecided) {
     const check::CheckResult r = check::CheckRecording(3000, SamplesOf(Turn(3000, 0.05, 1.0, {0, 0, 1})),
-                                                       Parse({"in.csv"}), 1.0, {0, 0, 0}, {});
+                                                       Parse({"in.csv"}), 1.0, {0, 0, 0}, kRefs, {});
     EXPECT_LT(r.estimates.gravityFit.best.unexplained, 0.01);
     EXPECT_FALSE(r.estimates.haveGyro);
     ASSERT_EQ(r.findings.size(), 1u);
@@ -383,11 +525,41 @@ TEST(CheckBias, WarnsFromHalfADegreePerSecond) {
         for (int i = 0; i < 300; ++i)
             s.push_back({i + 2, 10, 10, {0, -9.8, 0}, bias, {0.6, 0.8, 0}, {0.6, 0.8, 0}, bias});
         const check::CheckResult r =
-            check::CheckRecording(300, s, Parse({"--time-unit", "ms", "in.csv"}), 1.0, {0, 0, 0}, {});
+            check::CheckRecording(300, s, Parse({"--time-unit", "ms", "in.csv"}), 1.0, {0, 0, 0}, kRefs, {});
         ASSERT_TRUE(r.estimates.haveGyroBias);
         bool warned = false;
         for (const check::Finding& f : r.findings) warned = warned || f.code == "gyro-bias";
         EXPECT_EQ(warned, degPerSecond > 0.5) << degPerSecond;
+    }
+}
+
+// A still device whose rate, in the unit given, is far above any MEMS
+// gyroscope's at rest and plausible in degrees: degrees labelled radians.
+TEST(CheckBias, DegreesLabelledRadiansAtRest) {
+    const struct {
+        const char* unit;
+        double restDegPerSecond;  // as the numbers are in degrees per second
+        const char* code;
+        const char* fix;
+    } cases[] = {
+        {"rad/s", 0.6, "gyro-scale", "--gyro-unit deg/s"},
+        {"rad/s", 0.1, "gyro-bias", "--gyro-bias 0.06,-0.08,0"},  // 5.7 deg/s read as radians: a bias
+        {"rad/s", 12, "gyro-bias", "--gyro-bias 7.2,-9.6,0"},     // 12 deg/s is no MEMS rest rate either way
+        {"deg/s", 30, "gyro-bias", "--gyro-bias 18,-24,0"},
+    };
+    for (const auto& c : cases) {
+        const vec bias{0.6 * c.restDegPerSecond, -0.8 * c.restDegPerSecond, 0};
+        std::vector<check::Sample> s;
+        for (int i = 0; i < 300; ++i)
+            s.push_back({i + 2, 10, 10, {0, -9.8, 0}, bias, {0.6, 0.8, 0}, {0.6, 0.8, 0}, bias});
+        const check::CheckResult r = check::CheckRecording(
+            300, s, Parse({"--time-unit", "ms", "--gyro-unit", c.unit, "in.csv"}), 1.0, {0, 0, 0}, kRefs, {});
+        std::vector<const check::Finding*> found;
+        for (const check::Finding& f : r.findings)
+            if (f.code == "gyro-scale" || f.code == "gyro-bias") found.push_back(&f);
+        ASSERT_EQ(found.size(), 1u) << c.unit << " " << c.restDegPerSecond;
+        EXPECT_EQ(found[0]->code, c.code);
+        EXPECT_EQ(found[0]->fix, c.fix);
     }
 }
 

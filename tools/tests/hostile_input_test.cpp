@@ -188,7 +188,9 @@ TEST(HostileInput, SummaryBesideTheOutput) {
          {"\"time_column\": \"t_us\"", "\"ticks_per_second\": 1000000", "\"time_unit_given\": true",
           "\"rows\": 3", "\"accepted\": 2", "\"rejected_reading\": 1", "\"scored\": \"smoothed\"",
           "\"references\": {\"acc\": [0, 0, 9.8000000000000007]", "\"final_references\": {\"acc\": [0, -9.8",
-          "\"vertical\": \"y\"", "\"calibrated_from_row\": 1", "\"score\": {\"rows\": 3"})
+          "\"vertical\": \"y\"", "\"calibrated_from_row\": 1", "\"score\": {\"rows\": 3",
+          "\"settings\": {\"correction_limit_deg_per_s\": 0, \"acc_length_term\": true, \"acc_window\": 5, "
+          "\"mag_window\": 10}"})
         EXPECT_NE(j.find(want), std::string::npos) << want << "\n" << j;
     EXPECT_NE(r.err.find("qSmoothed scored"), std::string::npos) << r.err;
 }

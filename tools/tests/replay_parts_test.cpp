@@ -18,7 +18,9 @@
 #include "replay/line_reader.hpp"
 #include "replay/median.hpp"
 #include "replay/options.hpp"
+#include "replay/settings_options.hpp"
 #include "replay/text.hpp"
+#include "tolvane/estimator.hpp"
 #include "tool_parts_support.hpp"
 
 namespace {
@@ -54,6 +56,11 @@ TEST(ReplayOptions, BadValuesNameTheOption) {
         {{"--acc-ref", "0,1e31,0", "in.csv"},
          "--acc-ref: components beyond 1e30 in magnitude, got '0,1e31,0'"},
         {{"--mag-ref", "0,0,0", "in.csv"}, "--mag-ref: the zero vector has no direction"},
+        {{"--settings", "fast", "in.csv"}, "--settings: expected documented or tracking, got 'fast'"},
+        {{"--correction-limit", "-1", "in.csv"}, "--correction-limit: expected degrees per second >= 0"},
+        {{"--acc-length-term", "yes", "in.csv"}, "--acc-length-term: expected on or off, got 'yes'"},
+        {{"--acc-window", "6", "in.csv"}, "--acc-window: expected a window of 1 to 5 samples, got '6'"},
+        {{"--mag-window", "0", "in.csv"}, "--mag-window: expected a window of 1 to 10 samples, got '0'"},
         {{"a.csv", "b.csv"}, "more than one input file"},
         {{}, "no input file"},
     };
@@ -72,6 +79,35 @@ TEST(ReplayOptions, DefaultsAndUnits) {
     EXPECT_EQ(o.accRef.z, 9.81);
     EXPECT_TRUE(Parse({"-h"}).help);
     EXPECT_EQ(Parse({"--acc-ref", "0,-1e30,0", "in.csv"}).accRef.y, -1e30);  // the library's limit is taken
+}
+
+// The preset and the single settings, whatever their order, as the estimator
+// takes them: the limit in degrees per gap unit, which must be known.
+TEST(ReplayOptions, SettingsReachTheEstimatorInTheGapUnit) {
+    auto applied = [](std::vector<const char*> args) {
+        tolvane::Estimator e;
+        replay::ApplySettings(Parse(args), e.handle());
+        return e.GetSettings();
+    };
+    EXPECT_FALSE(replay::AnySettingGiven(Parse({"in.csv"}).settings));
+    const TVE_Settings d = applied({"--settings", "documented", "in.csv"});
+    const TVE_Settings documented = tolvane::Estimator::DocumentedSettings();
+    EXPECT_EQ(std::memcmp(&d, &documented, sizeof d), 0);
+    const TVE_Settings t = applied({"--time-unit", "us", "--settings", "tracking", "in.csv"});
+    const TVE_Settings tracking = tolvane::Estimator::TrackingSettings(1e6);
+    EXPECT_EQ(std::memcmp(&t, &tracking, sizeof t), 0);
+    const TVE_Settings o =
+        applied({"--mag-window", "10", "--acc-length-term", "on", "--time-unit", "s", "--gap-unit", "ms",
+                 "--settings", "tracking", "--acc-window", "2", "in.csv"});
+    EXPECT_EQ(o.correctionLimit, 5.7 / 1e3);
+    EXPECT_EQ(o.accLengthTerm, 1);
+    EXPECT_EQ(o.accWindow, 2);
+    EXPECT_EQ(o.magWindow, 10);
+    EXPECT_EQ(applied({"--correction-limit", "2", "--gap-unit", "ms", "in.csv"}).correctionLimit, 2 / 1e3);
+    for (const std::vector<const char*>& limited :
+         {std::vector<const char*>{"--settings", "tracking", "in.csv"},
+          {"--correction-limit", "3", "in.csv"}})
+        ExpectToolError([&] { applied(limited); }, 2, "is in degrees per second: name the unit");
 }
 
 TEST(ReplayCsvReader, ReadsColumnsByNameSkippingCommentsAndBlankLines) {

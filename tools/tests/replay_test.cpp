@@ -13,6 +13,7 @@
 #include "math/vector_math.h"
 #include "replay/angles.hpp"
 #include "tests/run_tool.hpp"
+#include "tolvane/estimator.hpp"
 
 namespace {
 
@@ -24,6 +25,13 @@ using replay_test::Result;
 double QuatDistance(quat a, quat b) {  // 0 for equal rotations (q and -q alike)
     const double d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
     return 1.0 - std::min(1.0, d);
+}
+
+// One row of a t,ax,ay,az,gx,gy,gz,mx,my,mz recording.
+std::string ReadingsRow(int64_t t, vec acc, vec gyr, vec mag) {
+    return std::to_string(t) + "," + Num(acc.x) + "," + Num(acc.y) + "," + Num(acc.z) + "," + Num(gyr.x) +
+           "," + Num(gyr.y) + "," + Num(gyr.z) + "," + Num(mag.x) + "," + Num(mag.y) + "," + Num(mag.z) +
+           "\n";
 }
 
 // A short, smooth, noise-free motion in the library's units: gravity 9.8,
@@ -152,6 +160,31 @@ TEST(ReplayTool, OutputMatchesDirectFeedingWhateverTheColumnOrder) {
     EXPECT_NE(smoothed.err.find(want), std::string::npos) << smoothed.err << "\nwanted: " << want;
 }
 
+// With settings the tool feeds the update with them, and says which.
+TEST(ReplayTool, SettingsReachTheLibrary) {
+    const std::vector<Sample> s = Motion(40);
+    std::string csv = "time_ms,ax,ay,az,gx,gy,gz,mx,my,mz\n";
+    for (const Sample& r : s) csv += ReadingsRow(r.t, r.acc, r.gyr, r.mag);
+    const Result run = Replay(csv, "--time-unit ms --settings tracking --acc-window 3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.err.find("settings: correction limit 5.7 deg/s, accelerometer length term off, windows 3 and 1"),
+        std::string::npos)
+        << run.err;
+    TVE_Settings settings = tolvane::Estimator::TrackingSettings(1e3);
+    settings.accWindow = 3;
+    tolvane::Estimator e;
+    ASSERT_EQ(e.SetSettings(settings), TVE_OK);
+    const auto rows = ParseCsv(run.out);
+    ASSERT_EQ(rows.size(), s.size() + 1);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const quat q = e.Update(s[i].acc, s[i].gyr, s[i].mag, 10);
+        const double want[4] = {q.x, q.y, q.z, q.w};
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(std::stod(rows[i + 1][1 + k]), want[k]) << "row " << i << " col " << k;
+    }
+}
+
 // Seconds with decimals, gyroscope in rad/s, magnetometer in microtesla:
 // converted to whole milliseconds, degrees per millisecond and unit length.
 TEST(ReplayTool, ConvertsTimeGyroscopeAndMagnetometerUnits) {
@@ -218,10 +251,7 @@ TEST(ReplayTool, RefusedRowsAreCountedFromTheLibrary) {
     fed[7].mag.z = -inf;
     for (int i = 0; i < 200; ++i) fed.push_back({80 + 10 * i, acc, gyr, mag});
     std::string csv = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
-    for (const Fed& f : fed)
-        csv += std::to_string(f.t) + "," + Num(f.acc.x) + "," + Num(f.acc.y) + "," + Num(f.acc.z) + "," +
-               Num(f.gyr.x) + "," + Num(f.gyr.y) + "," + Num(f.gyr.z) + "," + Num(f.mag.x) + "," +
-               Num(f.mag.y) + "," + Num(f.mag.z) + "\n";
+    for (const Fed& f : fed) csv += ReadingsRow(f.t, f.acc, f.gyr, f.mag);
     const Result run = Replay(csv, "");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("209 rows, 205 accepted, 4 rejected (1 non-positive time gap, 3 refused reading)"),

@@ -122,6 +122,13 @@ static class BindingExports
             cppOnly.UnionWith(HeaderSignatures(cpp, prefix).Keys);
             Checks.Check(cppOnly.Count > 0 || !cpp.Contains(prefix), "the C++ part of " + declarationsPath + " is read");
         }
+        // Entries in the double-precision quaternion and record (quat, State)
+        // are for C and C++ hosts; the C# binding declares neither type.
+        var doubleRecords = new Regex(@"\b(quat|State)\b");
+        foreach (string entry in declared.Where(d => doubleRecords.IsMatch(d.Value)).Select(d => d.Key).ToList()) {
+            declared.Remove(entry);
+            cppOnly.Add(entry);
+        }
         HashSet<string> exported = ExportedFunctions(File.ReadAllLines(dynsymsPath));
         var entryPoints = new HashSet<string>(exported.Where(n => n.StartsWith(prefix) && !cppOnly.Contains(n)));
         Checks.Check(entryPoints.Count > 0, "the export table lists " + prefix + " functions");

@@ -81,16 +81,18 @@ struct SpanRule {
 };
 
 // dir[i + lag] is the direction of row i.
-std::vector<Span> spans_of(const std::vector<Direction>& track, size_t lag, const std::vector<vec>& rate,
-                           const std::vector<int64_t>& gaps, double gapMedian, const SpanRule& rule) {
+std::vector<Span> spans_of(const std::vector<Direction>& track, const std::vector<bool>* leftOut, size_t lag,
+                           const std::vector<vec>& rate, const std::vector<int64_t>& gaps, double gapMedian,
+                           const SpanRule& rule) {
     const Direction* const dir = track.data() + lag;
     const size_t rows = track.size() - lag;
+    auto taken = [&](size_t i) { return dir[i].valid && !(leftOut && (*leftOut)[i + lag]); };
     std::vector<Span> spans;
     Span cur{};
     size_t start = 0, steps = 0;
     double turn = 0;
     for (size_t i = 1; i < rows; ++i) {
-        const bool usable = dir[i - 1].valid && dir[i].valid && gaps[i] > 0 && gaps[i] <= 3 * gapMedian;
+        const bool usable = taken(i - 1) && taken(i) && gaps[i] > 0 && gaps[i] <= 3 * gapMedian;
         if (!usable) {
             cur = Span{};
             steps = 0;
@@ -247,7 +249,7 @@ SphereFit FitSphere(const std::vector<vec>& points) {
 }
 
 GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate,
-                const std::vector<int64_t>& gaps, double gapMedian) {
+                const std::vector<int64_t>& gaps, double gapMedian, const std::vector<bool>* leftOut) {
     // First spans of 20 steps: long enough to rise above the noise, short
     // enough that a sensor's lag behind the gyroscope does not add up while
     // the rate changes. With the scale found there, spans that turn through 6
@@ -257,10 +259,10 @@ GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rat
     const size_t kMaxLag = 8;
     GyroFit best;
     for (size_t lag = 0; lag <= kMaxLag && lag < track.size(); ++lag) {
-        const GyroFit rough = fit_spans(spans_of(track, lag, rate, gaps, gapMedian, {20, 20, 0}));
+        const GyroFit rough = fit_spans(spans_of(track, leftOut, lag, rate, gaps, gapMedian, {20, 20, 0}));
         if (!(rough.best.scale > 0)) continue;
-        const GyroFit fit =
-            fit_spans(spans_of(track, lag, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
+        const GyroFit fit = fit_spans(
+            spans_of(track, leftOut, lag, rate, gaps, gapMedian, {20, 100, 6.0 / rough.best.scale}));
         if (best.best.index < 0 || fit.best.unexplained < best.best.unexplained) {
             best = fit;
             best.lag = static_cast<int>(lag);

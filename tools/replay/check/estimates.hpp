@@ -15,12 +15,14 @@ namespace check {
 
 // One row with finite readings, as the library would be given it.
 struct Sample {
-    int line;           // line in the input file
-    double timeStep;    // timestamp minus that of the previous fed row, file units
-    int64_t gap;        // time gap handed to the library, in gap units
-    vec acc, gyr, mag;  // every option applied
-    vec magFile;        // magnetometer in file units, a given offset already subtracted
-    vec gyrFile;        // gyroscope in file units and columns, a given bias already subtracted
+    int line;               // line in the input file
+    double timeStep;        // timestamp minus that of the previous fed row, file units
+    int64_t gap;            // time gap handed to the library, in gap units
+    vec acc, gyr, mag;      // every option applied
+    vec magFile;            // magnetometer in file units, a given offset already subtracted
+    vec gyrFile;            // gyroscope in file units and columns, a given bias already subtracted
+    bool hasTruth = false;  // the row's true orientation, when the recording has one
+    quat truth{0, 0, 0, 1};
 };
 
 struct TimeEstimate {
@@ -71,9 +73,11 @@ struct GyroFit {
     int lag = 0;              // rows the direction trails the rate by
     AxesCandidate best, runnerUp;
 };
-// Steps that touch a row whose direction is not valid are left out.
+// Steps that touch a row whose direction is not valid, or that leftOut
+// (when given) marks, are left out.
 GyroFit FitGyro(const std::vector<Direction>& track, const std::vector<vec>& rate,
-                const std::vector<int64_t>& gaps, double gapMedian);
+                const std::vector<int64_t>& gaps, double gapMedian,
+                const std::vector<bool>* leftOut = nullptr);
 
 }  // namespace check
 

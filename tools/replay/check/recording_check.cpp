@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "check/frame_judgement.hpp"
 #include "check/no_field.hpp"
+#include "check/sensor_frames.hpp"
 #include "check/wording.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/vector_ops.hpp"
@@ -22,6 +24,7 @@ struct Settings {
     vec gyroBias;
 };
 
+constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kGravity = 9.8;
 
@@ -47,14 +50,12 @@ constexpr double kFineGap = 1000;
 // 0.2 deg/s), so the warning starts at 0.5 deg/s: a bias worth removing on
 // the host, and a few steps of resolution above zero.
 constexpr double kGyroBiasDegPerSecond = 0.5;
-// The gyroscope fit decides only when the direction it follows turned through
-// at least this much (radians, summed over the spans) and the best axes
-// explain most of the observed turning, clearly better than the runner-up.
-constexpr double kMinObservedTurn = 3.0;
-constexpr double kMaxUnexplained = 0.5;
-constexpr double kMinAxesMargin = 2.0;
 constexpr long kMinStillRows = 50;
-constexpr double kDecisiveTrialShare = 0.5;
+// A rest rate this far above what MEMS gyroscopes read (a few deg/s before
+// calibration, in degrees per second) that is plausible read in degrees
+// instead of radians is a unit mistake, not a bias.
+constexpr double kFarAboveMemsDegPerSecond = 10;
+constexpr double kPlausibleRestDegPerSecond = 5;
 
 using replay::add;
 using replay::norm;
@@ -153,50 +154,38 @@ UnitChoice choose_units(const Estimates& e, const TimeEstimate& t, const replay:
     return best;
 }
 
-bool decides(const GyroFit& g) {
-    return g.best.index >= 0 && g.observedTurn >= kMinObservedTurn && g.best.unexplained <= kMaxUnexplained &&
-           g.runnerUp.unexplained >= kMinAxesMargin * g.best.unexplained;
-}
-
-// Fills the gyroscope's fit, scale and axes, fitted over the gaps given;
-// gapRescale turns a scale found with them into one for the fed gaps.
-void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, const SphereFit& fit,
+// Fills the gyroscope's fit, scale and axes, fitted on the directions given
+// (rows at rest left out: they show no turn) over the gaps given; gapRescale
+// turns a scale found with them into one for the fed gaps. Each direction is
+// fitted on its own and the one that explains its turns better decides:
+// linear acceleration can swamp gravity, a magnet the field.
+void fit_gyro(const std::vector<Sample>& s, const std::vector<bool>& still, const Directions& dirs,
               const std::vector<int64_t>& gaps, double gapMedian, double gapRescale, Estimates* est) {
     Estimates& e = *est;
-    // Directions for the gyroscope fit, on rows in motion: gravity where the
-    // accelerometer's magnitude is near its value at rest (little linear
-    // acceleration), the field where its magnitude is near the field's. Each
-    // is fitted on its own and the one that explains its turns better
-    // decides: linear acceleration can swamp gravity, a magnet the field.
-    std::vector<Direction> gravity(s.size()), field(s.size());
     std::vector<vec> rate;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const double a = norm(s[i].acc);
-        gravity[i] = {!still[i] && std::fabs(a / e.accNorm - 1) <= 0.03, scale(s[i].acc, 1 / a)};
-        const vec m = fit.covered ? sub(s[i].magFile, fit.centre) : s[i].mag;
-        const double ml = norm(m), expected = fit.covered ? fit.radius : e.magNorm;
-        field[i] = {!still[i] && ml > 0 && std::fabs(ml / expected - 1) <= 0.15, scale(m, 1 / ml)};
+    for (size_t i = 0; i < s.size(); ++i)
         rate.push_back(e.haveGyroBias ? sub(s[i].gyr, e.gyroBias) : s[i].gyr);
-    }
-    e.gravityFit = FitGyro(gravity, rate, gaps, gapMedian);
-    e.fieldFit = FitGyro(field, rate, gaps, gapMedian);
+    e.gravityFit = FitGyro(dirs.gravity, rate, gaps, gapMedian, &still);
+    e.fieldFit = FitGyro(dirs.field, rate, gaps, gapMedian, &still);
     for (GyroFit* g : {&e.gravityFit, &e.fieldFit})
         g->best.scale *= gapRescale, g->runnerUp.scale *= gapRescale;
     const GyroFit& byGravity = e.gravityFit;
     const GyroFit& byField = e.fieldFit;
-    if (decides(byField) != decides(byGravity))
-        e.gyroByField = decides(byField);
+    if (Decides(byField) != Decides(byGravity))
+        e.gyroByField = Decides(byField);
     else
         e.gyroByField = byField.best.unexplained < byGravity.best.unexplained;
     const GyroFit& chosen = e.gyroByField ? byField : byGravity;
-    e.haveGyro = decides(chosen);
-    // Two sensors that each decide but disagree: one of them is disturbed
-    // (a magnet fixed to the device, sustained acceleration), and the data
-    // cannot tell which.
-    e.gyroSensorsDisagree = decides(byField) && decides(byGravity) &&
+    e.haveGyro = Decides(chosen);
+    // Two sensors that each decide but disagree: on the axes, one sensor
+    // reads in axes of its own; on the scale alone, one of them is disturbed
+    // (a magnet fixed to the device, sustained acceleration).
+    e.gyroSensorsDisagree = Decides(byField) && Decides(byGravity) &&
                             (byField.best.index != byGravity.best.index ||
                              std::fabs(byField.best.scale / byGravity.best.scale - 1) > kGyroScaleTolerance);
-    if (e.gyroSensorsDisagree) e.haveGyro = false;
+    e.haveGyro = e.haveGyro && !e.gyroSensorsDisagree;
+    e.gyroScale = 0;
+    e.gyroAxes = replay::SignedAxes{};
     if (e.haveGyro) {
         e.gyroScale = chosen.best.scale;
         e.gyroAxes = replay::AllSignedAxes()[chosen.best.index];
@@ -223,7 +212,20 @@ void judge_rate(const TimeEstimate& t, const UnitChoice& u, const Settings& set,
                                 rate_hz(t, u.timeTicks), u.gyroMatched));
 }
 
+// The accelerometer's and the magnetometer's columns exchanged: the
+// magnetometer reads gravity's magnitude, the accelerometer another.
+bool columns_exchanged(const Estimates& e) {
+    return std::fabs(e.magNorm / kGravity - 1) <= kAccScaleTolerance &&
+           std::fabs(e.accNorm / kGravity - 1) > kAccScaleTolerance;
+}
+
 void judge_magnitudes(const Estimates& e, const Settings& set, CheckResult* r) {
+    if (columns_exchanged(e)) {
+        add_finding(r, "exchanged-columns", "error",
+                    ExchangedColumns(e.accNorm, e.magNorm,
+                                     set.opt.exchangeAccMag ? "--exchange none" : "--exchange acc-mag"));
+        return;
+    }
     if (std::fabs(e.accNorm / kGravity - 1) > kAccScaleTolerance)
         add_finding(r, "acc-scale", "error", AccScale(e.accNorm, set.opt.accScale * kGravity / e.accNorm));
     if (!set.opt.magNormalize && std::fabs(e.magNorm - 1) > kMagScaleTolerance)
@@ -251,47 +253,27 @@ replay::Options with_units(const replay::Options& opt, const UnitChoice& u) {
     return o;
 }
 
-void judge_gyro(const Estimates& e, const UnitChoice& u, const Settings& set, const TrialReplay& trial,
-                CheckResult* r) {
+void judge_gyro(const Estimates& e, const UnitChoice& u, const Directions& dirs, const TruthVerdict& truth,
+                const FrameContext& c, CheckResult* r) {
     const GyroFit& f = e.gyroByField ? e.fieldFit : e.gravityFit;
-    if (!e.haveGyro) {
+    const bool axesDisagree = e.gyroSensorsDisagree && e.gravityFit.best.index != e.fieldFit.best.index;
+    if (!e.haveGyro && !axesDisagree) {
         add_finding(r, "little-motion", "info",
                     LittleMotion(e.gyroSensorsDisagree, f.observedTurn < kMinObservedTurn, f.observedTurn));
         return;
     }
     // A time unit alone that the rate finding names is not repeated here.
     const bool rateExplainsIt = u.gyroMatched && !u.change.gyro && u.timeSettled && !plausible(e.rateHz);
-    if (std::fabs(e.gyroScale - 1) > kGyroScaleTolerance && !rateExplainsIt)
+    if (e.haveGyro && std::fabs(e.gyroScale - 1) > kGyroScaleTolerance && !rateExplainsIt)
         add_finding(r, "gyro-scale", "error", GyroScale(e.gyroScale, u.change, u.gyroMatched));
-    if (replay::IsIdentity(e.gyroAxes)) return;
-    const replay::SignedAxes& p = e.gyroAxes;
-    const replay::SignedAxes gyroFix = replay::ComposeAxes(set.opt.gyroAxes, p);
-    // The directions u seen by the accelerometer and the magnetometer move as
-    // u' = u x (P w). Mapping them by Q instead gives Qu' = Qu x (det(Q) Q P w),
-    // which matches the gyroscope as it is for Q = -P^-1 when det P = +1: the
-    // other two sensors in a mirrored frame. A mirrored P has no such Q.
-    const bool sensorsAgree = decides(e.gravityFit) && decides(e.fieldFit) && !e.gyroSensorsDisagree;
-    const bool haveOther = replay::Determinant(p) > 0 && sensorsAgree;
-    const replay::SignedAxes q = replay::NegatedAxes(replay::InverseAxes(p));
-    const replay::SignedAxes accFix = replay::ComposeAxes(set.opt.accAxes, q);
-    const replay::SignedAxes magFix = replay::ComposeAxes(set.opt.magAxes, q);
-    double trialGyro = kNaN, trialOther = kNaN;
-    if (haveOther && trial) {
-        replay::Options byGyro = with_units(set.opt, u), byOther = byGyro;
-        byGyro.gyroAxes = gyroFix;
-        byOther.accAxes = accFix;
-        byOther.magAxes = magFix;
-        trialGyro = trial(byGyro);
-        trialOther = trial(byOther);
-    }
-    // The right frame fits the truth by the sensors' accuracy, the mirrored one
-    // by nothing; errors within a factor of two of each other mean the truth
-    // is in other references than the replay's.
-    const bool decisive =
-        std::fmin(trialGyro, trialOther) < kDecisiveTrialShare * std::fmax(trialGyro, trialOther);
-    add_finding(
-        r, "gyro-axes", "error",
-        GyroAxes(p, gyroFix, sensorsAgree, haveOther, accFix, magFix, trialGyro, trialOther, decisive));
+    JudgeAxes(e, dirs, truth, c, &r->findings);
+}
+
+// The unit in degrees that a gyroscope unit in radians stands for.
+bool in_degrees(GyroUnit u, GyroUnit* degrees) {
+    if (u != GyroUnit::kRadPerSecond && u != GyroUnit::kRadPerUnit) return false;
+    *degrees = u == GyroUnit::kRadPerSecond ? GyroUnit::kDegPerSecond : GyroUnit::kDegPerUnit;
+    return true;
 }
 
 void judge_bias(const Estimates& e, const UnitChoice& u, const Settings& set, CheckResult* r) {
@@ -301,6 +283,19 @@ void judge_bias(const Estimates& e, const UnitChoice& u, const Settings& set, Ch
         u.gyroMatched ? turn_per_tick(u.gyroUnit, u.timeTicks)
                       : turn_per_tick(set.opt.gyro, set.opt.fileTicks) * (e.haveGyro ? e.gyroScale : 1.0);
     const double degPerSecond = norm(e.gyroBiasFile) * perTick * u.timeTicks;
+    // Without turns to judge the unit by, a rest rate no MEMS gyroscope reads
+    // that degrees make plausible is degrees labelled radians.
+    GyroUnit degrees;
+    if (!e.haveGyro && degPerSecond > kFarAboveMemsDegPerSecond &&
+        degPerSecond / kDegreesPerRadian <= kPlausibleRestDegPerSecond &&
+        in_degrees(set.opt.gyro, &degrees)) {
+        UnitChange fix;
+        fix.gyro = true;
+        fix.gyroUnit = degrees;
+        add_finding(r, "gyro-scale", "error",
+                    GyroUnitAtRest(degPerSecond, kDegreesPerRadian, UnitOptions(fix)));
+        return;
+    }
     if (degPerSecond <= kGyroBiasDegPerSecond) return;
     add_finding(r, "gyro-bias", "warning",
                 GyroBiasFound(e.gyroBiasFile, e.gyroBias, add(set.gyroBias, e.gyroBiasFile), degPerSecond,
@@ -324,7 +319,8 @@ bool CheckResult::ok() const {
 }
 
 CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay::Options& opt,
-                           double magDivisor, vec gyroBias, const TrialReplay& trial) {
+                           double magDivisor, vec gyroBias, const References& refs,
+                           const TrialReplay& trial) {
     const Settings set{opt, magDivisor, gyroBias};
     CheckResult r;
     r.rows = rows;
@@ -392,14 +388,41 @@ CheckResult CheckRecording(long rows, const std::vector<Sample>& s, const replay
         gapMedian = t.stepMedian * perTick;
         gapRescale = perTick / (opt.gapTicks / opt.fileTicks);
     }
-    fit_gyro(s, still, fit, gaps, gapMedian, gapRescale, &e);
-    const UnitChoice units = choose_units(e, t, opt);
+    // The sensors' frames against the truth first, so that the gyroscope is
+    // judged against the frames they will be read in. A calibration replaces
+    // the references part-way, and exchanged columns mislead every frame.
+    const bool exchanged = columns_exchanged(e);
+    Directions dirs = DirectionsOf(s, fit, e.accNorm, e.magNorm, opt.magAxes);
+    TruthVerdict truth;
+    if (trial && opt.calibrations == 0 && !exchanged) {
+        e.accTruth = CompareWithTruth(dirs.gravity, still, s, refs.acc);
+        e.magTruth = CompareWithTruth(dirs.field, still, s, refs.mag);
+        truth = ProposeFromTruth(e.accTruth, e.magTruth);
+    }
+    Change(&dirs, truth.accChange, truth.magChange);
+    fit_gyro(s, still, dirs, gaps, gapMedian, gapRescale, &e);
+    UnitChoice units = choose_units(e, t, opt);
+    FrameContext frames{opt, with_units(opt, units), refs, trial};
+    std::vector<Finding> truthFindings;
+    if (truth.Proposes()) {
+        const TruthVerdict kept = JudgeTruth(truth, e, frames, &truthFindings);
+        if (!kept.Proposes()) {
+            Change(&dirs, replay::InverseAxes(truth.accChange), replay::InverseAxes(truth.magChange));
+            fit_gyro(s, still, dirs, gaps, gapMedian, gapRescale, &e);
+            units = choose_units(e, t, opt);
+            frames.trialBase = with_units(opt, units);
+        }
+        truth = kept;
+    }
 
     judge_time(t, set, &r);
     judge_rate(t, units, set, &r);
     judge_magnitudes(e, set, &r);
-    judge_field(e, fit, set, &r);
-    judge_gyro(e, units, set, trial, &r);
+    if (!exchanged) {
+        judge_field(e, fit, set, &r);
+        r.findings.insert(r.findings.end(), truthFindings.begin(), truthFindings.end());
+        judge_gyro(e, units, dirs, truth, frames, &r);
+    }
     judge_bias(e, units, set, &r);
     if (const std::optional<Finding> noField = NoFieldFinding(s)) r.findings.push_back(*noField);
     return r;

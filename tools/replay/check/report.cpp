@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "check/wording.hpp"
 #include "replay/text.hpp"
 
 namespace check {
@@ -54,6 +55,10 @@ std::string TextReport(const std::string& input, const CheckResult& r) {
          "\n";
     o += fit_line("gravity", e.gravityFit, !e.gyroByField);
     o += fit_line("field", e.fieldFit, e.gyroByField);
+    if (e.accTruth.rows > 0 || e.magTruth.rows > 0)
+        o += "  against truth   accelerometer " + TruthAngles(e.accTruth, 0) + " from its reference (" +
+             std::to_string(e.accTruth.rows) + " rows); magnetometer " + TruthAngles(e.magTruth, 0) + " (" +
+             std::to_string(e.magTruth.rows) + " rows)\n";
     o += "  gyroscope bias  " +
          (e.haveGyroBias ? triple(e.gyroBiasFile, "(", ")") + " (file units), " +
                                triple(e.gyroBias, "(", ")") + " (fed units)"

@@ -28,6 +28,8 @@ void SampleGatherer::Add(const replay::Row& raw, const replay::Row& r) {
     s.mag = r.mag;
     s.magFile = replay::sub(raw.mag, opt_.magOffset);
     s.gyrFile = replay::sub(raw.gyr, gyroBias_);
+    s.hasTruth = raw.hasTruth;
+    s.truth = raw.truth;
     samples_.push_back(s);
 }
 
@@ -54,7 +56,7 @@ SampleGatherer GatherSamples(replay::RowSource& source, const replay::Survey& su
     SampleGatherer gather(survey.opt, survey.firstGap, survey.gyroBias.bias, survey.rows);
     source.Rewind();
     replay::Row raw, fed;
-    while (source.Next(raw)) {
+    while (replay::ReadRow(source, survey.opt, raw)) {
         fed = raw;
         replay::ApplyUnits(fed, survey.opt, survey.magDivisor, survey.gyroBias.bias);
         gather.Add(raw, fed);
@@ -62,10 +64,10 @@ SampleGatherer GatherSamples(replay::RowSource& source, const replay::Survey& su
     return gather;
 }
 
-CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Survey& survey,
+CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Survey& survey, const References& refs,
                       const TrialReplay& trial) {
     CheckResult result = CheckRecording(gathered.counts().rows, gathered.samples(), survey.opt,
-                                        survey.magDivisor, survey.gyroBias.bias, trial);
+                                        survey.magDivisor, survey.gyroBias.bias, refs, trial);
     result.accepted = gathered.counts().accepted();
     AddCountFindings(gathered, &result);
     return result;

@@ -49,9 +49,11 @@ private:
 // The check's pass over the surveyed source.
 SampleGatherer GatherSamples(replay::RowSource& source, const replay::Survey& survey);
 
-// The check's judgement of the gathered rows, with trial replays where given
-// (they feed estimators of their own; without them nothing here needs one).
-CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Survey& survey, const TrialReplay& trial);
+// The check's judgement of the gathered rows against the references in
+// effect, with trial replays where given (they feed estimators of their own;
+// without them nothing here needs one).
+CheckResult JudgeWith(const SampleGatherer& gathered, const replay::Survey& survey, const References& refs,
+                      const TrialReplay& trial);
 
 }  // namespace check
 

@@ -204,6 +204,121 @@ Text GyroAxes(const replay::SignedAxes& found, const replay::SignedAxes& gyroFix
     return {msg, gyro, other};
 }
 
+namespace {
+
+std::string trials(double fix, double other, const char* otherName) {
+    if (!std::isfinite(fix) || !std::isfinite(other)) return "";
+    return "; replayed against the truth: " + fmt("%.2f", fix) + " deg RMS with the fix, " +
+           fmt("%.2f", other) + " deg " + otherName;
+}
+
+std::string direction(vec v) {
+    return "(" + fmt("%.3f", v.x) + ", " + fmt("%.3f", v.y) + ", " + fmt("%.3f", v.z) + ")";
+}
+
+}  // namespace
+
+Text SensorAxesByTurns(const char* sensor, const replay::SignedAxes& pg, const replay::SignedAxes& pf,
+                       const std::string& fix, const std::string& alternative, double trialFix,
+                       double trialAlternative) {
+    std::string msg = "gravity's turns match the rate (" + replay::FormatAxes(pg) +
+                      ") of the fed components, the field's (" + replay::FormatAxes(pf) + "): the " + sensor +
+                      " reads in axes of its own, not the other two sensors'" +
+                      trials(trialFix, trialAlternative, "with the other sign");
+    if (!alternative.empty())
+        msg +=
+            "; which of two signs the data cannot tell (the angle between gravity and the field fits the "
+            "references' with both or neither, or the references are the library's own): the one printed "
+            "first fits them better";
+    return {msg, fix, alternative};
+}
+
+Text OneSensorTurns(bool magnetometer, const replay::SignedAxes& p, const std::string& fix,
+                    const std::string& alternative, double trialSensor, double trialGyro) {
+    const char* sensor = magnetometer ? "magnetometer" : "accelerometer";
+    std::string msg = std::string("the ") + (magnetometer ? "field's" : "gravity's") +
+                      " turns match the rate (" + replay::FormatAxes(p) +
+                      ") of the fed components, and the " + (magnetometer ? "gravity's" : "field's") +
+                      " do not decide: either the " + sensor + "'s axes or the gyroscope's are off" +
+                      trials(trialSensor, trialGyro, "with the gyroscope's axes instead");
+    if (!alternative.empty())
+        msg += std::string("; the data cannot tell which (") +
+               (std::isfinite(trialSensor) ? "the replays are too close"
+                                           : "nothing was replayed against truth columns") +
+               ")" +
+               (magnetometer ? ": a magnetometer is often a chip of its own, with axes of its own" : "");
+    return {msg, fix, alternative};
+}
+
+Text MirroredPair(const char* sensor, const replay::SignedAxes& p, const std::string& fix, double trialPair,
+                  double trialGyro) {
+    return {"gravity and the field both turn with the rate (" + replay::FormatAxes(p) +
+                ") of the fed components: the accelerometer and the magnetometer share a frame mirrored "
+                "against the gyroscope's; the " +
+                sensor + "'s part of the fix" +
+                trials(trialPair, trialGyro, "with the gyroscope's axes instead"),
+            fix, ""};
+}
+
+std::string TruthAngles(const AgainstTruth& t, int a) {
+    std::string o;
+    if (std::isfinite(t.atRest[a])) o = fmt("%.1f", t.atRest[a]) + " deg at rest";
+    if (std::isfinite(t.inMotion[a]))
+        o += (o.empty() ? "" : ", ") + fmt("%.1f", t.inMotion[a]) + " deg in motion";
+    return o;
+}
+
+Text TruthAxes(const char* sensor, const AgainstTruth& t, int a, bool refOff, const std::string& fix,
+               double before, double after) {
+    const std::string carried = std::string("carried by the truth, the ") + sensor + "'s readings ";
+    if (refOff)
+        return {
+            carried +
+                "point alike only when read with the axes of the fix (their mean unit vector has length " +
+                fmt("%.3f", t.coherence[a]) + ", " + fmt("%.3f", t.coherence[0]) + " as fed, over " +
+                std::to_string(t.rows) + " rows); the reference they then point along is another finding's" +
+                trials(after, before, "as given"),
+            fix, ""};
+    return {carried + "lie " + TruthAngles(t, 0) + " from its reference (medians of " +
+                std::to_string(t.rows) + " rows), " + TruthAngles(t, a) +
+                " when read with the axes of the fix" + trials(after, before, "as given"),
+            fix, ""};
+}
+
+Text TruthReferences(bool accOff, bool magOff, vec accRef, vec magRef, const AgainstTruth& acc,
+                     const AgainstTruth& mag, bool enu, const std::string& fix, double before, double after) {
+    std::string msg = "carried by the truth,";
+    if (accOff)
+        msg += " the accelerometer reads along " + direction(accRef) + " (" + TruthAngles(acc, 0) + ")";
+    if (accOff && magOff) msg += " and";
+    if (magOff) msg += " the magnetometer along " + direction(magRef) + " (" + TruthAngles(mag, 0) + ")";
+    msg +=
+        std::string(" from ") + (accOff && magOff ? "the references" : "its reference") +
+        " in effect, and no axes bring " + (accOff && magOff ? "them" : "it") + " closer: " +
+        (accOff && magOff ? "the truth is in another frame than the references"
+                          : "the reference is not what the sensor reads in the truth's frame (another place, "
+                            "or another frame)");
+    if (enu) msg += " (east-north-up: gravity's reaction points along +z)";
+    msg += trials(after, before, "as given");
+    return {msg, fix, ""};
+}
+
+Text ExchangedColumns(double accNorm, double magNorm, const std::string& fix) {
+    return {"the accelerometer's median magnitude is " + num(accNorm) + " and the magnetometer's " +
+                num(magNorm) +
+                ", gravity's: the two sensors' columns are exchanged (no scale is judged until they are "
+                "read right)",
+            fix, ""};
+}
+
+Text GyroUnitAtRest(double degPerSecond, double ratio, const std::string& fix) {
+    return {"at rest the gyroscope reads " + fmt("%.3g", degPerSecond) +
+                " deg/s with the unit given, far above the bias of a MEMS gyroscope; read in degrees instead "
+                "of radians it is " +
+                fmt("%.2g", degPerSecond / ratio) + " deg/s: the rate is in degrees",
+            fix, ""};
+}
+
 Text GyroBiasFound(vec file, vec fed, vec newBias, double degPerSecond, double timeTicks, bool timeChanged,
                    bool timeAssumed) {
     std::string unit;
