@@ -63,7 +63,8 @@ template <class Store>
 __attribute__((noinline)) void RefreshLooks(Store st) {
     CachedLooks& c = st.looks();
     c.key = CurrentLookKey(st);
-    c.looks = {lookRotation_unity(c.key.accRef, c.key.magRef), lookRotation_unity(c.key.magRef, c.key.accRef)};
+    c.looks = {lookRotation_unity(c.key.accRef, c.key.magRef),
+               lookRotation_unity(c.key.magRef, c.key.accRef)};
     c.valid = true;
 }
 

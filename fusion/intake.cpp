@@ -74,13 +74,15 @@ __attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int6
     // stored and counted.
     FilterWindow<ACC_WINDOW>& accWindow = st.accWindow();
     const int accSize = st.settings().accWindow;
-    const vec accSmoothed = FilterUpdate(accWindow.samples, accWindow.weights, &accWindow.count, accSize, heldAcc);
+    const vec accSmoothed =
+        FilterUpdate(accWindow.samples, accWindow.weights, &accWindow.count, accSize, heldAcc);
     S.accFiltered = accSize == 1 ? heldAcc : accSmoothed;
     S.gyr = vscl(vadd(gyr, heldGyr), 0.5);  // fixed arithmetic: the sum halved, not the halves added
     S.mag = heldMag;
     FilterWindow<MAG_WINDOW>& magWindow = st.magWindow();
     const int magSize = st.settings().magWindow;
-    const vec magSmoothed = FilterUpdate(magWindow.samples, magWindow.weights, &magWindow.count, magSize, heldMag);
+    const vec magSmoothed =
+        FilterUpdate(magWindow.samples, magWindow.weights, &magWindow.count, magSize, heldMag);
     S.magFiltered = magSize == 1 ? heldMag : magSmoothed;
     if (st.recordCount() == 0) {
         // The first record has no predecessor to fuse with.

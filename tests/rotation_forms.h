@@ -11,6 +11,8 @@ inline double angle_rad(vec a, vec b) {
     return vanglecos(a, b, &c) ? std::acos(c) : 0.0;
 }
 
-inline vec vRotateTo(vec from, vec to, double angle) { return vRotateTo(from, to, angle_rad(from, to), angle); }
+inline vec vRotateTo(vec from, vec to, double angle) {
+    return vRotateTo(from, to, angle_rad(from, to), angle);
+}
 
 #endif
