@@ -34,11 +34,12 @@ quat RefusedResult(Store st) {
 
 }  // namespace
 
-// The update step of the interface (exported as o0Update, the name hosts bind
-// and Update and Update_f forward to; the leading "o0" is part of that
-// interface, so it stays). Flattened, and compiled in one unit with the
-// smoothing filter and the fusion step (CMakeLists.txt): every step it runs is
-// inlined into it, FilterUpdate for the two fixed window sizes.
+// The update step. o0Update is its exported name: hosts bind it, and Update
+// and Update_f forward to it. The "o0" means nothing in this code; the name
+// stays because the symbol is part of the interface (interface/exports.def).
+// Flattened, and compiled in one unit with the smoothing filter
+// (CMakeLists.txt): the steps it runs are inlined into it, FilterUpdate for
+// its two window sizes; the fusion step keeps its own unit and stays a call.
 template <class Store>
 __attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
     // A non-finite or absurdly large reading would poison every later record
