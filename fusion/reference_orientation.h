@@ -17,8 +17,10 @@ struct ReferenceLooks {
 
 // Both look rotations of one pair, {lookRotation_unity(acc, mag),
 // lookRotation_unity(mag, acc)}, with each vector normalised once: the fusion
-// step's own, inlined, for the measured vectors of every step.
-TOLVANE_ALWAYS_INLINE ReferenceLooks PairLooks(vec acc, vec mag) {
+// step's own, for the measured vectors of every step. Not forced inline: the
+// flattened step inlines it, and GCC's code is then 24 instructions shorter
+// per update than with the body forced in early.
+inline ReferenceLooks PairLooks(vec acc, vec mag) {
     const vec a = vnormalize(acc);
     const vec m = vnormalize(mag);
     return {LookFromDirections(a, m), LookFromDirections(m, a)};
