@@ -177,8 +177,8 @@ __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, 
     quat blended;
     if (referenceDefined) {
         const ReferenceLooks& looks = CurrentReferenceLooks(st);
-        const quat reference =
-            BlendCandidates(looks, PairLooks(S.accFiltered, S.magFiltered), blend.referenceWeight);
+        const Candidates candidates = CandidatesOf(looks, PairLooks(S.accFiltered, S.magFiltered));
+        const quat reference = qslerp(candidates.accLed, candidates.magLed, blend.referenceWeight);
         CheckCachedLooks(st, looks);
         double referenceBlend = blend.referenceBlend;
         if (limited)

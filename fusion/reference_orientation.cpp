@@ -6,7 +6,8 @@
 quat FormQuaternion(vec accRef, vec magRef, vec accNow, vec magNow, double t) {
     const ReferenceLooks refs = {lookRotation_unity(accRef, magRef), lookRotation_unity(magRef, accRef)};
     const ReferenceLooks now = {lookRotation_unity(accNow, magNow), lookRotation_unity(magNow, accNow)};
-    return BlendCandidates(refs, now, t);
+    const Candidates c = CandidatesOf(refs, now);
+    return qslerp(c.accLed, c.magLed, t);
 }
 
 // The fusion step's correction without a limit: compiled in one unit with the

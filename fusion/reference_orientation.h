@@ -26,15 +26,16 @@ inline ReferenceLooks PairLooks(vec acc, vec mag) {
     return {LookFromDirections(a, m), LookFromDirections(m, a)};
 }
 
-// The two-vector orientation from the looks of the reference pair and of the
-// measured pair, blended by t: FormQuaternion after its looks.
-TOLVANE_ALWAYS_INLINE quat BlendCandidates(const ReferenceLooks& refs, const ReferenceLooks& now, double t) {
-    // Accelerometer-led candidate: matches the accelerometer direction exactly
-    // and uses the magnetometer only for the turn about it.
-    const quat accLed = qqmul_unity(refs.accLed, qinv(now.accLed));
-    // Magnetometer-led candidate: the roles exchanged.
-    const quat magLed = qqmul_unity(refs.magLed, qinv(now.magLed));
-    return qslerp(accLed, magLed, t);
+// The two candidates of the two-vector orientation, from the looks of the
+// reference pair and of the measured pair; the orientation is their blend,
+// qslerp(accLed, magLed, t), which the caller forms itself (clang's flatten
+// inlines the fusion step's direct calls only, and so its blend).
+struct Candidates {
+    quat accLed;  // matches the accelerometer direction exactly, the magnetometer fixes the turn about it
+    quat magLed;  // the roles exchanged
+};
+TOLVANE_ALWAYS_INLINE Candidates CandidatesOf(const ReferenceLooks& refs, const ReferenceLooks& now) {
+    return {qqmul_unity(refs.accLed, qinv(now.accLed)), qqmul_unity(refs.magLed, qinv(now.magLed))};
 }
 
 // A blend weight that turns no further than maxTurn degrees along a way of
