@@ -46,7 +46,7 @@ template <class Store>
 void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap);
 
 // The angle in degrees of the turn from a to b along the shorter way, the one
-// Slerp takes.
+// qslerp takes.
 double TurnAngleDegrees(quat a, quat b);
 
 #endif
