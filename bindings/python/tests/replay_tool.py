@@ -74,6 +74,19 @@ def bundled_options():
         return shlex.split(f.read())
 
 
+def bundled_references():
+    """The bundled recording's references as keywords: its truth is checked against them."""
+    return {k: v for k, v in keywords_of(" ".join(bundled_options())).items() if k.endswith("_ref")}
+
+
+def read_checked(source, **keywords):
+    """read_recording of a recording made from the bundled one, its check run
+    by a replay with the bundled references (which read_recording does not
+    take): what reading or checking warns of is warned."""
+    tolvane.replay(source, **keywords, **bundled_references())
+    return tolvane.read_recording(source, check=False, **keywords)
+
+
 def broad_index():
     """BROAD's index.json beside the repository, {} where it is not there."""
     try:

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import tolvane
-from replay_tool import BUNDLED_RECORDING, bundled_options, replay_tool
+from replay_tool import BUNDLED_RECORDING, bundled_options, read_checked, replay_tool
 from tolvane.options import keywords_of
 
 DEG_PER_RAD = 57.29577951308232
@@ -53,7 +53,7 @@ def test_check_errors_are_python_errors(tmp_path):
 
 def bundled(**change):
     """The bundled recording's readings and gaps, the gyroscope's rate multiplied by change['gyr']."""
-    recording = tolvane.read_recording(BUNDLED_RECORDING)
+    recording = tolvane.read_recording(BUNDLED_RECORDING, check=False)
     return recording.acc, recording.gyr * change.get("gyr", 1.0), recording.mag, recording.gaps
 
 
@@ -76,7 +76,7 @@ MISTAKES = [
     ("ms timestamps given as s",
      ms_file_as_seconds,
      r"error rate: .*; fix: time_unit='ms'",
-     lambda: tolvane.read_recording(BUNDLED_RECORDING, time_unit="ms", gap_unit="us")),
+     lambda: read_checked(BUNDLED_RECORDING, time_unit="ms", gap_unit="us")),
     ("rad/s fed as degrees per gap unit",
      lambda: tolvane.replay(*bundled(gyr=1e3 / DEG_PER_RAD)),
      r"error gyro-scale: .* radians read as degrees .*; fix: gyro_unit='rad/s'",
@@ -84,11 +84,11 @@ MISTAKES = [
     ("ns timestamps in a column that does not say so",
      lambda: tolvane.read_recording(ns_frame("t"), gyro_unit="rad/s"),
      r"error rate: .* as ns it is 100 Hz, and the gyroscope's turns agree; fix: time_unit='ns'",
-     lambda: tolvane.read_recording(ns_frame("t"), gyro_unit="rad/s", time_unit="ns")),
+     lambda: read_checked(ns_frame("t"), gyro_unit="rad/s", time_unit="ns")),
     ("a t_ns column given as ms",
      lambda: tolvane.read_recording(ns_frame("t_ns"), gyro_unit="rad/s", time_unit="ms"),
      r"warning time-unit: the timestamp column 't_ns' names another unit than --time-unit",
-     lambda: tolvane.read_recording(ns_frame("t_ns"), gyro_unit="rad/s")),
+     lambda: read_checked(ns_frame("t_ns"), gyro_unit="rad/s")),
 ]
 
 

@@ -10,9 +10,9 @@ import numpy as np
 import pytest
 
 import tolvane
-from replay_tool import BUNDLED_RECORDING, assert_same_replay, broad_trial, broad_trial_names, replay_tool, \
-    run_replay_tool
-from tolvane.options import keywords_of
+from replay_tool import BUNDLED_RECORDING, assert_same_replay, broad_trial, broad_trial_names, bundled_references, \
+    replay_tool, run_replay_tool
+from tolvane.options import keywords_of, words_of
 
 # The recordings here are faulty on purpose: what they warn of is asserted where it matters.
 pytestmark = pytest.mark.filterwarnings("ignore::tolvane.RecordingWarning")
@@ -63,8 +63,9 @@ def with_unnamed_stamps(data):
 
 
 # (case, change of the bundled DataFrame, or text written as the file; tool
-# options; what a plain replay warns of; what the check finds as errors;
-# the error message of a recording that cannot be used, or None)
+# options besides the bundled references; what a plain replay warns of; what
+# the check finds as errors; the error message of a recording that cannot be
+# used, or None)
 CASES = [
     ("t_ns column", with_ns_stamps, ["--gyro-unit", "rad/s", "--gap-unit", "us"], [], [], None),
     ("t_us column", with_us_stamps, [], [], [], None),
@@ -126,6 +127,7 @@ def assert_check_agrees(path, options):
 @pytest.mark.parametrize("case, change, options, replay_codes, check_errors, failure", CASES,
                          ids=[c[0] for c in CASES])
 def test_tool_and_package_agree_and_catch_it(tmp_path, case, change, options, replay_codes, check_errors, failure):
+    options = words_of("check", bundled_references(), "test") + options
     path = str(tmp_path / "rec.csv")
     if isinstance(change, str):
         (tmp_path / "rec.csv").write_text(change)

@@ -9,12 +9,12 @@ import numpy as np
 import pytest
 
 import tolvane
-from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, assert_same_replay, bundled_options
-from tolvane.options import keywords_of
+from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, assert_same_replay, bundled_options, \
+    bundled_references, read_checked
 
 pandas = pytest.importorskip("pandas")
 
-REFERENCES = {k: v for k, v in keywords_of(" ".join(bundled_options())).items() if k.endswith("_ref")}
+REFERENCES = bundled_references()
 COLUMNS = ["t_ms", "ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz", "qx", "qy", "qz", "qw"]
 
 
@@ -82,7 +82,7 @@ def test_a_t_ns_column_is_read_as_nanoseconds(tmp_path):
     path = ns_file(tmp_path, "t_ns")
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        recording = tolvane.read_recording(path, gyro_unit="rad/s", gap_unit="us")
+        recording = read_checked(path, gyro_unit="rad/s", gap_unit="us")
     assert recording.time_ticks == 1e9 and recording.gaps[1] == 10_000
     assert_replays_like_tool(["--time-unit", "ns", "--gap-unit", "us", "--gyro-unit", "rad/s"], path)
 
@@ -94,7 +94,7 @@ def test_datetime_timestamps_are_nanoseconds():
         data["g" + axis] *= 1e3
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        recording = tolvane.read_recording(data.rename(columns={"t_ms": "when"}), gyro_unit="deg/s", gap_unit="ms")
+        recording = read_checked(data.rename(columns={"t_ms": "when"}), gyro_unit="deg/s", gap_unit="ms")
     assert recording.time_ticks == 1e9 and recording.gaps[1] == 10
 
 
