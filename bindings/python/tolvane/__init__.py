@@ -3,7 +3,8 @@
 A binding of libTolvane.so through ctypes, giving the library's exact results.
 Each Estimator is an estimator object of libtolvane_estimator.so with a state
 of its own, usable from any thread; the module-level functions act on a
-default one, and reset() restores its load-time state. No call touches the
+default one, and reset() restores its load-time state. An Estimator runs
+the documented algorithm unless given other Settings (settings='tracking'). No call touches the
 library's global estimator, which a host may use through its plain entries.
 Vectors are (x, y, z), quaternions (x, y, z, w); an orientation carries
 vectors from the device's frame into the frame of the reference vectors. For
@@ -24,6 +25,7 @@ from .records import State
 from .recording import Recording, check, read_recording
 from .recording_error import RecordingError
 from .replay import Replay
+from .settings import Settings
 from .version import __version__
 
 __all__ = [
@@ -32,7 +34,7 @@ __all__ = [
     "form_quaternion", "form_quaternion_q", "quarter_circle_integration", "reset", "replay", "Replay",
     "read_recording", "Recording", "RecordingError", "RecordingWarning", "check", "CheckReport", "Finding",
     "options", "Option", "euler_zxy", "to_scipy", "State", "LibraryError", "library_path", "Estimator",
-    "default_estimator", "__version__",
+    "default_estimator", "Settings", "__version__",
 ]
 
 
