@@ -17,7 +17,7 @@ from .angles import euler_zxy, to_scipy
 from .findings import CheckReport, Finding, RecordingWarning
 from .estimator import (Estimator, acc_identity, default_estimator, last_state, mag_identity, record_count, replay,
                         reset, second_last_state, set_acc_identity, set_identity, set_identity_according_to_records,
-                        set_mag_identity, update, update_f)
+                        set_mag_identity, set_tracking, update, update_f)
 from .interface import form_quaternion, form_quaternion_q, quarter_circle_integration
 from .library import LibraryError, library
 from .options import Option, options
@@ -31,7 +31,7 @@ from .version import __version__
 __all__ = [
     "update", "update_f", "last_state", "second_last_state", "record_count", "set_identity",
     "set_identity_according_to_records", "set_acc_identity", "set_mag_identity", "acc_identity", "mag_identity",
-    "form_quaternion", "form_quaternion_q", "quarter_circle_integration", "reset", "replay", "Replay",
+    "set_tracking", "form_quaternion", "form_quaternion_q", "quarter_circle_integration", "reset", "replay", "Replay",
     "read_recording", "Recording", "RecordingError", "RecordingWarning", "check", "CheckReport", "Finding",
     "options", "Option", "euler_zxy", "to_scipy", "State", "LibraryError", "library_path", "Estimator",
     "default_estimator", "Settings", "__version__",

@@ -229,6 +229,12 @@ def reset() -> None:
     default_estimator().reset()
 
 
+def set_tracking(ticks_per_second: float) -> None:
+    """Estimator.set_tracking() on the default estimator (reset() keeps it; set
+    default_estimator().settings = Settings.documented() to go back)."""
+    default_estimator().set_tracking(ticks_per_second)
+
+
 def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, *, time: Any = None, check: bool = True,
            **options: Any) -> _replay.Replay:
     with Estimator() as estimator:
