@@ -1,11 +1,13 @@
 // TolvaneEstimator's settings: the struct crosses in the library's layout
-// (presets and a read-back of every field), an estimator given the documented
+// (the header's offsets, presets and a read-back of every field), an estimator given the documented
 // settings runs a stream bit for bit as a fresh process, the tracking preset
 // changes it (a magnetometer window of one sample: magFiltered is the newest
 // sample), and refusals give their codes and change nothing.
 
 using System;
+using System.Runtime.InteropServices;
 using System.Text;
+using System.Text.RegularExpressions;
 using Tolvane;
 
 static partial class EstimatorTest
@@ -23,8 +25,15 @@ static partial class EstimatorTest
         return Line(k, text);
     }
 
-    static void SettingsChecks(string[] streams)
+    static void SettingsChecks(string[] streams, string header)
     {
+        // The struct's layout, against the header's checks of it.
+        var offsets = Regex.Matches(header, @"offsetof\(TVE_Settings, (\w+)\) == (\d+)");
+        Checks.Check(offsets.Count == 4 && Marshal.SizeOf(typeof(EstimatorSettings)) == (int)EstimatorSettings.Size &&
+                     header.Contains("#define TVE_SETTINGS_SIZE " + EstimatorSettings.Size + "u"), "EstimatorSettings is TVE_SETTINGS_SIZE bytes");
+        foreach (Match m in offsets)
+            Checks.Check(Marshal.OffsetOf(typeof(EstimatorSettings), m.Groups[1].Value).ToInt32() == int.Parse(m.Groups[2].Value),
+                         "EstimatorSettings." + m.Groups[1].Value + " at offset " + m.Groups[2].Value);
         var documented = EstimatorSettings.Documented();
         var tracking = EstimatorSettings.Tracking(1e6);
         Checks.Check(Fields(documented) == Fields(new EstimatorSettings { size = 24, accLengthTerm = 1, accWindow = 5, magWindow = 10 }),

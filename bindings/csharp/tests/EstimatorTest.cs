@@ -225,7 +225,7 @@ static partial class EstimatorTest
         }
         Checks.Check(threw, "a disposed estimator refuses calls");
 
-        SettingsChecks(streams);
+        SettingsChecks(streams, File.ReadAllText(args[2]));
 
         double enu = EastNorthUpErrorDeg();
         Console.WriteLine("east-north-up, a z-up IMU 2 s at rest: " + enu.ToString("F3") + " deg from the truth");

@@ -57,7 +57,7 @@ def readings(rows):
 
 
 def run(e, rows=240):
-    """Every returned orientation and newest record, as bytes."""
+    """Every returned orientation and newest record."""
     out = []
     for a, g, m in zip(*readings(rows)):
         out.append(e.update(a, g, m, 10))

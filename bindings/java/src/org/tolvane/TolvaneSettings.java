@@ -58,8 +58,7 @@ public final class TolvaneSettings {
 
     @Override
     public int hashCode() {
-        return ((Double.valueOf(correctionLimit).hashCode() * 31 + accWindow) * 31 + magWindow) * 2
-            + (accLengthTerm ? 1 : 0);
+        return java.util.Objects.hash(accLengthTerm, correctionLimit, accWindow, magWindow);
     }
 
     @Override
