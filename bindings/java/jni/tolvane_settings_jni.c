@@ -24,8 +24,8 @@ static jint put_fields(JNIEnv* env, jdoubleArray out, int result, const TVE_Sett
 }
 
 JNIEXPORT jint JNICALL Java_org_tolvane_TolvaneSettings_nSet(JNIEnv* env, jclass cls, jlong handle,
-                                                            jint accLengthTerm, jdouble correctionLimit,
-                                                            jint accWindow, jint magWindow) {
+                                                             jint accLengthTerm, jdouble correctionLimit,
+                                                             jint accWindow, jint magWindow) {
     (void)env, (void)cls;
     TVE_Settings s = sized();
     s.accLengthTerm = accLengthTerm;
@@ -36,20 +36,21 @@ JNIEXPORT jint JNICALL Java_org_tolvane_TolvaneSettings_nSet(JNIEnv* env, jclass
 }
 
 JNIEXPORT jint JNICALL Java_org_tolvane_TolvaneSettings_nGet(JNIEnv* env, jclass cls, jlong handle,
-                                                            jdoubleArray out) {
+                                                             jdoubleArray out) {
     (void)cls;
     TVE_Settings s = sized();
     return put_fields(env, out, TVE_GetSettings((TVE_Estimator*)(intptr_t)handle, &s), &s);
 }
 
-JNIEXPORT jint JNICALL Java_org_tolvane_TolvaneSettings_nDocumented(JNIEnv* env, jclass cls, jdoubleArray out) {
+JNIEXPORT jint JNICALL Java_org_tolvane_TolvaneSettings_nDocumented(JNIEnv* env, jclass cls,
+                                                                    jdoubleArray out) {
     (void)cls;
     TVE_Settings s = sized();
     return put_fields(env, out, TVE_DocumentedSettings(&s), &s);
 }
 
 JNIEXPORT jint JNICALL Java_org_tolvane_TolvaneSettings_nTracking(JNIEnv* env, jclass cls, jdoubleArray out,
-                                                                 jdouble ticksPerSecond) {
+                                                                  jdouble ticksPerSecond) {
     (void)cls;
     TVE_Settings s = sized();
     return put_fields(env, out, TVE_TrackingSettings(&s, ticksPerSecond), &s);
