@@ -39,7 +39,8 @@ cp -R "$src" "$tree"
 rm "$tree/package.json.in"
 sed "s/@VERSION@/$version/" "$src/package.json.in" >"$tree/package.json"
 sed -i "s/@VERSION@/$version/" "$tree/CHANGELOG.md"
-cp "$TOLVANE_ROOT/bindings/csharp/Tolvane.cs" "$TOLVANE_ROOT/bindings/csharp/TolvaneEstimator.cs" "$tree/Runtime/"
+cp "$TOLVANE_ROOT/bindings/csharp/Tolvane.cs" "$TOLVANE_ROOT/bindings/csharp/TolvaneEstimator.cs" \
+    "$TOLVANE_ROOT/bindings/csharp/TolvaneSettings.cs" "$tree/Runtime/"
 for abi in "${TOLVANE_ANDROID_ABIS[@]}"; do
     for lib in "${libs[@]}"; do cp "$libdir/$abi/$lib" "$tree/Runtime/Plugins/Android/$abi/"; done
 done

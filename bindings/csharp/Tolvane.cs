@@ -181,7 +181,7 @@ namespace Tolvane
     /// the library in the process (a plug-in, another scene, TolvaneNative)
     /// can touch it. Call from one thread (the main thread).
     /// </summary>
-    public static class TolvaneUnity
+    public static partial class TolvaneUnity
     {
         const float Gravity = 9.8f;
         const double MicrosecondsPerSecond = 1e6;

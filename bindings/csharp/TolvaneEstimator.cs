@@ -26,7 +26,7 @@ namespace Tolvane
     /// given first. A handle that is not live (zero, destroyed) changes
     /// nothing and gives all-zero results; TVE_RecordCount then gives -1.
     /// </summary>
-    public static class TolvaneEstimatorNative
+    public static partial class TolvaneEstimatorNative
     {
         const string Library = "tolvane_estimator";
 
@@ -111,7 +111,7 @@ namespace Tolvane
     /// object run one at a time, different objects in parallel. Dispose it to
     /// free the state; a disposed object throws ObjectDisposedException.
     /// </summary>
-    public sealed class TolvaneEstimator : IDisposable
+    public sealed partial class TolvaneEstimator : IDisposable
     {
         // About what an estimator holds in native memory (200 records of 208
         // bytes, the filters and the rest), reported to the collector so that

@@ -60,6 +60,7 @@ echo "unity package: a Linux library is refused, and packed with --test-only as 
 stubs=("$TOLVANE_ROOT/bindings/csharp/tests/UnityEngineStub.cs"
     "$TOLVANE_ROOT/bindings/unity/tests/UnityEngineBehaviourStub.cs")
 sources=("$out/first/package/Runtime/Tolvane.cs" "$out/first/package/Runtime/TolvaneEstimator.cs"
+    "$out/first/package/Runtime/TolvaneSettings.cs"
     "$out/first/package/Samples~/Orientation/TolvaneOrientation.cs")
 for defines in "-define:UNITY_5_3_OR_NEWER;UNITY_ANDROID" "-define:UNITY_5_3_OR_NEWER"; do
     mcs -warn:4 -warnaserror+ -nowarn:1591 -nologo -target:library "$defines" \

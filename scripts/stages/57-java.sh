@@ -127,11 +127,13 @@ run x86-64-listener "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" or
 run x86-64-listener-life "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.ListenerLifeTest
 run x86-64-no-library "$jdk/bin/java" -Djava.library.path="$out/no-libraries" "${tests[@]}" org.tolvane.ListenerLifeTest missing
 run x86-64-allocations "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.AllocationTest
+run x86-64-settings "$jdk/bin/java" -Djava.library.path="$host" "${tests[@]}" org.tolvane.SettingsTest
 run x86-64-kotlin "$jdk/bin/java" -Djava.library.path="$host" -cp "$out/stubs:$out/classes:$out/kotlin:/usr/share/java/kotlin-stdlib.jar" KotlinExampleKt
 arm_java -version 2>&1 | tail -n 1
 run aarch64-tolvane arm_java -Djava.library.path="$arm:$arm_tests" "${tests[@]}" org.tolvane.TolvaneTest "$out/transcript.txt" "$exports"
 run aarch64-listener arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerTest
 run aarch64-listener-life arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.ListenerLifeTest
+run aarch64-settings arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.SettingsTest
 run aarch64-allocations arm_java -Djava.library.path="$arm" "${tests[@]}" org.tolvane.AllocationTest 20000
 
 echo "-- update cost, x86-64"

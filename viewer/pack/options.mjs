@@ -1,7 +1,8 @@
 // What the page needs to know about the replay, from the summary the replay
 // tool wrote beside its output (OUTPUT.csv.json): the references before and
 // after a calibration and the row from which the calibrated ones hold, the
-// time unit, the vertical axis and the orientation that was scored. The page
+// time unit, the vertical axis, the orientation that was scored and the
+// estimator's settings. The page
 // takes these as the tool read them and re-derives none of them.
 import { readFileSync } from "node:fs";
 
@@ -25,6 +26,20 @@ function ticksPerSecond(summary) {
     return named ? TICKS[named] : summary.ticks_per_second;
 }
 
+// The estimator's settings the replay ran with; null for a summary that names
+// none (a tool without settings).
+function settings(s) {
+    if (s === undefined) return null;
+    const ok =
+        s !== null &&
+        Number.isFinite(s.correction_limit_deg_per_s) &&
+        typeof s.acc_length_term === "boolean" &&
+        Number.isInteger(s.acc_window) &&
+        Number.isInteger(s.mag_window);
+    if (!ok) throw new Error(`summary: settings ${JSON.stringify(s)}`);
+    return { correctionLimit: s.correction_limit_deg_per_s, accLengthTerm: s.acc_length_term, accWindow: s.acc_window, magWindow: s.mag_window };
+}
+
 // summary: the tool's summary; rows: the rows of the replay.
 export function pageOptions(summary, rows) {
     const vertical = "xyz".indexOf(summary.vertical);
@@ -41,6 +56,7 @@ export function pageOptions(summary, rows) {
         vertical,
         truthLag: summary.truth_lag,
         scored: summary.scored,
+        settings: settings(summary.settings),
         calibratedFrom,
         calibratedReferences:
             calibratedFrom === null ? null : { acc: vector(final.acc, "final acc"), mag: vector(final.mag, "final mag") },

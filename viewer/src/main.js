@@ -9,6 +9,7 @@ import { COLORS, cssColor } from "./palette.js";
 import { makeCharts } from "./charts.js";
 import { makeTimeline, rowAtTime } from "./timeline.js";
 import { frameNote } from "./frames.js";
+import { settingsNote } from "./settings.js";
 import { makeReadout } from "./readout.js";
 
 function vectorAt(column, i) {
@@ -37,6 +38,7 @@ async function start() {
     const byId = (id) => document.getElementById(id);
     document.title = `${meta.name} – Tolvane replay`;
     byId("name").textContent = meta.name;
+    byId("settings").textContent = settingsNote(meta.settings);
     byId("frame-note").textContent = frameNote(meta.vertical);
     for (const [id, color] of [["key-est", COLORS.screen], ["key-ghost", COLORS.ghost], ["key-acc", COLORS.acc], ["key-mag", COLORS.mag]])
         byId(id).style.setProperty("--key", cssColor(color));

@@ -81,6 +81,11 @@ test("the summary's values are the page's", () => {
         [{ calibrated_from_row: 1 }, { calibratedFrom: 1, calibratedReferences: { acc: [0, -9.8000000000000007, 1e-3], mag: [0.25, -0.5, 0.75] } }],
         [{ calibrated_from_row: 3 }, { calibratedFrom: null, calibratedReferences: null }], // after the last row
         [{ scored: "smoothed", truth_lag: 2 }, { scored: "smoothed", truthLag: 2 }],
+        [{}, { settings: null }], // a summary without settings
+        [
+            { settings: { correction_limit_deg_per_s: 5.7, acc_length_term: false, acc_window: 5, mag_window: 1 } },
+            { settings: { correctionLimit: 5.7, accLengthTerm: false, accWindow: 5, magWindow: 1 } },
+        ],
     ];
     for (const [changes, expected] of cases) {
         const { meta } = packReplay(replay, summary(changes), "rec");
@@ -97,6 +102,6 @@ test("refuses what cannot be a replay with its summary", () => {
     assert.throws(() => packReplay(replay, summary({ rows: 4 }), "rec"), /has 3 rows, its summary 4/);
     const plain = table("plain.csv", `t,${HEAD.split(",time")[0]}\n0,0,0,0,1,0,0,0,1,1,0,0,0,1\n`);
     assert.throws(() => packReplay(plain, summary({ rows: 1 }), "rec"), /needs the columns time \(replay with --with-readings\)/);
-    for (const changes of [{ vertical: "w" }, { references: { acc: [1, 2], mag: [0, 0, 1] } }])
+    for (const changes of [{ vertical: "w" }, { references: { acc: [1, 2], mag: [0, 0, 1] } }, { settings: { acc_window: 5 } }])
         assert.throws(() => packReplay(replay, summary(changes), "rec"), /summary:/, JSON.stringify(changes));
 });

@@ -54,6 +54,11 @@ function assertSingle(actual, expected, what) {
 
 test("loads from disk with no error and fetches nothing", async () => {
     assert.equal(await view(() => window.tolvaneView.rows), replay.rows);
+    // The bundled recording's replay runs the documented settings.
+    assert.equal(
+        await view(() => document.getElementById("settings").textContent),
+        "Estimator settings: no correction limit, accelerometer length term on, smoothing windows 5 (accelerometer) and 10 (magnetometer) samples.",
+    );
     assert.deepEqual(problems, []);
     assert.deepEqual(requests, [pathToFileURL(pageFile).href]);
 });

@@ -57,11 +57,14 @@ test("each case exits with its status and message, and leaves no intermediate", 
 
 test("the page takes the tool's values, not text from the input's name", () => {
     const name = "references after the replay: acc 1,0,0 mag 0,0,1 (vertical x).csv";
-    const r = view(fixture(name, "t_us" + head.slice(1) + row("0x0p0") + row("0x1p4") + row("0x1p5")), ["--time-unit", "us", "--score", "smoothed"]);
+    const r = view(fixture(name, "t_us" + head.slice(1) + row("0x0p0") + row("0x1p4") + row("0x1p5")), [
+        "--time-unit", "us", "--score", "smoothed", "--settings", "tracking",
+    ]);
     assert.equal(r.status, 0, r.err);
     const meta = JSON.parse(r.page.match(/id="tolvane-meta"[^>]*>([^<]*)</)[1]);
     assert.equal(meta.vertical, 1);
     assert.equal(meta.ticksPerSecond, 1e6);
     assert.equal(meta.scored, "smoothed");
     assert.equal(meta.rows, 3);
+    assert.deepEqual(meta.settings, { correctionLimit: 5.7, accLengthTerm: false, accWindow: 5, magWindow: 1 });
 });

@@ -30,7 +30,8 @@ static class BindingExports
     static readonly Dictionary<Type, string> CTypes = new Dictionary<Type, string> {
         { typeof(void), "void" },   { typeof(long), "int64_t" },  { typeof(vec), "vec" },
         { typeof(TvVecf), "vecf" }, { typeof(TvQuatf), "quatf" }, { typeof(Statef), "Statef" },
-        { typeof(IntPtr), "TVE_Estimator*" }, { typeof(int), "int" },
+        { typeof(IntPtr), "TVE_Estimator*" }, { typeof(int), "int" }, { typeof(double), "double" },
+        { typeof(EstimatorSettings), "TVE_Settings" },
     };
     // The libraries the binding imports from: library name, entry point prefix.
     static readonly Dictionary<string, string> Libraries = new Dictionary<string, string> {
@@ -99,7 +100,8 @@ static class BindingExports
 
     static string Signature(MethodInfo m)
     {
-        var types = m.GetParameters().Select(p => p.ParameterType.IsByRef ? "by-ref " + p.ParameterType : CType(p.ParameterType));
+        // A struct by reference is a pointer to it.
+        var types = m.GetParameters().Select(p => p.ParameterType.IsByRef ? CType(p.ParameterType.GetElementType()) + "*" : CType(p.ParameterType));
         return CType(m.ReturnType) + "(" + string.Join(",", types) + ")";
     }
 

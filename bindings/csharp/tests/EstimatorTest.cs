@@ -2,7 +2,8 @@
 // call (also with the plain entries of TolvaneNative fed one of them) and from
 // N threads, give exactly what each stream gives alone through TolvaneNative
 // in a fresh process; a fresh estimator equals a fresh process;
-// disposal and reset; and the estimator imports against the library.
+// disposal and reset; settings (EstimatorSettingsTest.cs); and the estimator
+// imports against the library.
 //
 // Usage: mono EstimatorTest.exe alone K
 //          stream K through TolvaneNative; prints the fresh state, then the stream's hash
@@ -60,7 +61,7 @@ sealed class OnEstimator : ITolvane
     public TvVecf GetMagIdentity() { return e.GetMagIdentity(); }
 }
 
-static class EstimatorTest
+static partial class EstimatorTest
 {
     const int Streams = 4;
     const int Steps = 260;  // more than the history ring holds
@@ -223,6 +224,8 @@ static class EstimatorTest
             threw = true;
         }
         Checks.Check(threw, "a disposed estimator refuses calls");
+
+        SettingsChecks(streams, File.ReadAllText(args[2]));
 
         double enu = EastNorthUpErrorDeg();
         Console.WriteLine("east-north-up, a z-up IMU 2 s at rest: " + enu.ToString("F3") + " deg from the truth");

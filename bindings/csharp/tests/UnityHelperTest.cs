@@ -27,10 +27,11 @@ sealed class Scene
     double time;  // seconds since the start
     readonly System.Random jitter = new System.Random(7);
 
-    public Scene(bool useCompass)
+    public Scene(bool useCompass, TolvaneSettingsChoice settings = TolvaneSettingsChoice.Documented)
     {
         Device.HasCompass = useCompass;
         typeof(TolvaneOrientation).GetField("useCompass").SetValue(Script, useCompass);
+        typeof(TolvaneOrientation).GetField("settings").SetValue(Script, settings);
         Send("OnEnable");
         Send("Start");
     }
@@ -200,6 +201,17 @@ static class UnityHelperTest
                     return Geometry.ErrorDeg(TolvaneUnity.ToUnityRotation(e.GetLastState().q), Geometry.AxisRotation(0, 0.0));
             } },
         Lag(30.0), Lag(60.0), Lag(100.0),
+        new Case {
+            // Documented, the compass costs about four frames of lag (12.7 deg here).
+            Name = "the sample with the compass and tracking settings at 30 fps, largest lag in a 90 deg/s turn",
+            MaxErrorDeg = 1.6 * 90.0 / 30.0,  // about one frame
+            Run = () => {
+                var s = new Scene(true, TolvaneSettingsChoice.Tracking);
+                EstimatorSettings held = TolvaneUnity.Estimator.Settings, tracking = EstimatorSettings.Tracking(1e6);
+                Checks.Check(held.ToString() == tracking.ToString(), "the helper's estimator runs tracking for microseconds: " + held);
+                s.Rest(2.0);
+                return s.Turn(Z, 90.0, 1.0);
+            } },
         new Case {
             Name = "east-north-up from lying flat facing 120 deg off north: 2 s after the start, 1 s after a 90 deg turn",
             MaxErrorDeg = 0.5,

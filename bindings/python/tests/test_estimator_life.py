@@ -27,6 +27,7 @@ METHODS = {
     "acc_identity": (),
     "mag_identity": (),
     "reset": (),
+    "set_tracking": (1e6,),
     "replay": (np.zeros((2, 3)), np.zeros((2, 3)), np.zeros((2, 3)), np.ones(2, dtype=np.int64)),
 }
 

@@ -4,6 +4,7 @@ import ctypes
 
 from exports_list import ESTIMATOR_EXPORTS_DEF, EXPORTS_DEF, read_estimator_list, read_list
 from tolvane.library import ESTIMATOR_FUNCTIONS, FUNCTIONS, GLOBALS
+from tolvane.settings import SETTINGS_FUNCTIONS, SettingsRecord
 from tolvane.records import AccWindow, MagWindow, Quat, Quatf, StateRecord, StateRecordf, Vec, Vecf, HISTORY_SIZE
 
 # The C type each ctypes type of the binding stands for.
@@ -11,7 +12,7 @@ C_TYPES = {
     None: "void", ctypes.c_double: "double", ctypes.c_int64: "int64_t", ctypes.c_int32: "int32_t",
     Vec: "vec", Vecf: "vecf", Quat: "quat", Quatf: "quatf", StateRecord: "State", StateRecordf: "Statef",
     StateRecord * HISTORY_SIZE: "State[%d]" % HISTORY_SIZE, ctypes.POINTER(StateRecord): "State*",
-    ctypes.c_void_p: "TVE_Estimator*",
+    ctypes.c_void_p: "TVE_Estimator*", ctypes.POINTER(SettingsRecord): "TVE_Settings*",
     AccWindow: "FilterWindow<5>", MagWindow: "FilterWindow<10>",
 }
 LISTED_FUNCTIONS, LISTED_DATA = read_list()
@@ -47,15 +48,15 @@ def test_the_plain_library_is_bound_for_pure_functions_only():
 
 def test_every_estimator_prototype_is_the_listed_one():
     assert LISTED_OBJECT_FUNCTIONS, "no functions read from %s" % ESTIMATOR_EXPORTS_DEF
-    for name, (result, arguments) in ESTIMATOR_FUNCTIONS.items():
-        assert name in LISTED_OBJECT_FUNCTIONS, "tolvane/library.py ESTIMATOR_FUNCTIONS binds %s, which %s does " \
+    for name, (result, arguments) in {**ESTIMATOR_FUNCTIONS, **SETTINGS_FUNCTIONS}.items():
+        assert name in LISTED_OBJECT_FUNCTIONS, "the estimator prototypes bind %s, which %s does " \
             "not list" % (name, ESTIMATOR_EXPORTS_DEF)
         listed = LISTED_OBJECT_FUNCTIONS[name]
         bound = (c_type(result), tuple(c_type(a) for a in arguments))
         # ctypes has one type for C's int and int32_t, and no const.
         expected = ("int32_t" if listed.result == "int" else listed.result,
                     tuple(p.replace("const ", "") for p in listed.parameters))
-        assert bound == expected, "tolvane/library.py ESTIMATOR_FUNCTIONS: %s bound as %s, listed as %s" \
+        assert bound == expected, "the estimator prototypes: %s bound as %s, listed as %s" \
             % (name, bound, expected)
 
 

@@ -3,28 +3,38 @@ state, and calls on one object are serialised by that object's own lock, so
 objects may be used from any thread and different objects run in parallel.
 The module-level functions act on a default estimator, an object like any
 other: no call of the package touches libTolvane.so's global estimator."""
+import ctypes
 import threading
-from typing import Any, NoReturn, Optional, Sequence
+from typing import Any, NoReturn, Optional, Sequence, Union
 
 from . import replay as _replay
 from .interface import time_gap, vec_of
 from .library import library
 from .once import made_once
 from .records import Quaternion, State, Vecf, Vector, quaternion, state, vector
+from .settings import OK, SETTINGS_SIZE, Settings, SettingsRecord, chosen, record_of, settings_of
 
 
 class Estimator:
     """One orientation estimator, starting in the state of a freshly loaded
     library. close() frees it (so does leaving a with block); any later call
     raises ValueError. An Estimator cannot be copied or pickled: its state
-    lives in the library (replay the same rows into a new one instead)."""
+    lives in the library (replay the same rows into a new one instead).
 
-    def __init__(self) -> None:
+    settings: None or 'documented' (the documented algorithm), 'tracking'
+    (the tracking preset, which needs ticks_per_second: the time gap's ticks
+    per second, 1e6 for microseconds), or a Settings."""
+
+    def __init__(self, settings: Union[None, str, Settings] = None, *,
+                 ticks_per_second: Optional[float] = None) -> None:
+        given = chosen(settings, ticks_per_second)
         self._lib = library()
         self._closing = threading.Lock()
         self._handle: Optional[int] = self._lib.TVE_Create()
         if not self._handle:
             raise MemoryError("no memory for an estimator state")
+        if given is not None:
+            self.settings = given
 
     def close(self) -> None:
         """Frees the estimator's state; closing again does nothing."""
@@ -117,8 +127,31 @@ class Estimator:
         return vector(self._lib.TVE_GetMagIdentity(self._live()))
 
     def reset(self) -> None:
-        """Puts this estimator back to the state of a freshly loaded library."""
+        """Puts this estimator back to the state of a freshly loaded library;
+        its settings stay."""
         self._lib.TVE_Reset(self._live())
+
+    @property
+    def settings(self) -> Settings:
+        """The settings the estimator runs with (see Settings). They may be
+        changed between updates; a field out of its range is a ValueError
+        and changes nothing."""
+        record = SettingsRecord(size=SETTINGS_SIZE)
+        self._lib.TVE_GetSettings(self._live(), ctypes.byref(record))
+        return settings_of(record)
+
+    @settings.setter
+    def settings(self, value: Settings) -> None:
+        if not isinstance(value, Settings):
+            raise TypeError("settings: expected a Settings, got %r" % (value,))
+        if self._lib.TVE_SetSettings(self._live(), ctypes.byref(record_of(value))) != OK:
+            raise ValueError("the estimator refused %r: windows are 1 to 5 (acc) and 1 to 10 (mag) samples, "
+                             "the correction limit a finite number >= 0" % (value,))
+
+    def set_tracking(self, ticks_per_second: float) -> None:
+        """Gives the estimator the tracking preset for time gaps counted in
+        ticks_per_second (1e6 for microseconds)."""
+        self.settings = Settings.tracking(ticks_per_second)
 
     def replay(self, acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, *, time: Any = None,
                check: bool = True, **options: Any) -> _replay.Replay:
@@ -194,6 +227,12 @@ def mag_identity() -> Vector:
 def reset() -> None:
     """Estimator.reset() on the default estimator."""
     default_estimator().reset()
+
+
+def set_tracking(ticks_per_second: float) -> None:
+    """Estimator.set_tracking() on the default estimator (reset() keeps it; set
+    default_estimator().settings = Settings.documented() to go back)."""
+    default_estimator().set_tracking(ticks_per_second)
 
 
 def replay(acc: Any, gyr: Any = None, mag: Any = None, gaps: Any = None, *, time: Any = None, check: bool = True,

@@ -21,6 +21,7 @@ from typing import TYPE_CHECKING, Any, Dict, Iterable, Mapping
 from .elf_symbols import exported_object_sizes, loaded_file
 from .once import made_once
 from .records import AccWindow, MagWindow, Quat, Quatf, StateRecord, StateRecordf, Vec, Vecf, HISTORY_SIZE
+from .settings import SETTINGS_FUNCTIONS
 
 LIBRARY_NAME = "libTolvane.so"
 ESTIMATOR_LIBRARY_NAME = "libtolvane_estimator.so"
@@ -125,7 +126,7 @@ def _bind(target: Any, dll: ctypes.CDLL, prototypes: Dict[str, Any]) -> None:
 
 class Library:
     """The loaded libraries: their functions as attributes, named as in
-    FUNCTIONS and ESTIMATOR_FUNCTIONS."""
+    FUNCTIONS, ESTIMATOR_FUNCTIONS and SETTINGS_FUNCTIONS."""
 
     if TYPE_CHECKING:
         def __getattr__(self, name: str) -> Any: ...
@@ -138,8 +139,9 @@ class Library:
         _bind(self, self._dll, FUNCTIONS)
         self.estimator_path = os.path.join(os.path.dirname(path), ESTIMATOR_LIBRARY_NAME)
         self._estimator_dll = _load(self.estimator_path)
-        _check_names(self._estimator_dll, self.estimator_path, ESTIMATOR_FUNCTIONS)
-        _bind(self, self._estimator_dll, {name: (name,) + kinds for name, kinds in ESTIMATOR_FUNCTIONS.items()})
+        entries = {**ESTIMATOR_FUNCTIONS, **SETTINGS_FUNCTIONS}
+        _check_names(self._estimator_dll, self.estimator_path, entries)
+        _bind(self, self._estimator_dll, {name: (name,) + kinds for name, kinds in entries.items()})
 
 
 def location(environ: Mapping[str, str] = os.environ) -> str:

@@ -52,7 +52,11 @@ REPLAY_DOC = """Replays a recording on a fresh estimator, which starts in the
     (degrees: references of an east-north-up frame, x east, y north, z up,
     for specific-force accelerometer readings); identity_at_row=N (SetIdentity
     after data row N, from 1), identity_at_time=T or identity_from_records=N;
-    float=True (single precision).
+    float=True (single precision); settings='tracking' and the single
+    settings correction_limit (degrees per second), acc_length_term,
+    acc_window and mag_window (the estimator's settings; the tracking preset
+    and a limit need the gap's unit). Without these the estimator's settings
+    stay as they are.
 
     check: also run the recording check. A replay warns (RecordingWarning) of
     what the tool warns of (an implausible rate, more than 1 % of rows

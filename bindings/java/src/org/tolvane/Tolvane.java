@@ -227,7 +227,31 @@ public final class Tolvane implements AutoCloseable {
         setMagIdentity(Math.cos(i) * Math.sin(d), Math.cos(i) * Math.cos(d), -Math.sin(i));
     }
 
-    /** Back to the load-time state. */
+    /**
+     * Gives the estimator settings s (see {@link TolvaneSettings}); they may change between updates.
+     * Settings out of range throw {@code IllegalArgumentException} and change nothing.
+     */
+    public synchronized void setSettings(TolvaneSettings s) {
+        TolvaneSettings.set(live(), s);
+    }
+
+    /** The settings the estimator runs with. */
+    public synchronized TolvaneSettings getSettings() {
+        return TolvaneSettings.get(live());
+    }
+
+    /** Gives the estimator the tracking preset for time gaps of {@code ticksPerSecond} (1e6 for µs). */
+    public void setTracking(double ticksPerSecond) {
+        setSettings(TolvaneSettings.tracking(ticksPerSecond));
+    }
+
+    private long live() {
+        if (handle == 0)
+            throw new IllegalStateException("this Tolvane estimator is closed");
+        return handle;
+    }
+
+    /** Back to the load-time state; the settings stay. */
     public void reset() {
         nReset();
         referencesSet = false;

@@ -186,6 +186,18 @@ public class TolvaneSensorListener implements SensorEventListener {
         estimator.getLastState(out);
     }
 
+    /** Ticks per second of the time gaps the listener feeds (µs). */
+    public static final double GAP_TICKS_PER_SECOND = 1e6;
+
+    /**
+     * Gives the estimator the tracking settings for the listener's time gaps ({@link
+     * TolvaneSettings#tracking}): for a device that really moves (games, handheld motion), a little
+     * less smooth at rest.
+     */
+    public void useTracking() {
+        estimator.setTracking(GAP_TICKS_PER_SECOND);
+    }
+
     /** Fixes the local field strength in µT instead of the running mean (see {@link SensorPairing}). */
     public void setFieldStrength(double microTesla) {
         synchronized (pairing) {

@@ -185,6 +185,22 @@ public final class ListenerLifeTest {
                 "nor holds the estimator");
             return 0.0;
         }),
+        new Case("a compass, documented and useTracking(): the error at the end of a 90 deg turn in 1 s", 1.6, () -> {
+            final double[] lag = new double[2];
+            for (int k = 0; k < 2; ++k) {
+                SimulatedPhone phone = new SimulatedPhone();
+                TolvaneSensorListener l = registered(phone);
+                if (k == 1)
+                    l.useTracking();
+                phone.rest(1.0);
+                l.calibrate();
+                phone.turn(Z, 90, 1.0);
+                lag[k] = error(phone, l);
+            }
+            System.out.printf("  %6.2f deg  documented, the same turn%n", lag[0]);
+            Checks.check(lag[1] < lag[0] / 2, "tracking lags less than documented: " + lag[1] + " and " + lag[0] + " deg");
+            return lag[1];
+        }),
         new Case("2000 estimators never closed", 0.0, () -> {
             final int before = Tolvane.openEstimators();
             for (int i = 0; i < 2000; ++i) new Tolvane();

@@ -18,6 +18,9 @@ public class TolvaneOrientation : MonoBehaviour
     [Tooltip("Feed the compass: a magnetic heading that does not drift, but about four frames of lag in a turn instead of one. Off: heading relative to the re-centred pose.")]
     public bool useCompass = false;
 
+    [Tooltip("Documented: the library's documented algorithm. Tracking: a correction limited to 5.7 degrees per second, for a device that really moves (games, handheld motion): with the compass about one frame of lag in a turn instead of four; a little less smooth at rest.")]
+    public TolvaneSettingsChoice settings = TolvaneSettingsChoice.Documented;
+
     string message;  // why the orientation does not run; drawn on the screen
 
     void OnGUI()
@@ -43,6 +46,7 @@ public class TolvaneOrientation : MonoBehaviour
             return;
         }
         message = null;
+        TolvaneUnity.UseSettings(TolvaneUnity.Estimator, settings);
         Input.gyro.enabled = true;
         Input.compass.enabled = useCompass;
         calibrated = false;  // the device may have moved while the script was off
