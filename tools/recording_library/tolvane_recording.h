@@ -179,7 +179,9 @@ TVR_API void TVR_Free(TVR_Result* result);
    "choice", and the words besides a number or vector that the value may
    be, such as "auto"), "default" (as text, or null), "help", and "for":
    the entries that use it, among "read", "replay", "check" and "tool" (the
-   command line only, like --quiet). A constant string. */
+   command line only, like --quiet), and "reference" for the options that
+   set the references (reading takes them only for the check, which
+   compares the truth with them). A constant string. */
 TVR_API const char* TVR_Options(void);
 
 /* The units the options take, as one JSON object: "time_units" maps each

@@ -124,6 +124,7 @@ int AxisName(const char* s) {
 using K = OptionKind;
 constexpr unsigned kReading = kForRead | kForReplay | kForCheck;
 constexpr unsigned kReplaying = kForReplay | kForCheck;  // the check's trial replays use them too
+constexpr unsigned kReferences = kReading | kReference;
 
 const OptionSpec kTable[] = {
     {"--time-unit", nullptr, "time_unit", K::kUnit, "U", "ns,us,ms,s", "ms", kReading, "Time:",
@@ -224,19 +225,19 @@ const OptionSpec kTable[] = {
          o.recordsRow = Count(v, "--identity-from-records", 1);
          ++o.calibrations;
      }},
-    {"--acc-ref", nullptr, "acc_ref", K::kVector, "X,Y,Z", nullptr, nullptr, kReplaying, nullptr,
+    {"--acc-ref", nullptr, "acc_ref", K::kVector, "X,Y,Z", nullptr, nullptr, kReferences, nullptr,
      "set the accelerometer reference vector",
      [](Options& o, const char* v) {
          o.accRef = Reference(v, "--acc-ref");
          o.haveAccRef = true;
      }},
-    {"--mag-ref", nullptr, "mag_ref", K::kVector, "X,Y,Z", nullptr, nullptr, kReplaying, nullptr,
+    {"--mag-ref", nullptr, "mag_ref", K::kVector, "X,Y,Z", nullptr, nullptr, kReferences, nullptr,
      "set the magnetometer reference vector",
      [](Options& o, const char* v) {
          o.magRef = Reference(v, "--mag-ref");
          o.haveMagRef = true;
      }},
-    {"--frame", nullptr, "frame", K::kChoice, "enu", "enu", nullptr, kReplaying, nullptr,
+    {"--frame", nullptr, "frame", K::kChoice, "enu", "enu", nullptr, kReferences, nullptr,
      "references of an east-north-up frame: the output carries the\n"
      "device frame into x east, y north, z up (acc reference\n"
      "0,0,9.8; mag reference cos I sin D, cos I cos D, -sin I)",
@@ -244,7 +245,7 @@ const OptionSpec kTable[] = {
          if (std::string(v) != "enu") throw UsageError(std::string("--frame: expected enu, got '") + v + "'");
          o.frameEnu = true;
      }},
-    {"--inclination", nullptr, "inclination", K::kNumber, "DEG", nullptr, nullptr, kReplaying, nullptr,
+    {"--inclination", nullptr, "inclination", K::kNumber, "DEG", nullptr, nullptr, kReferences, nullptr,
      "with --frame enu: the field's dip I below the horizontal\n"
      "(positive downward, as in the northern hemisphere)",
      [](Options& o, const char* v) {
@@ -253,7 +254,7 @@ const OptionSpec kTable[] = {
              throw UsageError(std::string("--inclination: expected degrees from -90 to 90, got '") + v + "'");
          o.haveInclination = true;
      }},
-    {"--declination", nullptr, "declination", K::kNumber, "DEG", nullptr, "0", kReplaying, nullptr,
+    {"--declination", nullptr, "declination", K::kNumber, "DEG", nullptr, "0", kReferences, nullptr,
      "with --frame enu: the field's declination D (positive east)",
      [](Options& o, const char* v) {
          o.declination = Finite(v, "--declination");
@@ -390,11 +391,11 @@ std::string UsageText() {
 }
 
 std::string OptionTableJson() {
-    static const char* const kUses[] = {"read", "replay", "check", "tool"};
+    static const char* const kUses[] = {"read", "replay", "check", "tool", "reference"};
     std::string o = "[";
     for (const OptionSpec& s : kTable) {
         std::string uses;
-        for (int b = 0; b < 4; ++b)
+        for (size_t b = 0; b < sizeof kUses / sizeof kUses[0]; ++b)
             if (s.uses & (1u << b)) uses += std::string(uses.empty() ? "" : ", ") + "\"" + kUses[b] + "\"";
         o += std::string(o.size() > 1 ? ",\n " : "") + "{\"option\": " + JsonString(s.name) +
              ", \"alias\": " + (s.alias ? JsonString(s.alias) : "null") +

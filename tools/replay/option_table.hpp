@@ -13,12 +13,16 @@ namespace replay {
 struct Options;
 
 // The runs an option belongs to (a bit mask): reading a recording, replaying
-// it, checking it, and the command line alone.
+// it, checking it, and the command line alone; kReference marks the options
+// that set the references, which reading takes only for its check (the
+// check compares the truth with them) and a read recording keeps for its
+// replays.
 enum OptionUse : unsigned {
     kForRead = 1,
     kForReplay = 2,
     kForCheck = 4,
     kForTool = 8,
+    kReference = 16,
 };
 inline constexpr unsigned kForRuns = kForRead | kForReplay | kForCheck;
 

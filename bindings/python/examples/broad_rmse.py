@@ -78,10 +78,12 @@ def main():
         index = json.load(f)
     name = choose_trial(index, args.trial)
     trial = index[name]
+    # The references are checked against the truth when read, and kept for the replay.
     recording = tolvane.read_recording(os.path.join(args.data, trial["csv"]), time_unit="us",
-                                       first_gap=trial.get("period_us", 3500))
+                                       first_gap=trial.get("period_us", 3500), acc_ref=trial["acc_reference_enu"],
+                                       mag_ref=trial["mag_reference_enu"])
     start = time.perf_counter()
-    result = tolvane.replay(recording, acc_ref=trial["acc_reference_enu"], mag_ref=trial["mag_reference_enu"])
+    result = tolvane.replay(recording)
     seconds = time.perf_counter() - start
 
     scored = recording.moving & recording.has_truth

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import tolvane
-from tolvane.options import keywords_for, keywords_of
+from tolvane.options import keywords_for, keywords_of, references_of
 
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 BUNDLED_RECORDING = os.path.join(REPOSITORY, "data", "default_recording.csv")
@@ -76,15 +76,7 @@ def bundled_options():
 
 def bundled_references():
     """The bundled recording's references as keywords: its truth is checked against them."""
-    return {k: v for k, v in keywords_of(" ".join(bundled_options())).items() if k.endswith("_ref")}
-
-
-def read_checked(source, **keywords):
-    """read_recording of a recording made from the bundled one, its check run
-    by a replay with the bundled references (which read_recording does not
-    take): what reading or checking warns of is warned."""
-    tolvane.replay(source, **keywords, **bundled_references())
-    return tolvane.read_recording(source, check=False, **keywords)
+    return references_of(keywords_of(" ".join(bundled_options())))
 
 
 def broad_index():

@@ -8,7 +8,7 @@ import numpy as np
 import pytest
 
 import tolvane
-from replay_tool import BUNDLED_RECORDING, bundled_options, read_checked, replay_tool
+from replay_tool import BUNDLED_RECORDING, assert_same_replay, bundled_options, bundled_references, replay_tool
 from tolvane.options import keywords_of
 
 DEG_PER_RAD = 57.29577951308232
@@ -76,7 +76,7 @@ MISTAKES = [
     ("ms timestamps given as s",
      ms_file_as_seconds,
      r"error rate: .*; fix: time_unit='ms'",
-     lambda: read_checked(BUNDLED_RECORDING, time_unit="ms", gap_unit="us")),
+     lambda: tolvane.read_recording(BUNDLED_RECORDING, time_unit="ms", gap_unit="us", **bundled_references())),
     ("rad/s fed as degrees per gap unit",
      lambda: tolvane.replay(*bundled(gyr=1e3 / DEG_PER_RAD)),
      r"error gyro-scale: .* radians read as degrees .*; fix: gyro_unit='rad/s'",
@@ -84,11 +84,12 @@ MISTAKES = [
     ("ns timestamps in a column that does not say so",
      lambda: tolvane.read_recording(ns_frame("t"), gyro_unit="rad/s"),
      r"error rate: .* as ns it is 100 Hz, and the gyroscope's turns agree; fix: time_unit='ns'",
-     lambda: read_checked(ns_frame("t"), gyro_unit="rad/s", time_unit="ns")),
+     lambda: tolvane.read_recording(ns_frame("t"), gyro_unit="rad/s", time_unit="ns",
+                                   **bundled_references())),
     ("a t_ns column given as ms",
      lambda: tolvane.read_recording(ns_frame("t_ns"), gyro_unit="rad/s", time_unit="ms"),
      r"warning time-unit: the timestamp column 't_ns' names another unit than --time-unit",
-     lambda: read_checked(ns_frame("t_ns"), gyro_unit="rad/s")),
+     lambda: tolvane.read_recording(ns_frame("t_ns"), gyro_unit="rad/s", **bundled_references())),
 ]
 
 
@@ -105,3 +106,36 @@ def test_the_fixed_replay_is_the_right_one():
     right = tolvane.replay(*bundled())
     fixed = tolvane.replay(*bundled(gyr=1e3 / DEG_PER_RAD), gyro_unit="rad/s", gap_unit="ms", check=False)
     np.testing.assert_allclose(fixed.q, right.q, atol=1e-9)
+
+
+def quietly(call):
+    """call()'s result; any warning fails."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        return call()
+
+
+def test_reading_checks_the_truth_against_the_references_it_is_given():
+    references = bundled_references()
+    recording = quietly(lambda: tolvane.read_recording(BUNDLED_RECORDING, **references))
+    assert recording.references == references
+    with pytest.warns(tolvane.RecordingWarning, match=r"error references: .*; fix: acc_ref=\(.*\), mag_ref="):
+        plain = tolvane.read_recording(BUNDLED_RECORDING)
+    assert plain.references == {}
+    fix = next(f for f in plain.warnings if f.code == "references").fix_keywords
+    quietly(lambda: tolvane.read_recording(BUNDLED_RECORDING, **fix))
+
+
+def test_a_recording_replays_with_its_references_and_is_checked_again_with_others():
+    references = bundled_references()
+    recording = tolvane.read_recording(BUNDLED_RECORDING, **references)
+    as_read = quietly(lambda: tolvane.replay(recording))
+    assert_same_replay(as_read, tolvane.replay(BUNDLED_RECORDING, **references, check=False))
+    wrong = {"acc_ref": (0, 0, 9.8), "mag_ref": references["mag_ref"]}
+    with pytest.warns(tolvane.RecordingWarning, match="error references"):
+        tolvane.replay(recording, **wrong)
+    # Read unchecked with references the truth disputes: the same ones, written
+    # otherwise, are not checked again; the right ones are, and agree.
+    unchecked = tolvane.read_recording(BUNDLED_RECORDING, check=False, **wrong)
+    quietly(lambda: tolvane.replay(unchecked, **{k: list(v) for k, v in wrong.items()}))
+    assert_same_replay(quietly(lambda: tolvane.replay(unchecked, **references)), as_read)

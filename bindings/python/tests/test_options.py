@@ -47,6 +47,18 @@ def test_each_entry_takes_the_options_of_its_use(use):
                 call(three_rows(), **{keyword: None})
 
 
+def test_a_recording_takes_the_references_but_no_other_reading_option():
+    table = tolvane.options()
+    references = {k for k, o in table.items() if "reference" in o.uses}
+    assert {"acc_ref", "mag_ref", "frame"} <= references
+    assert all({"read", "replay", "check"} <= set(table[k].uses) for k in references)
+    recording = tolvane.read_recording(three_rows(), check=False, acc_ref=(0, -9.8, 0))
+    assert recording.references == {"acc_ref": (0, -9.8, 0)}
+    tolvane.replay(recording, frame="enu", inclination=60)
+    with pytest.raises(TypeError, match="the recording is read already: give gyro_unit to read_recording"):
+        tolvane.replay(recording, gyro_unit="rad/s", acc_ref=(0, 9.8, 0))
+
+
 def enu_references(inclination, declination):
     i, d = math.radians(inclination), math.radians(declination)
     return (0.0, 0.0, 9.8), (math.cos(i) * math.sin(d), math.cos(i) * math.cos(d), -math.sin(i))

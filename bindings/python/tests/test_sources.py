@@ -10,11 +10,13 @@ import pytest
 
 import tolvane
 from replay_tool import BUNDLED_RECORDING, assert_replays_like_tool, assert_same_replay, bundled_options, \
-    bundled_references, read_checked
+    bundled_references
+from tolvane.options import words_of
 
 pandas = pytest.importorskip("pandas")
 
 REFERENCES = bundled_references()
+REFERENCE_WORDS = words_of("replay", REFERENCES, "test")
 COLUMNS = ["t_ms", "ax", "ay", "az", "gx", "gy", "gz", "mx", "my", "mz", "qx", "qy", "qz", "qw"]
 
 
@@ -49,7 +51,7 @@ def test_every_source_replays_to_the_bits_of_the_csv_path(name, tool_replay):
     assert_same_replay(tolvane.replay(source, **unit, **REFERENCES), expected)
     if hasattr(source, "seek"):
         source.seek(0)
-    again = tolvane.read_recording(source, **unit)
+    again = tolvane.read_recording(source, **unit, **REFERENCES)
     np.testing.assert_array_equal(again.gaps, recording.gaps)
     np.testing.assert_array_equal(again.truth, recording.truth)
 
@@ -82,9 +84,10 @@ def test_a_t_ns_column_is_read_as_nanoseconds(tmp_path):
     path = ns_file(tmp_path, "t_ns")
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        recording = read_checked(path, gyro_unit="rad/s", gap_unit="us")
+        recording = tolvane.read_recording(path, gyro_unit="rad/s", gap_unit="us", **REFERENCES)
     assert recording.time_ticks == 1e9 and recording.gaps[1] == 10_000
-    assert_replays_like_tool(["--time-unit", "ns", "--gap-unit", "us", "--gyro-unit", "rad/s"], path)
+    assert_replays_like_tool(["--time-unit", "ns", "--gap-unit", "us", "--gyro-unit", "rad/s", *REFERENCE_WORDS],
+                             path)
 
 
 def test_datetime_timestamps_are_nanoseconds():
@@ -94,7 +97,8 @@ def test_datetime_timestamps_are_nanoseconds():
         data["g" + axis] *= 1e3
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        recording = read_checked(data.rename(columns={"t_ms": "when"}), gyro_unit="deg/s", gap_unit="ms")
+        recording = tolvane.read_recording(data.rename(columns={"t_ms": "when"}), gyro_unit="deg/s", gap_unit="ms",
+                                           **REFERENCES)
     assert recording.time_ticks == 1e9 and recording.gaps[1] == 10
 
 
@@ -105,7 +109,7 @@ def test_arrays_are_read_in_place_and_a_file_objects_copy_is_removed(tmp_path, m
         m.setattr(tempfile, "mkstemp", lambda *a, **k: pytest.fail("arrays written to a temporary file"))
         tolvane.check(frame())
         tolvane.replay(frame(), check=False)
-    tolvane.replay(io.StringIO(open(BUNDLED_RECORDING).read()))
+    tolvane.replay(io.StringIO(open(BUNDLED_RECORDING).read()), **REFERENCES)
     with pytest.raises(tolvane.RecordingError, match=r"^<file>:2: column ax: not a number: 'x'$"):
         tolvane.read_recording(io.BytesIO(b"t,ax,ay,az,gx,gy,gz,mx,my,mz\n0,x,0,0,0,0,0,0,1,0\n"))
     assert list(tmp_path.iterdir()) == []

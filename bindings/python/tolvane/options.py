@@ -19,7 +19,9 @@ class Option:
     ('flag', 'number', 'integer', 'text', 'vector', 'axes', 'choice', 'unit'),
     the words a value may also be (choices), the default as the tool writes
     it, its help text and the entries that take it ('read', 'replay',
-    'check', 'tool'). alias is a short form of the word ('-q'), or None."""
+    'check', 'tool'; 'reference' marks the references, which reading takes
+    for its check and a Recording keeps for its replays). alias is a short
+    form of the word ('-q'), or None."""
     keyword: str
     option: str
     alias: Optional[str]
@@ -40,6 +42,12 @@ def options() -> Dict[str, Option]:
 def keywords_for(use: str) -> List[str]:
     """The keywords an entry ('read', 'replay', 'check') takes."""
     return [k for k, o in options().items() if use in o.uses]
+
+
+def references_of(keywords: Dict[str, Any]) -> Dict[str, Any]:
+    """The keywords among these that set the references, those given (not None)."""
+    table = options()
+    return {k: v for k, v in keywords.items() if v is not None and k in table and "reference" in table[k].uses}
 
 
 def _number(value: Any, what: str) -> str:

@@ -2,13 +2,13 @@
 numpy array by the replay tool's own reader, units and gaps (the recording
 library), into arrays ready for replay(); and the recording check on the same
 inputs."""
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from typing import Any, Dict, List, Optional, Tuple
 
 import numpy as np
 
 from .findings import NOTE_CODES, CheckReport, Finding, findings_of, report_of, warn_of, warned
-from .options import words_of
+from .options import references_of, words_of
 from .pipeline import Outcome, run
 from .sources import Prepared, source_of
 
@@ -37,6 +37,7 @@ class Recording:
     has_mag: bool = True      # the source had magnetometer columns
     integer_time: Optional[np.ndarray] = None  # N int64: the timestamps exactly, where all are integers
     warnings: Tuple[Finding, ...] = ()  # what reading (and the check) warned of
+    references: Dict[str, Any] = field(default_factory=dict)  # the reference keywords it was read with
 
 
 def time_unit_words(prepared: Prepared, options: Dict[str, Any]) -> List[str]:
@@ -57,7 +58,7 @@ def run_on(entry: str, prepared: Prepared, words: List[str], estimator: Optional
     return outcome
 
 
-def _recording(outcome: Outcome, source: str, said: Tuple[Finding, ...]) -> Recording:
+def _recording(outcome: Outcome, source: str, said: Tuple[Finding, ...], references: Dict[str, Any]) -> Recording:
     a, s = outcome.filled, outcome.settings
     notes = [f.message for f in findings_of(outcome.texts["warnings_json"]) if f.code in NOTE_CODES]
     truth = a("truth") if s["has_truth_columns"] else None
@@ -65,7 +66,8 @@ def _recording(outcome: Outcome, source: str, said: Tuple[Finding, ...]) -> Reco
                      has_truth=None if truth is None else a("has_truth"), moving=a("moving"), source=source,
                      time_ticks=s["time_ticks_per_second"], gap_ticks=s["gap_ticks_per_second"],
                      gyro_bias=outcome.gyro_bias, gyro_bias_note=notes[0] if notes else "",
-                     has_mag=bool(s["has_mag_columns"]), integer_time=outcome.arrays["time_ticks"], warnings=said)
+                     has_mag=bool(s["has_mag_columns"]), integer_time=outcome.arrays["time_ticks"], warnings=said,
+                     references=references)
 
 
 def read_recording(source: Any, *, check: bool = True, **options: Any) -> Recording:
@@ -73,7 +75,10 @@ def read_recording(source: Any, *, check: bool = True, **options: Any) -> Record
     tool's reader with the same options as keywords (tolvane.options()
     lists them: time_unit, gap_unit, first_gap, gyro_unit, gyro_bias,
     gyro_axes, acc_axes, acc_scale, mag_offset, mag_axes, mag_scale,
-    mag_normalize, ...).
+    mag_normalize, ...), and the references: acc_ref, mag_ref, or frame='enu'
+    with inclination and declination. Reading does not use the references:
+    the check compares the truth with them, and the Recording keeps them
+    (Recording.references) as those of its replays.
 
     source: a CSV path or open file (text or binary), a pandas DataFrame or
     numpy structured array with the file's column names, or a plain N x 10
@@ -95,7 +100,7 @@ def read_recording(source: Any, *, check: bool = True, **options: Any) -> Record
         report = report_of(run_on("TVR_Check", prepared, words).texts["report_json"] or "") if check else None
     said = warned(findings_of(outcome.texts["warnings_json"]), report)
     warn_of(said, prepared.name, 2)
-    return _recording(outcome, prepared.name, said)
+    return _recording(outcome, prepared.name, said, references_of(options))
 
 
 def check(source: Any, **options: Any) -> CheckReport:

@@ -10,7 +10,7 @@ from typing import Any, Dict, List, Tuple
 import numpy as np
 
 from .findings import Finding, findings_of, report_of, warn_of, warned
-from .options import options as option_table, words_of
+from .options import keywords_of, options as option_table, references_of, words_of
 from .pipeline import WITH_CHECK
 from .recording import Recording, run_on, time_unit_words
 from .sources import Prepared, arrays_source, source_of
@@ -45,7 +45,9 @@ REPLAY_DOC = """Replays a recording on a fresh estimator, which starts in the
     acc, gyr, mag are in the device's frame and the file's units (the unit and
     axis options apply); mag=None, or a source without magnetometer columns,
     is a device without a compass (a zero field is fed). With a Recording
-    only the options of a replay apply: it is read already.
+    only the options of a replay apply: it is read already. Its references
+    are those it was read with (Recording.references) unless others are
+    given; with others, the check runs again, on its rows, against them.
 
     Options of a replay include acc_ref and mag_ref (the references, set
     before the first row); frame='enu' with inclination and declination
@@ -66,12 +68,15 @@ REPLAY_DOC = """Replays a recording on a fresh estimator, which starts in the
     """
 
 
-def _recording_words(recording: Recording, keywords: Dict[str, Any]) -> List[str]:
+def _recording_words(recording: Recording, keywords: Dict[str, Any]) -> Tuple[List[str], bool]:
     """The words of a replay of a Recording's rows as they are fed: its gaps
     are in gap units and its rate in degrees per gap unit already, and
-    identity_at_time becomes the row it names."""
+    identity_at_time becomes the row it names. The references given replace
+    the recording's own; the flag says whether they differ from them."""
     table, keywords = option_table(), dict(keywords)
-    reading = sorted(k for k, v in keywords.items() if v is not None and k in table and "read" in table[k].uses)
+    references = references_of(keywords)
+    reading = sorted(k for k, v in keywords.items()
+                     if v is not None and k in table and "read" in table[k].uses and k not in references)
     if reading:
         raise TypeError("the recording is read already: give %s to read_recording" % ", ".join(reading))
     at_time = keywords.pop("identity_at_time", None)
@@ -81,8 +86,12 @@ def _recording_words(recording: Recording, keywords: Dict[str, Any]) -> List[str
         after = np.flatnonzero(recording.time >= at_time)
         # Beyond the last row: the tool's warning that the point was never reached.
         keywords["identity_at_row"] = int(after[0]) + 1 if after.size else len(recording.time) + 1
+    if not references:
+        keywords.update(recording.references)
+    as_read = lambda given: keywords_of(" ".join(words_of("replay", given, "replay")))
+    other = bool(references) and as_read(references) != as_read(recording.references)
     ticks = repr(float(recording.gap_ticks))
-    return words_of("replay", keywords, "replay") + ["--time-unit", ticks, "--gap-unit", ticks]
+    return words_of("replay", keywords, "replay") + ["--time-unit", ticks, "--gap-unit", ticks], other
 
 
 def _recording_source(recording: Recording) -> Prepared:
@@ -97,7 +106,9 @@ def replay_on(estimator: Any, acc: Any, gyr: Any, mag: Any, gaps: Any, *, time: 
     """The rows of replay()'s arguments fed to estimator as it stands."""
     alone = gyr is None and mag is None and gaps is None and time is None
     if alone and isinstance(acc, Recording):
-        words, check = _recording_words(acc, keywords), False  # it was checked when read
+        # Checked when read; again only against other references than it was read with.
+        words, other_references = _recording_words(acc, keywords)
+        check = check and other_references and acc.truth is not None
         prepared = _recording_source(acc)
     elif alone:
         words = words_of("replay", keywords, "replay")
