@@ -26,7 +26,8 @@ LIBRARY_NAME = "libTolvane.so"
 ESTIMATOR_LIBRARY_NAME = "libtolvane_estimator.so"
 ENVIRONMENT_VARIABLE = "TOLVANE_LIBRARY"
 
-_d, _i64 = ctypes.c_double, ctypes.c_int64
+# BEGIN GENERATED python.prototypes by bindings/glue/generate.py from the lists; edit those
+_d, _i64, _e = ctypes.c_double, ctypes.c_int64, ctypes.c_void_p  # _e: TVE_Estimator*
 
 # The pure functions of libTolvane.so: Python name: (exported name, result
 # type, argument types).
@@ -36,7 +37,6 @@ FUNCTIONS = {
     "QuarterCircleIntegration": ("_Z24QuarterCircleIntegrationd", _d, [_d]),
 }
 
-_e = ctypes.c_void_p  # TVE_Estimator*
 # The estimator library's entries, all of C linkage: name: (result type,
 # argument types). Each object form takes the estimator first.
 ESTIMATOR_FUNCTIONS = {
@@ -45,19 +45,27 @@ ESTIMATOR_FUNCTIONS = {
     "TVE_Reset": (None, [_e]),
     "TVE_RecordCount": (ctypes.c_int, [_e]),
     "TVE_Update": (Quat, [_e, Vec, Vec, Vec, _i64]),
-    "TVE_Update_f": (Quatf, [_e, Vecf, Vecf, Vecf, _i64]),
     "TVE_GetLastState": (StateRecord, [_e]),
     "TVE_GetSecondLastState": (StateRecord, [_e]),
+    "TVE_GetAccOld": (Vec, [_e]),
+    "TVE_GetGyrOld": (Vec, [_e]),
+    "TVE_GetMagOld": (Vec, [_e]),
+    "TVE_Update_f": (Quatf, [_e, Vecf, Vecf, Vecf, _i64]),
     "TVE_GetLastState_f": (StateRecordf, [_e]),
+    "TVE_GetSecondLastState_f": (StateRecordf, [_e]),
+    "TVE_GetAccOld_f": (Vecf, [_e]),
     "TVE_GetGyrOld_f": (Vecf, [_e]),
+    "TVE_GetMagOld_f": (Vecf, [_e]),
     "TVE_SetIdentity": (None, [_e]),
     "TVE_SetIdentityAccordingToRecords": (None, [_e]),
     "TVE_GetAccIdentity": (Vec, [_e]),
     "TVE_GetMagIdentity": (Vec, [_e]),
-    "TVE_GetAccIdentity_f": (Vecf, [_e]),
-    "TVE_GetMagIdentity_f": (Vecf, [_e]),
     "TVE_SetAccIdentity": (None, [_e, Vec]),
     "TVE_SetMagIdentity": (None, [_e, Vec]),
+    "TVE_GetAccIdentity_f": (Vecf, [_e]),
+    "TVE_GetMagIdentity_f": (Vecf, [_e]),
+    "TVE_SetAccIdentity_f": (None, [_e, Vecf]),
+    "TVE_SetMagIdentity_f": (None, [_e, Vecf]),
 }
 
 # Every exported global of libTolvane.so, with its type: only their sizes are
@@ -70,12 +78,13 @@ GLOBALS: Dict[str, Any] = {
     "AccOld": Vec,
     "GyrOld": Vec,
     "MagOld": Vec,
-    "TimeGapOld": ctypes.c_int64,
+    "TimeGapOld": _i64,
     "accfilter": AccWindow,
     "magfilter": MagWindow,
     "AccIdentity": Vec,
     "MagIdentity": Vec,
 }
+# END GENERATED python.prototypes
 
 
 class LibraryError(OSError):
