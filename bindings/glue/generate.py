@@ -9,6 +9,8 @@ using a binding needs no generator.
 usage: generate.py [--check] [--root DIR]
   --check   writes nothing; lists every file whose generated part differs from
             what is committed, and exits with 1 if there is one
+Either way it also checks that docs/java.md names every method of the Java
+class, whose table describes each by hand.
 Python 3, standard library only."""
 import argparse
 import os
@@ -49,6 +51,10 @@ def main() -> int:
         print("generate.py: %s" % e, file=sys.stderr)
         return 1
     stale = []
+    missing = java.undocumented(args.root, lists.read(args.root))
+    if missing:
+        print("%s: the table of \"%s\" does not name the methods %s" % (java.JAVA_DOC, java.JAVA_DOC_SECTION[3:],
+                                                                     ", ".join(missing)), file=sys.stderr)
     for path, text in files:
         full = os.path.join(args.root, path)
         committed = open(full).read() if os.path.exists(full) else None
@@ -62,12 +68,12 @@ def main() -> int:
         for path in stale:
             print("%s is not what the lists of exported entries give; regenerate it: %s"
                   % (path, regions.COMMAND), file=sys.stderr)
-        if not stale:
+        if not stale and not missing:
             print("the generated parts of %d files follow the lists of exported entries" % len(files))
-        return 1 if stale else 0
+        return 1 if stale or missing else 0
     for path in stale:
         print("wrote %s" % path)
-    return 0
+    return 1 if missing else 0
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@ a lone one: x, y, z), a scalar as itself. A vector or quaternion result is
 written into a float[] the caller passes last (q for a quaternion, out for a
 vector), a record into a State or a float[State.FLOATS] (two overloads), and a
 scalar is returned."""
+import os
+import re
 import textwrap
 from typing import Dict, List, NamedTuple, Optional, Tuple
 
@@ -248,6 +250,20 @@ def regions(lists: Lists, notice: str) -> Dict[str, object]:
             "notice": notice[0].upper() + notice[1:] + ".", "declarations": "\n".join(plain_declarations(plain)),
             "functions": "\n".join(jni_functions("PlainEntries", plain, True))},
     }
+
+
+JAVA_DOC, JAVA_DOC_SECTION = "docs/java.md", "## The Tolvane class"
+
+
+def undocumented(root: str, lists: Lists) -> List[str]:
+    """The Tolvane methods that docs/java.md's table of the class does not name."""
+    with open(os.path.join(root, JAVA_DOC)) as f:
+        text = f.read()
+    start = text.find(JAVA_DOC_SECTION + "\n")
+    end = text.find("\n## ", start + 1)
+    section = text[start:end] if start >= 0 else ""
+    names = [lower_first(m.name) for m in object_methods(lists)]
+    return [n for n in names if not re.search(r"`%s\(" % n, section)]
 
 
 def check_forms() -> List[str]:

@@ -14,6 +14,7 @@ GLUE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.dont_write_bytecode = True
 sys.path.insert(0, GLUE)
 import generate  # noqa: E402
+import java  # noqa: E402
 import lists  # noqa: E402
 import type_forms  # noqa: E402
 
@@ -30,7 +31,8 @@ class ScratchTree(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="tolvane_glue_test_")
         self.addCleanup(shutil.rmtree, self.root)
-        paths = [lists.EXPORTS_DEF, lists.ESTIMATOR_EXPORTS_DEF] + [p for p, _ in generate.generated(lists.ROOT)]
+        paths = [lists.EXPORTS_DEF, lists.ESTIMATOR_EXPORTS_DEF, java.JAVA_DOC]
+        paths += [p for p, _ in generate.generated(lists.ROOT)]
         for path in paths:
             os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
             shutil.copy(os.path.join(lists.ROOT, path), os.path.join(self.root, path))
