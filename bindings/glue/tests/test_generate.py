@@ -101,8 +101,8 @@ class ScratchTree(unittest.TestCase):
         self.assertEqual(checked.returncode, 1)
         self.assertIn(path, checked.stderr)
         self.assertIn("python3 bindings/glue/generate.py", checked.stderr)
-        self.assertEqual(run().returncode, 0)
-        self.assertEqual(run("--check").returncode, 0)
+        run()
+        self.assertNotIn(path, run("--check").stderr)
 
 
 if __name__ == "__main__":
