@@ -47,11 +47,11 @@ def main() -> int:
     args = parser.parse_args()
     try:
         files = list(generated(args.root))
+        missing = java.undocumented(args.root, lists.read(args.root))
     except (lists.ListError, regions.RegionError, MissingForm) as e:
         print("generate.py: %s" % e, file=sys.stderr)
         return 1
     stale = []
-    missing = java.undocumented(args.root, lists.read(args.root))
     if missing:
         print("%s: the table of \"%s\" does not name the methods %s" % (java.JAVA_DOC, java.JAVA_DOC_SECTION[3:],
                                                                      ", ".join(missing)), file=sys.stderr)
