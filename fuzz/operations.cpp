@@ -15,6 +15,7 @@
 #include "fuzz/invariants.h"
 #include "fuzz/ops.h"
 #include "tests/harness/listed_readers.h"
+#include "tests/harness/listed_values.h"
 
 namespace {
 
@@ -209,33 +210,9 @@ private:
             RequireUnchanged(
                 before, (std::string(name) + " is listed as reading only, but changed the state").c_str());
         });
-        const State newest = GetLastState();
-        const State second = GetSecondLastState();
-        Require(std::memcmp(&newest, state, sizeof newest) == 0, "GetLastState differs from *state");
-        Require(std::memcmp(&second, last, sizeof second) == 0, "GetSecondLastState differs from *last");
-        Require(
-            SameBits(GetAccOld(), AccOld) && SameBits(GetGyrOld(), GyrOld) && SameBits(GetMagOld(), MagOld),
-            "held-sample getters differ from the globals");
-        Require(Narrowed(GetAccOld_f(), AccOld) && Narrowed(GetGyrOld_f(), GyrOld) &&
-                    Narrowed(GetMagOld_f(), MagOld) && Narrowed(TV_GetGyrOld_f(), GyrOld),
-                "single-precision held-sample getters are not the narrowed globals");
-        Require(SameBits(GetAccIdentity(), AccIdentity) && SameBits(GetMagIdentity(), MagIdentity),
-                "reference getters differ from the globals");
-        Require(Narrowed(GetAccIdentity_f(), AccIdentity) && Narrowed(GetMagIdentity_f(), MagIdentity) &&
-                    Narrowed(TV_GetAccIdentity_f(), AccIdentity) &&
-                    Narrowed(TV_GetMagIdentity_f(), MagIdentity),
-                "single-precision reference getters are not the narrowed globals");
-        const Statef fs[3] = {GetLastState_f(), TV_GetLastState_f(), GetSecondLastState_f()};
-        for (int i = 0; i < 3; ++i) {
-            const State& d = i < 2 ? *state : *last;
-            const Statef& f = fs[i];
-            Require(f.reserved0 == d.reserved0 && Narrowed(f.reserved1, d.reserved1) &&
-                        Narrowed(f.acc, d.acc) && Narrowed(f.accFiltered, d.accFiltered) &&
-                        Narrowed(f.gyr, d.gyr) && Narrowed(f.mag, d.mag) &&
-                        Narrowed(f.magFiltered, d.magFiltered) && Narrowed(f.q, d.q) &&
-                        Narrowed(f.qSmoothed, d.qSmoothed) && Narrowed(f.variance, d.variance),
-                    "single-precision record is not the narrowed record");
-        }
+        VisitListedValues(ViewOf(before), [](const char* name, const char* listed, bool matches) {
+            Require(matches, (std::string(name) + " does not return its listed value, " + listed).c_str());
+        });
         RequireUnchanged(before, "a getter changed the library state");
     }
 

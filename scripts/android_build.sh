@@ -58,7 +58,7 @@ jobs=$(((TOLVANE_JOBS + ${#abis[@]} - 1) / ${#abis[@]}))
 build_abi() {
     local abi=$1 tree=$out/cmake/$1
     cmake -S "$TOLVANE_ROOT" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DANDROID_ABI="$abi" "${options[@]}"
-    cmake --build "$tree" -j "$jobs"
+    cmake_build "$tree" -j "$jobs"
     rm -rf "${out:?}/$abi"
     mkdir -p "$out/$abi"
     cp "$tree"/*.so "$out/$abi/"

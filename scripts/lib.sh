@@ -2,8 +2,42 @@
 
 TOLVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 TOLVANE_JOBS=${TOLVANE_JOBS:-$(nproc)}
+# 1: builds go on past a failed target, and a stage past a failed step (see
+# step below); scripts/test.sh --keep-going sets it.
+TOLVANE_KEEP_GOING=${TOLVANE_KEEP_GOING:-0}
 
 log_stage() { printf '\n==== %s ====\n' "$*"; }
+
+# cmake_build DIR [ARGS...]: builds a tree; with TOLVANE_KEEP_GOING=1 make
+# builds every target it can (-k), so that one run shows every failure.
+cmake_build() {
+    local dir=$1
+    shift
+    if [ "$TOLVANE_KEEP_GOING" = 1 ]; then
+        cmake --build "$dir" "$@" -- -k
+    else
+        cmake --build "$dir" "$@"
+    fi
+}
+
+# step COMMAND...: one step of a stage. A failure stops the stage; with
+# TOLVANE_KEEP_GOING=1 it is recorded instead and the stage goes on to its
+# next step (the step runs in a subshell of its own, where set -e still
+# holds), and finish_stage fails the stage at its end, naming the steps.
+stage_failures=()
+step() {
+    if [ "$TOLVANE_KEEP_GOING" = 1 ]; then
+        ("$@") &
+        wait $! || stage_failures+=("$*")
+    else
+        "$@"
+    fi
+}
+finish_stage() {
+    [ ${#stage_failures[@]} -eq 0 ] && return 0
+    printf 'failed step: %s\n' "${stage_failures[@]}" >&2
+    return 1
+}
 
 # Installs the Debian packages that are missing (as root; otherwise says which).
 need_packages() {
@@ -44,7 +78,7 @@ add_summary() {
 build_host() {
     need_packages cmake g++ make libgtest-dev googletest binutils
     cmake -S "$TOLVANE_ROOT" -B "$TOLVANE_ROOT/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$TOLVANE_ROOT/build" -j "$TOLVANE_JOBS"
+    cmake_build "$TOLVANE_ROOT/build" -j "$TOLVANE_JOBS"
 }
 
 # Reads the arguments of the replaying commands, [INPUT.csv] [OUT] [-- replay
@@ -88,5 +122,5 @@ build_linux_libraries() {
             -DCMAKE_TOOLCHAIN_FILE="$TOLVANE_ROOT/cmake/toolchains/aarch64-linux-gnu.cmake")
     fi
     cmake -S "$TOLVANE_ROOT" -B "$dir" "${options[@]}" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    cmake_build "$dir" -j "$jobs"
 }

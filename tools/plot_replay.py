@@ -21,7 +21,15 @@ import argparse
 import csv
 import json
 import math
+import os
 import re
+import sys
+
+import numpy as np
+
+# The three angles are the package's own decomposition, from this repository.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "bindings", "python"))
+from tolvane.angles import euler_zxy  # noqa: E402
 
 AXES = "xyz"
 UNIT_TICKS = {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}
@@ -40,26 +48,11 @@ def axis_roles(vertical):
 
 
 def angles_about(q, vertical):
-    """(pitch, yaw, roll) of q = (x, y, z, w) with yaw about the vertical axis."""
+    """(pitch, yaw, roll) of orientations q = (x, y, z, w) (one, or N x 4) with
+    yaw about the vertical axis: the package's euler_zxy of q with its axes
+    relabelled."""
     p, v, r = axis_roles(vertical)
-    return angles(q[p], q[v], q[r], q[3])
-
-
-def angles(x, y, z, w):
-    n = math.sqrt(x * x + y * y + z * z + w * w)
-    x, y, z, w = x / n, y / n, z / n, w / n
-    r00 = 1 - 2 * (y * y + z * z)
-    r02 = 2 * (x * z + w * y)
-    r10 = 2 * (x * y + w * z)
-    r11 = 1 - 2 * (x * x + z * z)
-    r12 = 2 * (y * z - w * x)
-    r20 = 2 * (x * z - w * y)
-    r22 = 1 - 2 * (x * x + y * y)
-    sp = max(-1.0, min(1.0, -r12))
-    pitch = math.degrees(math.asin(sp))
-    if abs(sp) < 1 - 1e-12:
-        return pitch, math.degrees(math.atan2(r02, r22)), math.degrees(math.atan2(r10, r11))
-    return pitch, math.degrees(math.atan2(-r20, r00)), 0.0
+    return euler_zxy(np.asarray(q, dtype=np.float64)[..., [p, v, r, 3]])
 
 
 def broken(ts, vs):
@@ -111,20 +104,17 @@ def main():
 
     scored = ("sqx", "sqy", "sqz", "sqw") if summary["scored"] == "smoothed" else ("qx", "qy", "qz", "qw")
     est_q = [[float(r[col[k]]) for k in scored] for r in est]
-    e_ang = list(zip(*(angles_about(q, vertical) for q in est_q)))
+    e_ang = angles_about(est_q, vertical).T
     truth = None
     moving = None
     err = None
     truth_names = ("truth_qx", "truth_qy", "truth_qz", "truth_qw")
     if summary["truth_columns"] and all(k in col for k in truth_names):
-        truth = [[], [], []]
+        truth_q = np.array([[float(r[col[k]]) for k in truth_names] for r in est])
+        known = np.isfinite(truth_q).all(axis=1)
+        truth = np.where(known[:, None], angles_about(np.where(known[:, None], truth_q, 0.0), vertical), np.nan).T
         err = []
-        for r, e in zip(est, est_q):
-            q = [float(r[col[k]]) for k in truth_names]
-            ok = all(math.isfinite(c) for c in q)
-            a = angles_about(q, vertical) if ok else (float("nan"),) * 3
-            for k in range(3):
-                truth[k].append(a[k])
+        for q, e, ok in zip(truth_q, est_q, known):
             if ok:
                 d = abs(sum(u * v for u, v in zip(q, e))) / math.sqrt(sum(u * u for u in q) * sum(v * v for v in e))
                 err.append(2 * math.degrees(math.acos(min(1.0, d))))
@@ -141,7 +131,7 @@ def main():
     names = ["%s (about %s)" % (n, AXES[a].upper()) for n, a in zip(("pitch", "yaw", "roll"), axis_roles(vertical))]
     for k in range(3):
         ax1.plot(*broken(t, e_ang[k]), color=colours[k], lw=1.2, label=names[k])
-        if truth:
+        if truth is not None:
             ax1.plot(*broken(t, truth[k]), color=colours[k], lw=1.0, ls=(0, (3, 2)), alpha=0.8,
                      label=names[k].split()[0] + " truth")
     if moving:
@@ -159,7 +149,7 @@ def main():
     ax1.grid(True, alpha=0.3)
     ax1.legend(loc="upper left", ncol=3, fontsize=8, framealpha=0.9)
     title = (args.title or "replayed orientation") + ("  (qSmoothed)" if summary["scored"] == "smoothed" else "")
-    if truth:
+    if truth is not None:
         title += "  (solid: estimate, dashed: truth" + (", grey: moving" if moving else "") + ")"
     # A file's name is text, not mathematics ('$' would start math), and its
     # bytes that are not UTF-8 are shown replaced.

@@ -124,34 +124,40 @@ namespace Tolvane
     {
         const string Library = "Tolvane";
 
+        // BEGIN GENERATED csharp.plain-imports by bindings/glue/generate.py from the lists; edit those
         /// <summary>
-        /// Feeds one sample and returns the fused orientation. The result
-        /// lags one sample: it is built from the previous call's accelerometer
-        /// and magnetometer readings and integrates the angular rate over the
-        /// previous call's time gap. A time gap of 0 or less, or a reading
-        /// that is not finite or beyond 1e30 in magnitude, is refused: the
-        /// result is then the identity, or from the second record on the
-        /// second-newest record's orientation.
+        /// Feeds one sample and returns the fused orientation. The result lags one
+        /// sample: it is built from the previous call's accelerometer and magnetometer
+        /// readings and integrates the angular rate over the previous call's time gap.
+        /// A time gap of 0 or less, or a reading that is not finite or beyond 1e30 in
+        /// magnitude, is refused: the result is then the identity, or from the second
+        /// record on the second-newest record's orientation. acc: accelerometer,
+        /// gravity of magnitude 9.8; gyr: angular rate, degrees per unit of the time
+        /// gap; mag: magnetometer, magnitude 1; timeGap: time since the previous
+        /// sample, in the caller's unit.
         /// </summary>
-        /// <param name="acc">Accelerometer, gravity of magnitude 9.8.</param>
-        /// <param name="gyr">Angular rate, degrees per unit of <paramref name="timeGap"/>.</param>
-        /// <param name="mag">Magnetometer, magnitude 1.</param>
-        /// <param name="timeGap">Time since the previous sample, in the caller's unit.</param>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern TvQuatf TV_Update_f(TvVecf acc, TvVecf gyr, TvVecf mag, long timeGap);
 
         /// <summary>
-        /// Captures the reference pose from the readings of the most recent
-        /// update call and re-anchors the newest record's orientation.
+        /// Captures the reference pose from the readings of the most recent update
+        /// call and re-anchors the newest record's orientation. With a zero
+        /// magnetometer reading it re-centres and keeps the field reference.
         /// </summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TV_SetIdentity();
 
-        /// <summary>The angular rate passed to the most recent update call, degrees per time-gap unit.</summary>
+        /// <summary>
+        /// The angular rate passed to the most recent update call, degrees per
+        /// time-gap unit.
+        /// </summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern TvVecf TV_GetGyrOld_f();
 
-        /// <summary>Copy of the newest history record; all zeros before the first accepted update.</summary>
+        /// <summary>
+        /// Copy of the newest history record; all zeros before the first accepted
+        /// update.
+        /// </summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern Statef TV_GetLastState_f();
 
@@ -170,6 +176,7 @@ namespace Tolvane
         /// <summary>Sets the reference magnetometer vector (double precision, stored unchanged).</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TV_SetMagIdentity(vec v);
+        // END GENERATED csharp.plain-imports
     }
 
 #if UNITY_5_3_OR_NEWER

@@ -30,21 +30,39 @@ namespace Tolvane
     {
         const string Library = "tolvane_estimator";
 
-        /// <summary>A new estimator in the state of a freshly loaded library; zero when out of memory.</summary>
+        // BEGIN GENERATED csharp.object-imports by bindings/glue/generate.py from the lists; edit those
+        /// <summary>
+        /// A new estimator holding the state of a freshly loaded library; NULL when
+        /// out of memory.
+        /// </summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern IntPtr TVE_Create();
 
-        /// <summary>Frees an estimator; zero and a destroyed handle are ignored.</summary>
+        /// <summary>Frees e. NULL, a destroyed or an unknown handle is ignored.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TVE_Destroy(IntPtr e);
 
-        /// <summary>Puts e back to the state of a freshly loaded library.</summary>
+        /// <summary>Puts e back to the state of a freshly loaded library; its settings stay.</summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TVE_Reset(IntPtr e);
 
-        /// <summary>The number of history records (0 to 200); -1 for a handle that is not live.</summary>
+        /// <summary>
+        /// The number of history records (0 to 200): an update that was accepted
+        /// raises it until the ring is full, so comparing it before and after an
+        /// update tells whether the library took the sample. The C entry gives -1 for
+        /// a handle that is not live.
+        /// </summary>
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern int TVE_RecordCount(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetAccOld(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetGyrOld(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetMagOld(IntPtr e);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern TvQuatf TVE_Update_f(IntPtr e, TvVecf acc, TvVecf gyr, TvVecf mag, long timeGap);
@@ -71,6 +89,18 @@ namespace Tolvane
         public static extern void TVE_SetIdentityAccordingToRecords(IntPtr e);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetAccIdentity(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern vec TVE_GetMagIdentity(IntPtr e);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void TVE_SetAccIdentity(IntPtr e, vec v);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
+        public static extern void TVE_SetMagIdentity(IntPtr e, vec v);
+
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern TvVecf TVE_GetAccIdentity_f(IntPtr e);
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
@@ -81,27 +111,7 @@ namespace Tolvane
 
         [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
         public static extern void TVE_SetMagIdentity_f(IntPtr e, TvVecf v);
-
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern void TVE_SetAccIdentity(IntPtr e, vec v);
-
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern void TVE_SetMagIdentity(IntPtr e, vec v);
-
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern vec TVE_GetAccIdentity(IntPtr e);
-
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern vec TVE_GetMagIdentity(IntPtr e);
-
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern vec TVE_GetAccOld(IntPtr e);
-
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern vec TVE_GetGyrOld(IntPtr e);
-
-        [DllImport(Library, CallingConvention = CallingConvention.Cdecl, ExactSpelling = true)]
-        public static extern vec TVE_GetMagOld(IntPtr e);
+        // END GENERATED csharp.object-imports
     }
 
     /// <summary>
@@ -181,58 +191,49 @@ namespace Tolvane
             return handle;
         }
 
-        /// <summary>Feeds one sample; see <see cref="TolvaneNative.TV_Update_f"/>.</summary>
+        // BEGIN GENERATED csharp.object-methods by bindings/glue/generate.py from the lists; edit those
+        /// <summary>
+        /// Feeds one sample and returns the fused orientation. The result lags one
+        /// sample: it is built from the previous call's accelerometer and magnetometer
+        /// readings and integrates the angular rate over the previous call's time gap.
+        /// A time gap of 0 or less, or a reading that is not finite or beyond 1e30 in
+        /// magnitude, is refused: the result is then the identity, or from the second
+        /// record on the second-newest record's orientation. acc: accelerometer,
+        /// gravity of magnitude 9.8; gyr: angular rate, degrees per unit of the time
+        /// gap; mag: magnetometer, magnitude 1; timeGap: time since the previous
+        /// sample, in the caller's unit.
+        /// </summary>
         public TvQuatf Update(TvVecf acc, TvVecf gyr, TvVecf mag, long timeGap)
         {
             lock (gate) return TolvaneEstimatorNative.TVE_Update_f(Live(), acc, gyr, mag, timeGap);
         }
 
-        /// <summary>The number of history records (0 to 200): an accepted update raises it until the ring is full.</summary>
-        public int RecordCount()
-        {
-            lock (gate) return TolvaneEstimatorNative.TVE_RecordCount(Live());
-        }
-
-        /// <summary>Captures the reference pose; see <see cref="TolvaneNative.TV_SetIdentity"/>.</summary>
+        /// <summary>
+        /// Captures the reference pose from the readings of the most recent update
+        /// call and re-anchors the newest record's orientation. With a zero
+        /// magnetometer reading it re-centres and keeps the field reference.
+        /// </summary>
         public void SetIdentity()
         {
             lock (gate) TolvaneEstimatorNative.TVE_SetIdentity(Live());
         }
 
-        /// <summary>Sets the references to the mean raw readings of the stored history.</summary>
-        public void SetIdentityAccordingToRecords()
-        {
-            lock (gate) TolvaneEstimatorNative.TVE_SetIdentityAccordingToRecords(Live());
-        }
-
-        /// <summary>The accelerometer reading of the most recent update call.</summary>
-        public TvVecf GetAccOld()
-        {
-            lock (gate) return TolvaneEstimatorNative.TVE_GetAccOld_f(Live());
-        }
-
-        /// <summary>The angular rate of the most recent update call.</summary>
+        /// <summary>
+        /// The angular rate passed to the most recent update call, degrees per
+        /// time-gap unit.
+        /// </summary>
         public TvVecf GetGyrOld()
         {
             lock (gate) return TolvaneEstimatorNative.TVE_GetGyrOld_f(Live());
         }
 
-        /// <summary>The magnetometer reading of the most recent update call.</summary>
-        public TvVecf GetMagOld()
-        {
-            lock (gate) return TolvaneEstimatorNative.TVE_GetMagOld_f(Live());
-        }
-
-        /// <summary>Copy of the newest history record; all zeros before the first accepted update.</summary>
+        /// <summary>
+        /// Copy of the newest history record; all zeros before the first accepted
+        /// update.
+        /// </summary>
         public Statef GetLastState()
         {
             lock (gate) return TolvaneEstimatorNative.TVE_GetLastState_f(Live());
-        }
-
-        /// <summary>Copy of the second-newest history record.</summary>
-        public Statef GetSecondLastState()
-        {
-            lock (gate) return TolvaneEstimatorNative.TVE_GetSecondLastState_f(Live());
         }
 
         /// <summary>Reference accelerometer vector, rounded to single precision.</summary>
@@ -247,17 +248,59 @@ namespace Tolvane
             lock (gate) return TolvaneEstimatorNative.TVE_GetMagIdentity_f(Live());
         }
 
-        /// <summary>Sets the reference accelerometer vector (stored unchanged).</summary>
+        /// <summary>Sets the reference accelerometer vector (double precision, stored unchanged).</summary>
         public void SetAccIdentity(vec v)
         {
             lock (gate) TolvaneEstimatorNative.TVE_SetAccIdentity(Live(), v);
         }
 
-        /// <summary>Sets the reference magnetometer vector (stored unchanged).</summary>
+        /// <summary>Sets the reference magnetometer vector (double precision, stored unchanged).</summary>
         public void SetMagIdentity(vec v)
         {
             lock (gate) TolvaneEstimatorNative.TVE_SetMagIdentity(Live(), v);
         }
+
+        /// <summary>The accelerometer reading of the most recent update call.</summary>
+        public TvVecf GetAccOld()
+        {
+            lock (gate) return TolvaneEstimatorNative.TVE_GetAccOld_f(Live());
+        }
+
+        /// <summary>The magnetometer reading of the most recent update call.</summary>
+        public TvVecf GetMagOld()
+        {
+            lock (gate) return TolvaneEstimatorNative.TVE_GetMagOld_f(Live());
+        }
+
+        /// <summary>Copy of the second-newest history record.</summary>
+        public Statef GetSecondLastState()
+        {
+            lock (gate) return TolvaneEstimatorNative.TVE_GetSecondLastState_f(Live());
+        }
+
+        /// <summary>Sets the references to the mean raw readings of the stored history.</summary>
+        public void SetIdentityAccordingToRecords()
+        {
+            lock (gate) TolvaneEstimatorNative.TVE_SetIdentityAccordingToRecords(Live());
+        }
+
+        /// <summary>Puts e back to the state of a freshly loaded library; its settings stay.</summary>
+        public void Reset()
+        {
+            lock (gate) TolvaneEstimatorNative.TVE_Reset(Live());
+        }
+
+        /// <summary>
+        /// The number of history records (0 to 200): an update that was accepted
+        /// raises it until the ring is full, so comparing it before and after an
+        /// update tells whether the library took the sample. The C entry gives -1 for
+        /// a handle that is not live.
+        /// </summary>
+        public int RecordCount()
+        {
+            lock (gate) return TolvaneEstimatorNative.TVE_RecordCount(Live());
+        }
+        // END GENERATED csharp.object-methods
 
         /// <summary>
         /// Sets references for east-north-up (x east, y north, z up): the
@@ -280,12 +323,6 @@ namespace Tolvane
                 TolvaneEstimatorNative.TVE_SetAccIdentity(e, new vec(0.0, 0.0, accelerationUp));
                 TolvaneEstimatorNative.TVE_SetMagIdentity(e, new vec(Math.Cos(i) * Math.Sin(d), Math.Cos(i) * Math.Cos(d), -Math.Sin(i)));
             }
-        }
-
-        /// <summary>Back to the state of a freshly loaded library.</summary>
-        public void Reset()
-        {
-            lock (gate) TolvaneEstimatorNative.TVE_Reset(Live());
         }
     }
 }

@@ -75,55 +75,55 @@ int TVE_RecordCount(const TVE_Estimator* e) {
     return n;
 }
 
+// BEGIN GENERATED estimator.definitions by bindings/glue/generate.py from the lists; edit those
+// clang-format off
 __attribute__((flatten)) quat TVE_Update(TVE_Estimator* e, vec acc, vec gyr, vec mag, int64_t timeGap) {
     return UpdateObject<quat>(e, [&](auto st) { return Update(st, acc, gyr, mag, timeGap); });
 }
 State TVE_GetLastState(TVE_Estimator* e) {
-    return OnObject<State>(e, [](ObjectStorage st) { return GetLastState(st); });
+    return OnObject<State>(e, [&](ObjectStorage st) { return GetLastState(st); });
 }
 State TVE_GetSecondLastState(TVE_Estimator* e) {
-    return OnObject<State>(e, [](ObjectStorage st) { return GetSecondLastState(st); });
+    return OnObject<State>(e, [&](ObjectStorage st) { return GetSecondLastState(st); });
 }
 vec TVE_GetAccOld(TVE_Estimator* e) {
-    return OnObject<vec>(e, [](ObjectStorage st) { return GetAccOld(st); });
+    return OnObject<vec>(e, [&](ObjectStorage st) { return GetAccOld(st); });
 }
 vec TVE_GetGyrOld(TVE_Estimator* e) {
-    return OnObject<vec>(e, [](ObjectStorage st) { return GetGyrOld(st); });
+    return OnObject<vec>(e, [&](ObjectStorage st) { return GetGyrOld(st); });
 }
 vec TVE_GetMagOld(TVE_Estimator* e) {
-    return OnObject<vec>(e, [](ObjectStorage st) { return GetMagOld(st); });
+    return OnObject<vec>(e, [&](ObjectStorage st) { return GetMagOld(st); });
 }
-
 __attribute__((flatten)) quatf TVE_Update_f(TVE_Estimator* e, vecf acc, vecf gyr, vecf mag, int64_t timeGap) {
     return UpdateObject<quatf>(e, [&](auto st) { return Update_f(st, acc, gyr, mag, timeGap); });
 }
 Statef TVE_GetLastState_f(TVE_Estimator* e) {
-    return OnObject<Statef>(e, [](ObjectStorage st) { return GetLastState_f(st); });
+    return OnObject<Statef>(e, [&](ObjectStorage st) { return GetLastState_f(st); });
 }
 Statef TVE_GetSecondLastState_f(TVE_Estimator* e) {
-    return OnObject<Statef>(e, [](ObjectStorage st) { return GetSecondLastState_f(st); });
+    return OnObject<Statef>(e, [&](ObjectStorage st) { return GetSecondLastState_f(st); });
 }
 vecf TVE_GetAccOld_f(TVE_Estimator* e) {
-    return OnObject<vecf>(e, [](ObjectStorage st) { return GetAccOld_f(st); });
+    return OnObject<vecf>(e, [&](ObjectStorage st) { return GetAccOld_f(st); });
 }
 vecf TVE_GetGyrOld_f(TVE_Estimator* e) {
-    return OnObject<vecf>(e, [](ObjectStorage st) { return GetGyrOld_f(st); });
+    return OnObject<vecf>(e, [&](ObjectStorage st) { return GetGyrOld_f(st); });
 }
 vecf TVE_GetMagOld_f(TVE_Estimator* e) {
-    return OnObject<vecf>(e, [](ObjectStorage st) { return GetMagOld_f(st); });
+    return OnObject<vecf>(e, [&](ObjectStorage st) { return GetMagOld_f(st); });
 }
-
 void TVE_SetIdentity(TVE_Estimator* e) {
-    OnObject<void>(e, [](ObjectStorage st) { SetIdentity(st); });
+    OnObject<void>(e, [&](ObjectStorage st) { SetIdentity(st); });
 }
 void TVE_SetIdentityAccordingToRecords(TVE_Estimator* e) {
-    OnObject<void>(e, [](ObjectStorage st) { SetIdentityAccordingToRecords(st); });
+    OnObject<void>(e, [&](ObjectStorage st) { SetIdentityAccordingToRecords(st); });
 }
 vec TVE_GetAccIdentity(TVE_Estimator* e) {
-    return OnObject<vec>(e, [](ObjectStorage st) { return GetAccIdentity(st); });
+    return OnObject<vec>(e, [&](ObjectStorage st) { return GetAccIdentity(st); });
 }
 vec TVE_GetMagIdentity(TVE_Estimator* e) {
-    return OnObject<vec>(e, [](ObjectStorage st) { return GetMagIdentity(st); });
+    return OnObject<vec>(e, [&](ObjectStorage st) { return GetMagIdentity(st); });
 }
 void TVE_SetAccIdentity(TVE_Estimator* e, vec v) {
     OnObject<void>(e, [&](ObjectStorage st) { SetAccIdentity(st, v); });
@@ -132,10 +132,10 @@ void TVE_SetMagIdentity(TVE_Estimator* e, vec v) {
     OnObject<void>(e, [&](ObjectStorage st) { SetMagIdentity(st, v); });
 }
 vecf TVE_GetAccIdentity_f(TVE_Estimator* e) {
-    return OnObject<vecf>(e, [](ObjectStorage st) { return GetAccIdentity_f(st); });
+    return OnObject<vecf>(e, [&](ObjectStorage st) { return GetAccIdentity_f(st); });
 }
 vecf TVE_GetMagIdentity_f(TVE_Estimator* e) {
-    return OnObject<vecf>(e, [](ObjectStorage st) { return GetMagIdentity_f(st); });
+    return OnObject<vecf>(e, [&](ObjectStorage st) { return GetMagIdentity_f(st); });
 }
 void TVE_SetAccIdentity_f(TVE_Estimator* e, vecf v) {
     OnObject<void>(e, [&](ObjectStorage st) { SetAccIdentity_f(st, v); });
@@ -143,3 +143,5 @@ void TVE_SetAccIdentity_f(TVE_Estimator* e, vecf v) {
 void TVE_SetMagIdentity_f(TVE_Estimator* e, vecf v) {
     OnObject<void>(e, [&](ObjectStorage st) { SetMagIdentity_f(st, v); });
 }
+// clang-format on
+// END GENERATED estimator.definitions

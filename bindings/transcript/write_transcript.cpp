@@ -97,14 +97,27 @@ vec ToSensor(quat o, vec v) {
     return {r.x, r.y, r.z};
 }
 
-void StateAndHeld() {
-    CALL(TV_GetLastState_f);
-    CALL(TV_GetGyrOld_f);
-}
-
-void IdentitiesF() {
-    CALL(TV_GetAccIdentity_f);
-    CALL(TV_GetMagIdentity_f);
+// Every entry the list marks as reading the state (none takes arguments): the
+// C entries alone, or every linkage. So each binding replays every reader it
+// binds after each step, a new one included.
+template <bool kEveryLinkage>
+void Readers() {
+#define TOLVANE_READER_h_reads(name) CALL(name);
+#define TOLVANE_READER_hpp_reads(name) \
+    if constexpr (kEveryLinkage) CALL(name);
+#define TOLVANE_READER_h_writes(name)
+#define TOLVANE_READER_hpp_writes(name)
+#define TOLVANE_READER_h_none(name)
+#define TOLVANE_READER_hpp_none(name)
+#define TOLVANE_FUNCTION(name, symbol, linkage, header, state, result, parameters) \
+    TOLVANE_READER_##header##_##state(name)
+#include "../../interface/exports.def"
+#undef TOLVANE_READER_h_reads
+#undef TOLVANE_READER_hpp_reads
+#undef TOLVANE_READER_h_writes
+#undef TOLVANE_READER_hpp_writes
+#undef TOLVANE_READER_h_none
+#undef TOLVANE_READER_hpp_none
 }
 
 // Through the C entries only: a device turning smoothly, time gaps in
@@ -119,14 +132,12 @@ void CSection() {
     };
 
     // Fresh library: the newest record has never been written.
-    CALL(TV_GetLastState_f);
-    IdentitiesF();
-    CALL(TV_GetGyrOld_f);
+    Readers<false>();
 
     // A refused first sample: the identity, and the held samples still change.
     CALL(TV_Update_f, vecf{0.0f, -9.8f, 0.0f}, vecf{0.01f, 0.02f, 0.03f}, vecf{-0.45f, 0.89f, 0.0f},
          int64_t{0});
-    StateAndHeld();
+    Readers<false>();
 
     const double kPi = 3.14159265358979323846;
     const vec gravity = {0.0, -9.8, 0.0};
@@ -154,38 +165,27 @@ void CSection() {
         if (i == 200) gap = INT64_C(1) << 40;               // accepted, absurdly long step
         if (i >= 260 && i < 270) mag = {0.0f, 0.0f, 0.0f};  // dead magnetometer
         CALL(TV_Update_f, acc, gyr, mag, gap);
-        StateAndHeld();
+        Readers<false>();
 
         if (i == 40 || i == 230) {
             CALL(TV_SetIdentity);
-            CALL(TV_GetLastState_f);
-            IdentitiesF();
+            Readers<false>();
         }
         if (i == 120) {
             CALL(TV_SetAccIdentity, vec{1.0, 2.0, 3.0});
             CALL(TV_SetMagIdentity, vec{0.1, -1.0 / 3.0, 0.7});
-            IdentitiesF();
+            Readers<false>();
         }
         if (i == 180) {
             // Not representable in single precision: underflow, rounding, a tie.
             CALL(TV_SetAccIdentity, vec{1e-50, -9.81, 16777217.0});
             CALL(TV_SetMagIdentity, vec{-0.4472135955, 0.894427191, 5e-324});
-            IdentitiesF();
+            Readers<false>();
             CALL(TV_SetAccIdentity, gravity);
             CALL(TV_SetMagIdentity, field);
-            IdentitiesF();
+            Readers<false>();
         }
     }
-}
-
-void Records() {
-    CALL(GetLastState);
-    CALL(GetSecondLastState);
-}
-
-void Identities() {
-    CALL(GetAccIdentity);
-    CALL(GetMagIdentity);
 }
 
 // v turned by yaw about Y, then by pitch about X, plus noise.
@@ -202,13 +202,11 @@ vec Turned(Noise& noise, vec v, double yaw, double pitch, double amount) {
 void CppSection() {
     std::printf("section C++\n");
     Noise noise{0x9E3779B97F4A7C15ull};
-    Records();
-    Identities();
+    Readers<true>();
     // Calibrated from the C section's records before the first double-precision
     // update, so that a binding of the single-precision path replays this too.
     CALL(SetIdentityAccordingToRecords);
-    Records();
-    Identities();
+    Readers<true>();
 
     const vec gravity = {0.0, -9.8, 0.0};
     const vec field = {0.043578, -0.866025, 0.498097};
@@ -234,17 +232,24 @@ void CppSection() {
         } else {
             CALL(Update, acc, gyr, mag, gap);
         }
-        Records();
+        Readers<true>();
 
         if (i == 40) CALL(SetIdentity);
         if (i == 230 || i == 410) CALL(SetIdentityAccordingToRecords);
-        if (i == 40 || i == 230 || i == 410) Records(), Identities();
+        if (i == 40 || i == 230 || i == 410) Readers<true>();
         if (i == 120) {
             CALL(SetAccIdentity, vec{1.0, 2.0, 3.0});
             CALL(SetMagIdentity, vec{0.1, -1.0 / 3.0, nan});
-            Identities();
+            Readers<true>();
         }
-        if (i == 121) CALL(SetAccIdentity, gravity), CALL(SetMagIdentity, field), Identities();
+        if (i == 121) CALL(SetAccIdentity, gravity), CALL(SetMagIdentity, field), Readers<true>();
+        if (i == 300) {
+            // The single-precision setters, widened when stored.
+            CALL(SetAccIdentity_f, vecf{0.1f, -9.7f, 0.2f});
+            CALL(SetMagIdentity_f, vecf{-0.4f, 0.9f, 0.1f});
+            Readers<true>();
+            CALL(SetAccIdentity, gravity), CALL(SetMagIdentity, field);
+        }
     }
 
     for (double x : {0.0, 1e-300, 0.2, 0.5, 0.75, 1.0, -0.25, 1.5, nan}) CALL(QuarterCircleIntegration, x);

@@ -34,42 +34,6 @@ extern "C" {
 
 typedef struct TVE_Estimator TVE_Estimator;
 
-/* A new estimator holding the state of a freshly loaded library; NULL when
- * out of memory. */
-TOLVANE_API TVE_Estimator* TVE_Create(void);
-/* Frees e. NULL, a destroyed or an unknown handle is ignored. */
-TOLVANE_API void TVE_Destroy(TVE_Estimator* e);
-/* Puts e back to the state of a freshly loaded library; its settings stay. */
-TOLVANE_API void TVE_Reset(TVE_Estimator* e);
-/* The number of history records (0..200); an update that was accepted raises
- * it until the ring is full. -1 for a handle that is not live. */
-TOLVANE_API int TVE_RecordCount(const TVE_Estimator* e);
-
-/* Single precision. */
-TOLVANE_API quatf TVE_Update_f(TVE_Estimator* e, vecf acc, vecf gyr, vecf mag, int64_t timeGap);
-TOLVANE_API Statef TVE_GetLastState_f(TVE_Estimator* e);
-TOLVANE_API Statef TVE_GetSecondLastState_f(TVE_Estimator* e);
-TOLVANE_API vecf TVE_GetAccOld_f(TVE_Estimator* e);
-TOLVANE_API vecf TVE_GetGyrOld_f(TVE_Estimator* e);
-TOLVANE_API vecf TVE_GetMagOld_f(TVE_Estimator* e);
-TOLVANE_API void TVE_SetIdentity(TVE_Estimator* e);
-TOLVANE_API void TVE_SetIdentityAccordingToRecords(TVE_Estimator* e);
-TOLVANE_API vecf TVE_GetAccIdentity_f(TVE_Estimator* e);
-TOLVANE_API vecf TVE_GetMagIdentity_f(TVE_Estimator* e);
-TOLVANE_API void TVE_SetAccIdentity_f(TVE_Estimator* e, vecf v);
-TOLVANE_API void TVE_SetMagIdentity_f(TVE_Estimator* e, vecf v);
-/* Double precision. */
-TOLVANE_API void TVE_SetAccIdentity(TVE_Estimator* e, vec v);
-TOLVANE_API void TVE_SetMagIdentity(TVE_Estimator* e, vec v);
-TOLVANE_API vec TVE_GetAccIdentity(TVE_Estimator* e);
-TOLVANE_API vec TVE_GetMagIdentity(TVE_Estimator* e);
-TOLVANE_API vec TVE_GetAccOld(TVE_Estimator* e);
-TOLVANE_API vec TVE_GetGyrOld(TVE_Estimator* e);
-TOLVANE_API vec TVE_GetMagOld(TVE_Estimator* e);
-TOLVANE_API quat TVE_Update(TVE_Estimator* e, vec acc, vec gyr, vec mag, int64_t timeGap);
-TOLVANE_API State TVE_GetLastState(TVE_Estimator* e);
-TOLVANE_API State TVE_GetSecondLastState(TVE_Estimator* e);
-
 /* Settings of an object's fusion step. A new object runs the documented
  * algorithm, bit for bit as the plain entries; these settings change it.
  *
@@ -110,18 +74,66 @@ TOLVANE_STATIC_ASSERT(offsetof(TVE_Settings, magWindow) == 20, "TVE_Settings.mag
 #define TVE_ERROR_SIZE (-2)   /* NULL settings or a size this version does not take */
 #define TVE_ERROR_VALUE (-3)  /* a field out of its range: nothing changed */
 
+// BEGIN GENERATED estimator.declarations by bindings/glue/generate.py from the lists; edit those
+// clang-format off
+
+/* A new estimator holding the state of a freshly loaded library; NULL when
+ * out of memory. */
+TOLVANE_API TVE_Estimator* TVE_Create(void);
+
+/* Frees e. NULL, a destroyed or an unknown handle is ignored. */
+TOLVANE_API void TVE_Destroy(TVE_Estimator* e);
+
+/* Puts e back to the state of a freshly loaded library; its settings stay. */
+TOLVANE_API void TVE_Reset(TVE_Estimator* e);
+
+/* The number of history records (0 to 200): an update that was accepted
+ * raises it until the ring is full, so comparing it before and after an
+ * update tells whether the library took the sample. The C entry gives -1 for
+ * a handle that is not live. */
+TOLVANE_API int TVE_RecordCount(const TVE_Estimator* e);
+
 /* Gives e the settings s. */
 TOLVANE_API int TVE_SetSettings(TVE_Estimator* e, const TVE_Settings* s);
+
 /* Writes e's settings into out. */
 TOLVANE_API int TVE_GetSettings(TVE_Estimator* e, TVE_Settings* out);
+
 /* Writes the documented settings into out. */
 TOLVANE_API int TVE_DocumentedSettings(TVE_Settings* out);
+
 /* Writes the "tracking" preset into out: the correction limited to 5.7
  * degrees per second, the accelerometer's length left out of its rating and a
  * magnetometer window of one sample. The library does not know the unit of
  * the time gap: ticksPerSecond is the host's (1e6 for microseconds; a finite
  * number > 0, else TVE_ERROR_VALUE). */
 TOLVANE_API int TVE_TrackingSettings(TVE_Settings* out, double ticksPerSecond);
+
+/* The object forms of the library's entries, in the order of their list. */
+TOLVANE_API quat TVE_Update(TVE_Estimator* e, vec acc, vec gyr, vec mag, int64_t timeGap);
+TOLVANE_API State TVE_GetLastState(TVE_Estimator* e);
+TOLVANE_API State TVE_GetSecondLastState(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetAccOld(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetGyrOld(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetMagOld(TVE_Estimator* e);
+TOLVANE_API quatf TVE_Update_f(TVE_Estimator* e, vecf acc, vecf gyr, vecf mag, int64_t timeGap);
+TOLVANE_API Statef TVE_GetLastState_f(TVE_Estimator* e);
+TOLVANE_API Statef TVE_GetSecondLastState_f(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetAccOld_f(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetGyrOld_f(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetMagOld_f(TVE_Estimator* e);
+TOLVANE_API void TVE_SetIdentity(TVE_Estimator* e);
+TOLVANE_API void TVE_SetIdentityAccordingToRecords(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetAccIdentity(TVE_Estimator* e);
+TOLVANE_API vec TVE_GetMagIdentity(TVE_Estimator* e);
+TOLVANE_API void TVE_SetAccIdentity(TVE_Estimator* e, vec v);
+TOLVANE_API void TVE_SetMagIdentity(TVE_Estimator* e, vec v);
+TOLVANE_API vecf TVE_GetAccIdentity_f(TVE_Estimator* e);
+TOLVANE_API vecf TVE_GetMagIdentity_f(TVE_Estimator* e);
+TOLVANE_API void TVE_SetAccIdentity_f(TVE_Estimator* e, vecf v);
+TOLVANE_API void TVE_SetMagIdentity_f(TVE_Estimator* e, vecf v);
+// clang-format on
+// END GENERATED estimator.declarations
 
 #ifdef __cplusplus
 }

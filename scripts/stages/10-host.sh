@@ -5,8 +5,10 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 
 # The recording library is tested under a locale that localedef builds.
-need_packages locales
-build_host
-ctest --test-dir "$TOLVANE_ROOT/build" --output-on-failure -j "$TOLVANE_JOBS"
-need_packages clang-format
-bash "$TOLVANE_ROOT/scripts/check_format.sh"
+# The generated bindings' glue is checked by python3; the plotting script's
+# test reads angles with numpy.
+need_packages locales python3 python3-numpy clang-format
+step build_host
+step ctest --test-dir "$TOLVANE_ROOT/build" --output-on-failure -j "$TOLVANE_JOBS"
+step bash "$TOLVANE_ROOT/scripts/check_format.sh"
+finish_stage

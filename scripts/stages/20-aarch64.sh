@@ -14,7 +14,7 @@ cross_dir="$TOLVANE_ROOT/build-aarch64"
 sysroot=/usr/aarch64-linux-gnu
 cmake -S "$TOLVANE_ROOT" -B "$cross_dir" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$TOLVANE_ROOT/cmake/toolchains/aarch64-linux-gnu.cmake" >/dev/null
-cmake --build "$cross_dir" -j "$TOLVANE_JOBS"
+cmake_build "$cross_dir" -j "$TOLVANE_JOBS"
 
 # The cross-built programs must run through the emulator: show what ctest
 # will run, and stop if the emulator is missing from the test commands.

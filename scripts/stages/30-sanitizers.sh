@@ -16,7 +16,7 @@ cmake -S "$TOLVANE_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="$san -fno-omit-frame-pointer -g -O1 -DTOLVANE_CHECK_LOOK_CACHE" \
     -DCMAKE_EXE_LINKER_FLAGS="$san" \
     -DCMAKE_SHARED_LINKER_FLAGS="$san" >/dev/null
-cmake --build "$dir" -j "$TOLVANE_JOBS"
+cmake_build "$dir" -j "$TOLVANE_JOBS"
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1

@@ -12,7 +12,7 @@ dir="$TOLVANE_ROOT/build-fuzz"
 seconds=${TOLVANE_FUZZ_SECONDS:-60}
 cmake -S "$TOLVANE_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
     -DTOLVANE_BUILD_FUZZERS=ON -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$dir" -j "$TOLVANE_JOBS" --target tolvane_fuzz tolvane_tool_fuzz tolvane_recording_fuzz
+cmake_build "$dir" -j "$TOLVANE_JOBS" --target tolvane_fuzz tolvane_tool_fuzz tolvane_recording_fuzz
 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1

@@ -44,7 +44,8 @@ readelf --dyn-syms -W "$libdir/libtolvane_estimator.so" >"$out/estimator_dynsyms
 # Missing XML documentation on fields is fine; malformed documentation is not.
 mcs_flags=(-warn:4 -warnaserror+ -nowarn:1591 -nologo)
 binding=("$src/Tolvane.cs" "$src/TolvaneEstimator.cs" "$src/TolvaneSettings.cs")
-replay=("${binding[@]}" "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" "$src/tests/TolvaneTest.cs")
+replay=("${binding[@]}" "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" "$src/tests/Reflected.cs"
+    "$src/tests/TolvaneTest.cs")
 unity=(-define:UNITY_5_3_OR_NEWER "$src/tests/UnityEngineStub.cs")
 mcs "${mcs_flags[@]}" -doc:"$out/Tolvane.xml" -out:"$out/TolvaneTest.exe" "${replay[@]}"
 mcs "${mcs_flags[@]}" -doc:"$out/TolvaneUnity.xml" -out:"$out/TolvaneTestUnity.exe" "${unity[@]}" "${replay[@]}"
@@ -54,8 +55,8 @@ mcs "${mcs_flags[@]}" -out:"$out/UnityFrameTest.exe" "${unity[@]}" "${binding[@]
 mcs "${mcs_flags[@]}" -out:"$out/UnityHelperTest.exe" "${unity[@]}" -define:UNITY_ANDROID \
     "$TOLVANE_ROOT/bindings/unity/tests/UnityEngineBehaviourStub.cs" "$TOLVANE_ROOT/bindings/unity/package/Samples~/Orientation/TolvaneOrientation.cs" \
     "${binding[@]}" "$src/tests/Checks.cs" "$src/tests/SimulatedDevice.cs" "$src/tests/UnityHelperTest.cs"
-mcs "${mcs_flags[@]}" -out:"$out/EstimatorTest.exe" "${binding[@]}" \
-    "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" "$src/tests/EstimatorTest.cs" "$src/tests/EstimatorSettingsTest.cs"
+mcs "${mcs_flags[@]}" -out:"$out/EstimatorTest.exe" "${binding[@]}" "$src/tests/Checks.cs" "$src/tests/BindingExports.cs" \
+    "$src/tests/Reflected.cs" "$src/tests/EstimatorTest.cs" "$src/tests/EstimatorSettingsTest.cs"
 
 replay_args=("$out/transcript.txt" "$TOLVANE_ROOT/interface/exports.def" "$out/dynsyms.txt")
 export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"

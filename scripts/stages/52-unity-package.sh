@@ -68,5 +68,5 @@ for defines in "-define:UNITY_5_3_OR_NEWER;UNITY_ANDROID" "-define:UNITY_5_3_OR_
     echo "unity package: runtime and sample compile with $defines"
 done
 
-/usr/bin/python3 -m pytest -q -p no:cacheprovider "$TOLVANE_ROOT/bindings/unity/tests" \
+/usr/bin/python3 -m pytest -q -p no:cacheprovider --basetemp="$out/pytest" "$TOLVANE_ROOT/bindings/unity/tests" \
     --package-tree "$out/first/package" --package-version "$version"

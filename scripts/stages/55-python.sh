@@ -34,12 +34,13 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp" "$src/build" "$src/tolvane.egg-info"' EXIT
 
 # pytest exits with 5 when it collected no tests: that is a failure here too.
+# Its temporary files go under the stage's own directory, removed at the end.
 run_tests() {
     local label=$1
     shift
     echo "-- python: $label"
     local rc=0
-    (cd "$tmp" && "$@" -m pytest -q -p no:cacheprovider "$src/tests") || rc=$?
+    (cd "$tmp" && "$@" -m pytest -q -p no:cacheprovider --basetemp="$tmp/pytest" "$src/tests") || rc=$?
     case $rc in
         0) ;;
         5) echo "python: $label: pytest found no tests" >&2; exit 1 ;;
@@ -65,17 +66,21 @@ loaded = sorted({f[-1] for f in maps if len(f) == 6 and f[-1].endswith(".so") an
 names = [path.rsplit("/", 1)[-1] for path in loaded]
 if len(loaded) != 3 or len(set(names)) != 3 or not all(p.startswith(sys.prefix) for p in loaded):
     sys.exit("python: the installed package loaded %s, not one copy each of its own" % loaded)')
-run_tests "installed in a virtual environment" "$tmp/venv/bin/python"
+step run_tests "installed in a virtual environment" "$tmp/venv/bin/python"
 
 # The typing: every function of the package annotated, and consistent.
-echo "-- python: typing"
-(cd "$src" && "$py" -m mypy --no-incremental --cache-dir=/dev/null --disallow-untyped-defs --disallow-incomplete-defs \
-    --disallow-untyped-decorators --warn-unused-ignores tolvane)
+typing() {
+    echo "-- python: typing"
+    (cd "$src" && "$py" -m mypy --no-incremental --cache-dir=/dev/null --disallow-untyped-defs \
+        --disallow-incomplete-defs --disallow-untyped-decorators --warn-unused-ignores tolvane)
+}
+step typing
 
 # In place; the recording library is found beside libTolvane.so in tools/.
-run_tests "in place" env PYTHONPATH="$src" TOLVANE_LIBRARY="$library" "$py"
+step run_tests "in place" env PYTHONPATH="$src" TOLVANE_LIBRARY="$library" "$py"
 # In place, the library found by the loader.
 (cd "$tmp" && PYTHONPATH=$src LD_LIBRARY_PATH=$libdir "$py" -c '
 import tolvane
 assert tolvane.library_path() == "libTolvane.so" and tolvane.update_f((0, -9.8, 0), (0, 0, 0), (0, 1, 0), 1)')
+finish_stage
 echo "python stage passed"

@@ -10,7 +10,7 @@ need_packages cmake g++ make libbenchmark-dev valgrind
 build=$TOLVANE_ROOT/build-bench
 cmake -S "$TOLVANE_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DTOLVANE_BUILD_BENCHMARKS=ON -DTOLVANE_BUILD_TESTS=OFF -DTOLVANE_BUILD_TOOLS=OFF >/dev/null
-cmake --build "$build" -j "$TOLVANE_JOBS" --target tolvane-bench tolvane-bench-driver
+cmake_build "$build" -j "$TOLVANE_JOBS" --target tolvane-bench tolvane-bench-driver
 
 "$build/bench/tolvane-bench" --benchmark_min_time=0.05
 bash "$TOLVANE_ROOT/scripts/callgrind.sh" "$build"

@@ -2,16 +2,23 @@
 // exports, as a plug-in with an older copy of the library linked in statically
 // would. Each one does something conspicuously different from the library's:
 // it returns NaNs, sevens or zeros and changes nothing. The definitions follow
-// from the list of exported entries, so a new entry gets its impostor too.
+// from the list of exported entries, so a new entry gets its impostor too,
+// whatever its result type.
 #include <cmath>
+#include <cstring>
 #include <tolvane/tolvane.hpp>
 
 namespace {
 
 const double NaN = std::nan("");
 
+// A result of any other type: every byte 0x7f (3.4e38 as a float).
 template <typename T>
-T Conspicuous();
+T Conspicuous() {
+    T t;
+    std::memset(&t, 0x7f, sizeof t);
+    return t;
+}
 template <>
 void Conspicuous() {}
 template <>

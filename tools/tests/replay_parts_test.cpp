@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "replay/angles.hpp"
 #include "replay/csv_reader.hpp"
 #include "replay/exact_median.hpp"
 #include "replay/gaps.hpp"
@@ -349,6 +351,28 @@ TEST(ReplayExactMedian, NarrowedPassesGiveTheWholeSeriesMedian) {
             EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << want << " " << got << " after " << passes;
         }
     }
+}
+
+// The three angles of the shared table of rotations, which the Python
+// package's and the viewer's decompositions are checked against too.
+TEST(ReplayAngles, TheSharedTableOfRotations) {
+    std::ifstream table(TOLVANE_ANGLE_TABLE);
+    std::string line;
+    int rows = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#' || line[0] == 'q') continue;
+        double v[7];
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                              &v[5], &v[6]),
+                  7)
+            << line;
+        const replay::Angles a = replay::ToAngles({v[0], v[1], v[2], v[3]});
+        EXPECT_NEAR(a.pitch, v[4], 1e-9) << line;
+        EXPECT_NEAR(a.yaw, v[5], 1e-9) << line;
+        EXPECT_NEAR(a.roll, v[6], 1e-9) << line;
+        ++rows;
+    }
+    EXPECT_GT(rows, 10) << TOLVANE_ANGLE_TABLE;
 }
 
 }  // namespace

@@ -32,9 +32,8 @@ Result Replay(const std::string& csv, const std::string& args, const std::string
     const std::string cmd = std::string(TOLVANE_REPLAY) + " " + args + " -o " + out + " " + in + " 2>" + err;
     const int st = std::system(cmd.c_str());
     Result r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, Slurp(out), Slurp(err)};
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
+    // The tool writes a summary beside its output.
+    for (const std::string& path : {in, out, out + ".json", err}) std::remove(path.c_str());
     return r;
 }
 

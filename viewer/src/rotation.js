@@ -3,8 +3,10 @@
 // turn about the vertical axis and the tilt left over.
 const DEG = 180 / Math.PI;
 
+// With the arithmetic of the tool's own (tools/replay/angles.cpp), so that the
+// angles near the poles, where the last bit of the norm shows, agree.
 function normalized([x, y, z, w]) {
-    const n = Math.hypot(x, y, z, w);
+    const n = Math.sqrt(x * x + y * y + z * z + w * w);
     return n > 0 ? [x / n, y / n, z / n, w / n] : [0, 0, 0, 1];
 }
 
@@ -51,7 +53,7 @@ export function errorAngles(est, truth, vertical) {
     return [
         2 * Math.atan2(Math.sqrt(vec2), absW) * DEG,
         2 * Math.atan2(Math.abs(ev), absW) * DEG,
-        2 * Math.atan2(Math.sqrt(Math.max(0, vec2 - ev * ev)), Math.hypot(ew, ev)) * DEG,
+        2 * Math.atan2(Math.sqrt(Math.max(0, vec2 - ev * ev)), Math.sqrt(ew * ew + ev * ev)) * DEG,
     ];
 }
 

@@ -1,9 +1,9 @@
 // The page's data: what the packer writes is what the page reads back, row
 // for row, taken from the replay tool's output and summary as the tool read
 // the recording.
-import { test } from "node:test";
+import { after, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { readCsv } from "../pack/csv.mjs";
@@ -11,6 +11,7 @@ import { packReplay } from "../pack/payload.mjs";
 import { readPayload } from "../src/payload.js";
 
 const dir = mkdtempSync(join(tmpdir(), "tolvane-pack-"));
+after(() => rmSync(dir, { recursive: true, force: true }));
 function table(name, text) {
     const file = join(dir, name);
     writeFileSync(file, text);

@@ -1,6 +1,7 @@
 // Angles and error measures of the page against the replay tool's figures.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { interleave, readCsv } from "../pack/csv.mjs";
@@ -21,6 +22,18 @@ test("three angles agree with the replay tool's on every row", () => {
             assert.ok(angleGap(a, tool[3 * i + k]) < 1e-5, `row ${i + 1}, angle ${k}: ${a} vs ${tool[3 * i + k]}`),
         );
     }
+});
+
+test("three angles of the shared table of rotations, which the tool's and the package's are checked against", () => {
+    const rows = readFileSync(join(root, "tools", "tests", "angle_table.csv"), "utf8")
+        .split("\n")
+        .filter((line) => line && !line.startsWith("#") && !line.startsWith("q"))
+        .map((line) => line.split(",").map(Number));
+    assert.ok(rows.length > 10);
+    for (const row of rows)
+        toAngles(row.slice(0, 4)).forEach((a, k) =>
+            assert.ok(angleGap(a, row[4 + k]) < 1e-9, `${row}: ${toAngles(row.slice(0, 4))}`),
+        );
 });
 
 const s = Math.SQRT1_2;

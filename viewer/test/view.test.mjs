@@ -2,10 +2,10 @@
 // message and whether a page was written; the replay's intermediate files
 // never outlive the run, and the page takes its values from the tool's
 // summary, whatever the input's name says.
-import { test } from "node:test";
+import { after, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -15,8 +15,17 @@ const recording = join(root, "data", "default_recording.csv");
 const head = "t,ax,ay,az,gx,gy,gz,mx,my,mz\n";
 const row = (t, ax = "0.1") => `${t},${ax},-9.8,0.2,0.001,0,0,0.05,-0.8,0.6\n`;
 
+// Every directory the tests make, removed when they end.
+const made = [];
+after(() => made.forEach((dir) => rmSync(dir, { recursive: true, force: true })));
+const scratchDir = (prefix) => {
+    const dir = mkdtempSync(join(tmpdir(), prefix));
+    made.push(dir);
+    return dir;
+};
+
 function view(input, args, env = {}) {
-    const dir = mkdtempSync(join(tmpdir(), "tolvane-view-"));
+    const dir = scratchDir("tolvane-view-");
     const scratch = join(dir, "tmp");
     spawnSync("mkdir", [scratch]);
     const out = join(dir, "page.html");
@@ -28,7 +37,7 @@ function view(input, args, env = {}) {
 }
 
 function fixture(name, text) {
-    const dir = mkdtempSync(join(tmpdir(), "tolvane-view-in-"));
+    const dir = scratchDir("tolvane-view-in-");
     const file = join(dir, name);
     writeFileSync(file, text);
     return file;

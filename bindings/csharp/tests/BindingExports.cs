@@ -4,8 +4,11 @@
 // DllImport names a function the library exports, with the signature
 // declared, and every function of the library's prefix (TV_, TVE_) that it
 // exports or declares is imported, except the estimator header's entries for
-// C++ alone. An import is only bound when it is first called, so a misspelt or
-// mistyped one would otherwise go unnoticed.
+// C++ alone and those of a type C# has no form of. An import is only bound when
+// it is first called, so a misspelt or mistyped one would otherwise go
+// unnoticed. The imports and the table of types below are generated from the
+// lists (bindings/glue/); this checks the generated code against the built
+// library.
 
 using System;
 using System.Collections.Generic;
@@ -26,13 +29,25 @@ using TvQuatf = Tolvane.quatf;
 
 static class BindingExports
 {
+    // BEGIN GENERATED csharp.types by bindings/glue/generate.py from the lists; edit those
     // The C type each C# type stands for at the boundary.
     static readonly Dictionary<Type, string> CTypes = new Dictionary<Type, string> {
-        { typeof(void), "void" },   { typeof(long), "int64_t" },  { typeof(vec), "vec" },
-        { typeof(TvVecf), "vecf" }, { typeof(TvQuatf), "quatf" }, { typeof(Statef), "Statef" },
-        { typeof(IntPtr), "TVE_Estimator*" }, { typeof(int), "int" }, { typeof(double), "double" },
+        { typeof(void), "void" },
+        { typeof(int), "int" },
+        { typeof(long), "int64_t" },
+        { typeof(float), "float" },
+        { typeof(double), "double" },
+        { typeof(vec), "vec" },
+        { typeof(TvVecf), "vecf" },
+        { typeof(TvQuatf), "quatf" },
+        { typeof(Statef), "Statef" },
+        { typeof(IntPtr), "TVE_Estimator*" },
         { typeof(EstimatorSettings), "TVE_Settings" },
     };
+    // Entries of the estimator library that take or give a type C# has no form of.
+    static readonly HashSet<string> WithoutForm = new HashSet<string> { "TVE_Update",
+        "TVE_GetLastState", "TVE_GetSecondLastState" };
+    // END GENERATED csharp.types
     // The libraries the binding imports from: library name, entry point prefix.
     static readonly Dictionary<string, string> Libraries = new Dictionary<string, string> {
         { "Tolvane", "TV_" }, { "tolvane_estimator", "TVE_" },
@@ -157,7 +172,7 @@ static class BindingExports
                 Checks.Check(Signature(m) == header, where + "signature " + Signature(m) + ", declared " + header);
             }
         }
-        foreach (string entry in entryPoints.Union(declared.Keys))
+        foreach (string entry in entryPoints.Union(declared.Keys).Where(e => !WithoutForm.Contains(e)))
             Checks.Check(imported.Contains(entry), entry + " has no import in bindings/csharp");
         return entryPoints;
     }

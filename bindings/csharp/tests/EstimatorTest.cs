@@ -1,7 +1,8 @@
 // TolvaneEstimator: N estimators fed N different streams, interleaved call by
 // call (also with the plain entries of TolvaneNative fed one of them) and from
 // N threads, give exactly what each stream gives alone through TolvaneNative
-// in a fresh process; a fresh estimator equals a fresh process;
+// in a fresh process, read back after each step through every reader; a fresh
+// estimator equals a fresh process;
 // disposal and reset; settings (EstimatorSettingsTest.cs); and the estimator
 // imports against the library.
 //
@@ -15,6 +16,7 @@
 using System;
 using System.IO;
 using System.Linq;
+using System.Reflection;
 using System.Text;
 using System.Threading;
 using Tolvane;
@@ -22,17 +24,39 @@ using Tolvane;
 using TvVecf = Tolvane.vecf;
 using TvQuatf = Tolvane.quatf;
 
-// The calls a stream makes, on the library's live state or on an estimator.
+// The calls a stream makes, on the library's live state or on an estimator,
+// and what it reads back: every reader, through the plain C entries or the
+// estimator's methods of the same names.
 interface ITolvane
 {
     TvQuatf Update(TvVecf acc, TvVecf gyr, TvVecf mag, long gap);
     void SetIdentity();
     void SetAccIdentity(vec v);
     void SetMagIdentity(vec v);
-    Statef GetLastState();
-    TvVecf GetGyrOld();
-    TvVecf GetAccIdentity();
-    TvVecf GetMagIdentity();
+    string Snapshot();
+}
+
+static class Readers
+{
+    // The plain C entries that read the state: the imports that take nothing and return a value.
+    static readonly MethodInfo[] plain =
+        typeof(TolvaneNative).GetMethods(BindingFlags.Public | BindingFlags.Static)
+            .Where(m => m.GetParameters().Length == 0 && m.ReturnType != typeof(void)).OrderBy(m => m.Name).ToArray();
+    public static readonly Func<object, object[], object>[] Plain = plain.Select(Invoker.Of).ToArray();
+
+    // The estimator's method for each: TV_GetGyrOld_f becomes GetGyrOld.
+    public static readonly Func<object, object[], object>[] OfEstimator = plain.Select(m => {
+        string name = m.Name.Substring("TV_".Length);
+        if (name.EndsWith("_f")) name = name.Substring(0, name.Length - 2);
+        MethodInfo method = typeof(TolvaneEstimator).GetMethod(name, Type.EmptyTypes);
+        if (method == null) throw new MissingMethodException("TolvaneEstimator has no method " + name + " for " + m.Name);
+        return Invoker.Of(method);
+    }).ToArray();
+
+    public static string Read(Func<object, object[], object>[] readers, object target)
+    {
+        return string.Join(" ", readers.Select(r => Tokens.Write(r(target, new object[0]))));
+    }
 }
 
 sealed class Plain : ITolvane
@@ -41,10 +65,7 @@ sealed class Plain : ITolvane
     public void SetIdentity() { TolvaneNative.TV_SetIdentity(); }
     public void SetAccIdentity(vec v) { TolvaneNative.TV_SetAccIdentity(v); }
     public void SetMagIdentity(vec v) { TolvaneNative.TV_SetMagIdentity(v); }
-    public Statef GetLastState() { return TolvaneNative.TV_GetLastState_f(); }
-    public TvVecf GetGyrOld() { return TolvaneNative.TV_GetGyrOld_f(); }
-    public TvVecf GetAccIdentity() { return TolvaneNative.TV_GetAccIdentity_f(); }
-    public TvVecf GetMagIdentity() { return TolvaneNative.TV_GetMagIdentity_f(); }
+    public string Snapshot() { return Readers.Read(Readers.Plain, null); }
 }
 
 sealed class OnEstimator : ITolvane
@@ -55,10 +76,7 @@ sealed class OnEstimator : ITolvane
     public void SetIdentity() { e.SetIdentity(); }
     public void SetAccIdentity(vec v) { e.SetAccIdentity(v); }
     public void SetMagIdentity(vec v) { e.SetMagIdentity(v); }
-    public Statef GetLastState() { return e.GetLastState(); }
-    public TvVecf GetGyrOld() { return e.GetGyrOld(); }
-    public TvVecf GetAccIdentity() { return e.GetAccIdentity(); }
-    public TvVecf GetMagIdentity() { return e.GetMagIdentity(); }
+    public string Snapshot() { return Readers.Read(Readers.OfEstimator, e); }
 }
 
 static partial class EstimatorTest
@@ -66,29 +84,18 @@ static partial class EstimatorTest
     const int Streams = 4;
     const int Steps = 260;  // more than the history ring holds
 
-    static string Hex(float f) { return BitConverter.ToUInt32(BitConverter.GetBytes(f), 0).ToString("x8"); }
-    static string Hex(TvVecf v) { return Hex(v.x) + Hex(v.y) + Hex(v.z); }
-    static string Hex(TvQuatf q) { return Hex(q.x) + Hex(q.y) + Hex(q.z) + Hex(q.w); }
-    static string Hex(Statef s)
-    {
-        return s.reserved0.ToString("x16") + Hex(s.acc) + Hex(s.accFiltered) + Hex(s.reserved1) + Hex(s.gyr) +
-               Hex(s.mag) + Hex(s.magFiltered) + Hex(s.q) + Hex(s.qSmoothed) + Hex(s.variance);
-    }
-
-    static string Snapshot(ITolvane t) { return Hex(t.GetLastState()) + Hex(t.GetGyrOld()) + Hex(t.GetAccIdentity()) + Hex(t.GetMagIdentity()); }
-
     // Step i of stream k; appends the bits of everything read back.
     static void Step(ITolvane t, int k, int i, StringBuilder out_)
     {
         float x = 0.01f * i, s = 0.1f * (k + 1);
         long gap = i % 53 == 17 ? 0 : 8 + (i + k) % 5;
-        out_.Append(Hex(t.Update(new TvVecf(s + 0.3f * x, -9.8f + s * x, 0.2f * x * x),
+        out_.Append(Tokens.Write(t.Update(new TvVecf(s + 0.3f * x, -9.8f + s * x, 0.2f * x * x),
                                  new TvVecf(5 * s - 0.2f, 0.3f * x - s, 0.1f * k),
                                  new TvVecf(-0.45f + s * x, 0.89f - 0.01f * x, 0.03f * k), gap)));
         if (i == 40) t.SetIdentity();
         if (i == 90 + k) t.SetAccIdentity(new vec(0.1 * k, -9.7, 0.2));
         if (i == 200) t.SetMagIdentity(new vec(-0.4, 0.9, 0.1 * k));
-        out_.Append(Snapshot(t));
+        out_.Append(t.Snapshot());
     }
 
     // FNV-1a of the text: one short line per stream.
@@ -107,7 +114,7 @@ static partial class EstimatorTest
     static void Alone(int k)
     {
         var plain = new Plain();
-        Console.WriteLine("fresh " + Snapshot(plain));
+        Console.WriteLine("fresh " + plain.Snapshot());
         var text = new StringBuilder();
         for (int i = 0; i < Steps; ++i) Step(plain, k, i, text);
         Console.WriteLine(Line(k, text));
@@ -199,7 +206,7 @@ static partial class EstimatorTest
         var plain = new Plain();
         for (int i = 0; i < 50; ++i) Step(plain, 3, i, new StringBuilder());
         using (var fresh = new TolvaneEstimator())
-            Checks.Check(Snapshot(new OnEstimator(fresh)) == freshProcess, "a fresh estimator equals a fresh process");
+            Checks.Check(new OnEstimator(fresh).Snapshot() == freshProcess, "a fresh estimator equals a fresh process");
 
         string[] interleaved = Interleaved(k => new OnEstimator(new TolvaneEstimator()));
         string[] threaded = Threaded();
@@ -214,7 +221,7 @@ static partial class EstimatorTest
         var onUsed = new OnEstimator(used);
         for (int i = 0; i < 30; ++i) Step(onUsed, 1, i, new StringBuilder());
         used.Reset();
-        Checks.Check(Snapshot(onUsed) == freshProcess, "a reset estimator equals a fresh process");
+        Checks.Check(onUsed.Snapshot() == freshProcess, "a reset estimator equals a fresh process");
         used.Dispose();
         used.Dispose();
         bool threw = false;

@@ -218,6 +218,27 @@ TEST(Estimator, EveryEntryWorksOnALiveObject) {
     EXPECT_GT(e.RecordCount(), 20);
 }
 
+// Each object form of a reader returns, on an object fed a stream, what its
+// plain entry returns on the library's globals fed the same stream (which the
+// harness holds to the value the list names for it).
+TEST(Estimator, ObjectReadersReturnWhatTheirPlainEntriesReturn) {
+    ResetLibrary();
+    PlainLibrary plain;
+    tolvane::Estimator e;
+    for (int i = 0; i < 160; ++i) StreamStep(plain, 1, i), StreamStep(e, 1, i);
+    int compared = 0;
+#define TOLVANE_OBJECT_READER_reads(name, mirrored)                                            \
+    EXPECT_EQ(Bytes(name(e.handle())), Bytes(mirrored())) << #name " differs from " #mirrored; \
+    ++compared;
+#define TOLVANE_OBJECT_READER_writes(name, mirrored)
+#define TOLVANE_OBJECT_FUNCTION(name, mirrored, state, result, parameters, arguments) \
+    TOLVANE_OBJECT_READER_##state(name, mirrored)
+#include "interface/estimator_exports.def"
+#undef TOLVANE_OBJECT_READER_reads
+#undef TOLVANE_OBJECT_READER_writes
+    EXPECT_GT(compared, 0);
+}
+
 TEST(Estimator, MovedObjectKeepsItsStateAndTheOldHandleIsGone) {
     tolvane::Estimator a;
     Feed(a, 1, 20);

@@ -44,11 +44,6 @@ static TVE_Estimator* estimator(JNIEnv* env, jobject self) {
     return e;
 }
 
-static void put_vecf(JNIEnv* env, jfloatArray out, vecf v) {
-    const jfloat f[3] = {v.x, v.y, v.z};
-    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
-}
-
 static void put_record(JNIEnv* env, jfloatArray out, const Statef* s) {
     (*env)->SetFloatArrayRegion(env, out, 0, RECORD_FLOATS, (const jfloat*)(const void*)s);
 }
@@ -63,22 +58,17 @@ JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nDestroy(JNIEnv* env, jclass cls
     TVE_Destroy((TVE_Estimator*)(intptr_t)handle);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nReset(JNIEnv* env, jobject self) {
-    TVE_Estimator* e = estimator(env, self);
-    if (e != NULL) TVE_Reset(e);
-}
-
-JNIEXPORT jint JNICALL Java_org_tolvane_Tolvane_nRecordCount(JNIEnv* env, jobject self) {
-    TVE_Estimator* e = estimator(env, self);
-    return e != NULL ? TVE_RecordCount(e) : -1;
-}
-
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nUpdate(JNIEnv* env, jobject self, jfloat ax, jfloat ay,
-                                                        jfloat az, jfloat gx, jfloat gy, jfloat gz, jfloat mx,
-                                                        jfloat my, jfloat mz, jlong timeGap, jfloatArray q) {
+/* BEGIN GENERATED jni.natives by bindings/glue/generate.py from the lists; edit those */
+// clang-format off
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nUpdate(JNIEnv* env, jobject self, jfloat ax,
+                                                        jfloat ay, jfloat az, jfloat gx, jfloat gy,
+                                                        jfloat gz, jfloat mx, jfloat my, jfloat mz,
+                                                        jlong timeGap, jfloatArray q) {
     TVE_Estimator* e = estimator(env, self);
     if (e == NULL) return;
-    const vecf acc = {ax, ay, az}, gyr = {gx, gy, gz}, mag = {mx, my, mz};
+    const vecf acc = {ax, ay, az};
+    const vecf gyr = {gx, gy, gz};
+    const vecf mag = {mx, my, mz};
     const quatf r = TVE_Update_f(e, acc, gyr, mag, timeGap);
     const jfloat f[4] = {r.x, r.y, r.z, r.w};
     (*env)->SetFloatArrayRegion(env, q, 0, 4, f);
@@ -86,54 +76,104 @@ JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nUpdate(JNIEnv* env, jobject sel
 
 JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetIdentity(JNIEnv* env, jobject self) {
     TVE_Estimator* e = estimator(env, self);
-    if (e != NULL) TVE_SetIdentity(e);
+    if (e == NULL) return;
+    TVE_SetIdentity(e);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetIdentityAccordingToRecords(JNIEnv* env, jobject self) {
-    TVE_Estimator* e = estimator(env, self);
-    if (e != NULL) TVE_SetIdentityAccordingToRecords(e);
-}
-
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetGyrOld(JNIEnv* env, jobject self, jfloatArray out) {
-    TVE_Estimator* e = estimator(env, self);
-    if (e != NULL) put_vecf(env, out, TVE_GetGyrOld_f(e));
-}
-
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetLastState(JNIEnv* env, jobject self, jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetGyrOld(JNIEnv* env, jobject self,
+                                                           jfloatArray out) {
     TVE_Estimator* e = estimator(env, self);
     if (e == NULL) return;
-    const Statef s = TVE_GetLastState_f(e);
-    put_record(env, out, &s);
+    const vecf r = TVE_GetGyrOld_f(e);
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetLastState(JNIEnv* env, jobject self,
+                                                              jfloatArray record) {
+    TVE_Estimator* e = estimator(env, self);
+    if (e == NULL) return;
+    const Statef r = TVE_GetLastState_f(e);
+    put_record(env, record, &r);
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetAccIdentity(JNIEnv* env, jobject self,
+                                                                jfloatArray out) {
+    TVE_Estimator* e = estimator(env, self);
+    if (e == NULL) return;
+    const vecf r = TVE_GetAccIdentity_f(e);
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetMagIdentity(JNIEnv* env, jobject self,
+                                                                jfloatArray out) {
+    TVE_Estimator* e = estimator(env, self);
+    if (e == NULL) return;
+    const vecf r = TVE_GetMagIdentity_f(e);
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetAccIdentity(JNIEnv* env, jobject self,
+                                                                jdouble x, jdouble y, jdouble z) {
+    TVE_Estimator* e = estimator(env, self);
+    if (e == NULL) return;
+    const vec v = {x, y, z};
+    TVE_SetAccIdentity(e, v);
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetMagIdentity(JNIEnv* env, jobject self,
+                                                                jdouble x, jdouble y, jdouble z) {
+    TVE_Estimator* e = estimator(env, self);
+    if (e == NULL) return;
+    const vec v = {x, y, z};
+    TVE_SetMagIdentity(e, v);
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetAccOld(JNIEnv* env, jobject self,
+                                                           jfloatArray out) {
+    TVE_Estimator* e = estimator(env, self);
+    if (e == NULL) return;
+    const vecf r = TVE_GetAccOld_f(e);
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetMagOld(JNIEnv* env, jobject self,
+                                                           jfloatArray out) {
+    TVE_Estimator* e = estimator(env, self);
+    if (e == NULL) return;
+    const vecf r = TVE_GetMagOld_f(e);
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
 }
 
 JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetSecondLastState(JNIEnv* env, jobject self,
-                                                                    jfloatArray out) {
+                                                                    jfloatArray record) {
     TVE_Estimator* e = estimator(env, self);
     if (e == NULL) return;
-    const Statef s = TVE_GetSecondLastState_f(e);
-    put_record(env, out, &s);
+    const Statef r = TVE_GetSecondLastState_f(e);
+    put_record(env, record, &r);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetAccIdentity(JNIEnv* env, jobject self, jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetIdentityAccordingToRecords(JNIEnv* env,
+                                                                               jobject self) {
     TVE_Estimator* e = estimator(env, self);
-    if (e != NULL) put_vecf(env, out, TVE_GetAccIdentity_f(e));
+    if (e == NULL) return;
+    TVE_SetIdentityAccordingToRecords(e);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nGetMagIdentity(JNIEnv* env, jobject self, jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nReset(JNIEnv* env, jobject self) {
     TVE_Estimator* e = estimator(env, self);
-    if (e != NULL) put_vecf(env, out, TVE_GetMagIdentity_f(e));
+    if (e == NULL) return;
+    TVE_Reset(e);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetAccIdentity(JNIEnv* env, jobject self, jdouble x,
-                                                                jdouble y, jdouble z) {
+JNIEXPORT jint JNICALL Java_org_tolvane_Tolvane_nRecordCount(JNIEnv* env, jobject self) {
     TVE_Estimator* e = estimator(env, self);
-    const vec v = {x, y, z};
-    if (e != NULL) TVE_SetAccIdentity(e, v);
+    if (e == NULL) return 0;
+    return TVE_RecordCount(e);
 }
-
-JNIEXPORT void JNICALL Java_org_tolvane_Tolvane_nSetMagIdentity(JNIEnv* env, jobject self, jdouble x,
-                                                                jdouble y, jdouble z) {
-    TVE_Estimator* e = estimator(env, self);
-    const vec v = {x, y, z};
-    if (e != NULL) TVE_SetMagIdentity(e, v);
-}
+// clang-format on
+/* END GENERATED jni.natives */

@@ -1,87 +1,115 @@
-/* Test helper: the library's plain entries (its default estimator, in its
+/* Made by python3 bindings/glue/generate.py from the lists of exported entries; edit those, not this.
+ *
+ * Test helper: the library's plain entries (its default estimator, in its
  * globals) for org.tolvane.PlainEntries, so that a test can interleave plain
- * calls, as native code in the same app makes them, with Tolvane objects. */
+ * calls, as native code in the same app makes them, with Tolvane objects.
+ * Entries of ordinary linkage are bound by their exported symbols. */
 #include <jni.h>
 
 #include "tolvane/tolvane.h"
 
-/* Entries with ordinary linkage only, bound by their exported symbol names
- * (the Itanium C++ ABI's mangling). */
-extern Statef plain_second_last_state(void) __asm__("_Z20GetSecondLastState_fv");
-extern void plain_set_identity_from_records(void) __asm__("_Z29SetIdentityAccordingToRecordsv");
+// clang-format off
+extern vecf plain_GetAccOld_f(void) __asm__("_Z11GetAccOld_fv");
+extern vecf plain_GetMagOld_f(void) __asm__("_Z11GetMagOld_fv");
+extern Statef plain_GetSecondLastState_f(void) __asm__("_Z20GetSecondLastState_fv");
+extern void plain_SetIdentityAccordingToRecords(void) __asm__("_Z29SetIdentityAccordingToRecordsv");
 
-static void put(JNIEnv* env, jfloatArray out, const float* f, jsize n) {
-    (*env)->SetFloatArrayRegion(env, out, 0, n, f);
+static void put_record(JNIEnv* env, jfloatArray out, const Statef* s) {
+    (*env)->SetFloatArrayRegion(env, out, 0, 27, (const jfloat*)(const void*)s);
 }
 
-static void put_vecf(JNIEnv* env, jfloatArray out, vecf v) {
-    const float f[3] = {v.x, v.y, v.z};
-    put(env, out, f, 3);
-}
-
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_update(JNIEnv* env, jobject self, jfloat ax, jfloat ay,
-                                                            jfloat az, jfloat gx, jfloat gy, jfloat gz,
-                                                            jfloat mx, jfloat my, jfloat mz, jlong gap,
-                                                            jfloatArray q) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nUpdate(JNIEnv* env, jobject self, jfloat ax,
+                                                             jfloat ay, jfloat az, jfloat gx,
+                                                             jfloat gy, jfloat gz, jfloat mx,
+                                                             jfloat my, jfloat mz, jlong timeGap,
+                                                             jfloatArray q) {
     (void)self;
-    const vecf acc = {ax, ay, az}, gyr = {gx, gy, gz}, mag = {mx, my, mz};
-    const quatf r = TV_Update_f(acc, gyr, mag, gap);
-    const float f[4] = {r.x, r.y, r.z, r.w};
-    put(env, q, f, 4);
+    const vecf acc = {ax, ay, az};
+    const vecf gyr = {gx, gy, gz};
+    const vecf mag = {mx, my, mz};
+    const quatf r = TV_Update_f(acc, gyr, mag, timeGap);
+    const jfloat f[4] = {r.x, r.y, r.z, r.w};
+    (*env)->SetFloatArrayRegion(env, q, 0, 4, f);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getLastState(JNIEnv* env, jobject self,
-                                                                  jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nSetIdentity(JNIEnv* env, jobject self) {
+    (void)env, (void)self;
+    TV_SetIdentity();
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nGetGyrOld(JNIEnv* env, jobject self,
+                                                                jfloatArray out) {
     (void)self;
-    const Statef s = TV_GetLastState_f();
-    put(env, out, (const float*)(const void*)&s, 27);
+    const vecf r = TV_GetGyrOld_f();
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getSecondLastState(JNIEnv* env, jobject self,
-                                                                        jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nGetLastState(JNIEnv* env, jobject self,
+                                                                   jfloatArray record) {
     (void)self;
-    const Statef s = plain_second_last_state();
-    put(env, out, (const float*)(const void*)&s, 27);
+    const Statef r = TV_GetLastState_f();
+    put_record(env, record, &r);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getGyrOld(JNIEnv* env, jobject self, jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nGetAccIdentity(JNIEnv* env, jobject self,
+                                                                     jfloatArray out) {
     (void)self;
-    put_vecf(env, out, TV_GetGyrOld_f());
+    const vecf r = TV_GetAccIdentity_f();
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getAccIdentity(JNIEnv* env, jobject self,
-                                                                    jfloatArray out) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nGetMagIdentity(JNIEnv* env, jobject self,
+                                                                     jfloatArray out) {
     (void)self;
-    put_vecf(env, out, TV_GetAccIdentity_f());
+    const vecf r = TV_GetMagIdentity_f();
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_getMagIdentity(JNIEnv* env, jobject self,
-                                                                    jfloatArray out) {
-    (void)self;
-    put_vecf(env, out, TV_GetMagIdentity_f());
-}
-
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_setAccIdentity(JNIEnv* env, jobject self, jdouble x,
-                                                                    jdouble y, jdouble z) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nSetAccIdentity(JNIEnv* env, jobject self,
+                                                                     jdouble x, jdouble y,
+                                                                     jdouble z) {
     (void)env, (void)self;
     const vec v = {x, y, z};
     TV_SetAccIdentity(v);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_setMagIdentity(JNIEnv* env, jobject self, jdouble x,
-                                                                    jdouble y, jdouble z) {
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nSetMagIdentity(JNIEnv* env, jobject self,
+                                                                     jdouble x, jdouble y,
+                                                                     jdouble z) {
     (void)env, (void)self;
     const vec v = {x, y, z};
     TV_SetMagIdentity(v);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_setIdentity(JNIEnv* env, jobject self) {
-    (void)env, (void)self;
-    TV_SetIdentity();
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nGetAccOld(JNIEnv* env, jobject self,
+                                                                jfloatArray out) {
+    (void)self;
+    const vecf r = plain_GetAccOld_f();
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
 }
 
-JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_setIdentityAccordingToRecords(JNIEnv* env,
-                                                                                   jobject self) {
-    (void)env, (void)self;
-    plain_set_identity_from_records();
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nGetMagOld(JNIEnv* env, jobject self,
+                                                                jfloatArray out) {
+    (void)self;
+    const vecf r = plain_GetMagOld_f();
+    const jfloat f[3] = {r.x, r.y, r.z};
+    (*env)->SetFloatArrayRegion(env, out, 0, 3, f);
 }
+
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nGetSecondLastState(JNIEnv* env, jobject self,
+                                                                         jfloatArray record) {
+    (void)self;
+    const Statef r = plain_GetSecondLastState_f();
+    put_record(env, record, &r);
+}
+
+JNIEXPORT void JNICALL Java_org_tolvane_PlainEntries_nSetIdentityAccordingToRecords(JNIEnv* env,
+                                                                                    jobject self) {
+    (void)env, (void)self;
+    plain_SetIdentityAccordingToRecords();
+}
+// clang-format on

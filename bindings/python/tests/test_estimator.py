@@ -13,7 +13,7 @@ import numpy as np
 import pytest
 
 import tolvane
-from exports_list import read_list
+from exports_list import symbol
 from replay_tool import BUNDLED_RECORDING, broad_trial, broad_trial_names, bundled_options, replay_like_tool
 from tolvane import records
 from tolvane.options import keywords_of
@@ -62,11 +62,10 @@ class Plain:
     global estimator, as a C host beside the package would use it."""
 
     def __init__(self):
-        listed, _ = read_list()
         dll = ctypes.CDLL(tolvane.library_path())
 
         def bound(name, result, *arguments):
-            function = getattr(dll, listed[name].symbol)
+            function = getattr(dll, symbol(name))
             function.restype, function.argtypes = result, list(arguments)
             return function
 

@@ -10,7 +10,7 @@ import pytest
 
 import tolvane
 from replay_tool import REPOSITORY
-from test_prototypes import LISTED_FUNCTIONS, object_form
+from exports_list import LISTS, object_form
 from tolvane.library import ESTIMATOR_FUNCTIONS, FUNCTIONS
 
 
@@ -95,7 +95,7 @@ def replay(entry, values):
     if entry in PUBLIC:
         return PUBLIC[entry](values)
     lib = tolvane.library()
-    if LISTED_FUNCTIONS[entry].state == "none":
+    if LISTS.functions[entry].state == "none":
         function = getattr(lib, entry)
         return function(*raw_arguments(function.argtypes, values))
     function = getattr(lib, object_form(entry))

@@ -26,15 +26,12 @@ def test_unity_order_angles_are_the_tools_columns():
     np.testing.assert_array_equal(tolvane.euler_zxy((0.0, 0.0, 0.0, 0.0)), (0.0, 0.0, 0.0))
 
 
-@pytest.mark.parametrize("q, angles", [
-    ((0.0, 0.0, 0.0, 1.0), (0.0, 0.0, 0.0)),
-    ((np.sin(np.pi / 8), 0.0, 0.0, np.cos(np.pi / 8)), (45.0, 0.0, 0.0)),    # about X: pitch
-    ((0.0, np.sin(np.pi / 6), 0.0, np.cos(np.pi / 6)), (0.0, 60.0, 0.0)),    # about Y: yaw
-    ((0.0, 0.0, -np.sin(np.pi / 12), np.cos(np.pi / 12)), (0.0, 0.0, -30.0)),  # about Z: roll
-    ((0.5, 0.5, -0.5, 0.5), (90.0, 90.0, 0.0)),  # at pitch 90 only yaw - roll is defined: roll is 0
-])
-def test_unity_order_angles_of_single_turns(q, angles):
-    np.testing.assert_allclose(tolvane.euler_zxy(q), angles, atol=1e-9)
+def test_unity_order_angles_of_the_shared_table_of_rotations():
+    # Single turns, compositions, the poles, scaled and negated q, the zero q;
+    # the tool's and the viewer's decompositions are checked against it too.
+    table = np.loadtxt(os.path.join(REPOSITORY, "tools", "tests", "angle_table.csv"), delimiter=",", skiprows=5)
+    assert len(table) > 10
+    np.testing.assert_allclose(tolvane.euler_zxy(table[:, :4]), table[:, 4:], rtol=0, atol=1e-9)
 
 
 def test_scipy_rotations_turn_vectors_as_the_library_does():

@@ -21,13 +21,14 @@ from typing import TYPE_CHECKING, Any, Dict, Iterable, Mapping
 from .elf_symbols import exported_object_sizes, loaded_file
 from .once import made_once
 from .records import AccWindow, MagWindow, Quat, Quatf, StateRecord, StateRecordf, Vec, Vecf, HISTORY_SIZE
-from .settings import SETTINGS_FUNCTIONS
+from .settings import SettingsRecord
 
 LIBRARY_NAME = "libTolvane.so"
 ESTIMATOR_LIBRARY_NAME = "libtolvane_estimator.so"
 ENVIRONMENT_VARIABLE = "TOLVANE_LIBRARY"
 
-_d, _i64 = ctypes.c_double, ctypes.c_int64
+# BEGIN GENERATED python.prototypes by bindings/glue/generate.py from the lists; edit those
+_d, _i64, _e = ctypes.c_double, ctypes.c_int64, ctypes.c_void_p  # _e: TVE_Estimator*
 
 # The pure functions of libTolvane.so: Python name: (exported name, result
 # type, argument types).
@@ -37,7 +38,6 @@ FUNCTIONS = {
     "QuarterCircleIntegration": ("_Z24QuarterCircleIntegrationd", _d, [_d]),
 }
 
-_e = ctypes.c_void_p  # TVE_Estimator*
 # The estimator library's entries, all of C linkage: name: (result type,
 # argument types). Each object form takes the estimator first.
 ESTIMATOR_FUNCTIONS = {
@@ -45,20 +45,32 @@ ESTIMATOR_FUNCTIONS = {
     "TVE_Destroy": (None, [_e]),
     "TVE_Reset": (None, [_e]),
     "TVE_RecordCount": (ctypes.c_int, [_e]),
+    "TVE_SetSettings": (ctypes.c_int, [_e, ctypes.POINTER(SettingsRecord)]),
+    "TVE_GetSettings": (ctypes.c_int, [_e, ctypes.POINTER(SettingsRecord)]),
+    "TVE_DocumentedSettings": (ctypes.c_int, [ctypes.POINTER(SettingsRecord)]),
+    "TVE_TrackingSettings": (ctypes.c_int, [ctypes.POINTER(SettingsRecord), _d]),
     "TVE_Update": (Quat, [_e, Vec, Vec, Vec, _i64]),
-    "TVE_Update_f": (Quatf, [_e, Vecf, Vecf, Vecf, _i64]),
     "TVE_GetLastState": (StateRecord, [_e]),
     "TVE_GetSecondLastState": (StateRecord, [_e]),
+    "TVE_GetAccOld": (Vec, [_e]),
+    "TVE_GetGyrOld": (Vec, [_e]),
+    "TVE_GetMagOld": (Vec, [_e]),
+    "TVE_Update_f": (Quatf, [_e, Vecf, Vecf, Vecf, _i64]),
     "TVE_GetLastState_f": (StateRecordf, [_e]),
+    "TVE_GetSecondLastState_f": (StateRecordf, [_e]),
+    "TVE_GetAccOld_f": (Vecf, [_e]),
     "TVE_GetGyrOld_f": (Vecf, [_e]),
+    "TVE_GetMagOld_f": (Vecf, [_e]),
     "TVE_SetIdentity": (None, [_e]),
     "TVE_SetIdentityAccordingToRecords": (None, [_e]),
     "TVE_GetAccIdentity": (Vec, [_e]),
     "TVE_GetMagIdentity": (Vec, [_e]),
-    "TVE_GetAccIdentity_f": (Vecf, [_e]),
-    "TVE_GetMagIdentity_f": (Vecf, [_e]),
     "TVE_SetAccIdentity": (None, [_e, Vec]),
     "TVE_SetMagIdentity": (None, [_e, Vec]),
+    "TVE_GetAccIdentity_f": (Vecf, [_e]),
+    "TVE_GetMagIdentity_f": (Vecf, [_e]),
+    "TVE_SetAccIdentity_f": (None, [_e, Vecf]),
+    "TVE_SetMagIdentity_f": (None, [_e, Vecf]),
 }
 
 # Every exported global of libTolvane.so, with its type: only their sizes are
@@ -71,12 +83,13 @@ GLOBALS: Dict[str, Any] = {
     "AccOld": Vec,
     "GyrOld": Vec,
     "MagOld": Vec,
-    "TimeGapOld": ctypes.c_int64,
+    "TimeGapOld": _i64,
     "accfilter": AccWindow,
     "magfilter": MagWindow,
     "AccIdentity": Vec,
     "MagIdentity": Vec,
 }
+# END GENERATED python.prototypes
 
 
 class LibraryError(OSError):
@@ -126,7 +139,7 @@ def _bind(target: Any, dll: ctypes.CDLL, prototypes: Dict[str, Any]) -> None:
 
 class Library:
     """The loaded libraries: their functions as attributes, named as in
-    FUNCTIONS, ESTIMATOR_FUNCTIONS and SETTINGS_FUNCTIONS."""
+    FUNCTIONS and ESTIMATOR_FUNCTIONS."""
 
     if TYPE_CHECKING:
         def __getattr__(self, name: str) -> Any: ...
@@ -139,9 +152,8 @@ class Library:
         _bind(self, self._dll, FUNCTIONS)
         self.estimator_path = os.path.join(os.path.dirname(path), ESTIMATOR_LIBRARY_NAME)
         self._estimator_dll = _load(self.estimator_path)
-        entries = {**ESTIMATOR_FUNCTIONS, **SETTINGS_FUNCTIONS}
-        _check_names(self._estimator_dll, self.estimator_path, entries)
-        _bind(self, self._estimator_dll, {name: (name,) + kinds for name, kinds in entries.items()})
+        _check_names(self._estimator_dll, self.estimator_path, ESTIMATOR_FUNCTIONS)
+        _bind(self, self._estimator_dll, {name: (name,) + kinds for name, kinds in ESTIMATOR_FUNCTIONS.items()})
 
 
 def location(environ: Mapping[str, str] = os.environ) -> str:

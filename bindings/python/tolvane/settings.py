@@ -21,16 +21,6 @@ class SettingsRecord(ctypes.Structure):
 SETTINGS_SIZE = 24  # TVE_SETTINGS_SIZE
 OK, ERROR_HANDLE, ERROR_SIZE, ERROR_VALUE = 0, -1, -2, -3
 
-_e, _s = ctypes.c_void_p, ctypes.POINTER(SettingsRecord)
-# The estimator library's settings entries: name: (result type, argument types).
-SETTINGS_FUNCTIONS = {
-    "TVE_SetSettings": (ctypes.c_int, [_e, _s]),
-    "TVE_GetSettings": (ctypes.c_int, [_e, _s]),
-    "TVE_DocumentedSettings": (ctypes.c_int, [_s]),
-    "TVE_TrackingSettings": (ctypes.c_int, [_s, ctypes.c_double]),
-}
-
-
 @dataclass(frozen=True)
 class Settings:
     """An estimator's settings: acc_length_term, whether the accelerometer's

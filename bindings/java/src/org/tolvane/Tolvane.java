@@ -119,17 +119,119 @@ public final class Tolvane implements AutoCloseable {
         return shared;
     }
 
+    // BEGIN GENERATED java.methods by bindings/glue/generate.py from the lists; edit those
     /**
-     * Feeds one sample and writes the fused orientation into {@code q} (x, y, z, w). The result lags
-     * one sample. A time gap of 0 or less, or a reading that is not finite or beyond 1e30 in
-     * magnitude, is refused: the result is then the identity, or from the second record on the
-     * second-newest record's orientation.
+     * Feeds one sample and returns the fused orientation. The result lags one sample: it is built from
+     * the previous call's accelerometer and magnetometer readings and integrates the angular rate over
+     * the previous call's time gap. A time gap of 0 or less, or a reading that is not finite or beyond
+     * 1e30 in magnitude, is refused: the result is then the identity, or from the second record on the
+     * second-newest record's orientation. acc: accelerometer, gravity of magnitude 9.8; gyr: angular
+     * rate, degrees per unit of the time gap; mag: magnetometer, magnitude 1; timeGap: time since the
+     * previous sample, in the caller's unit. Written into {@code q} (4 floats).
      */
     public void update(float ax, float ay, float az, float gx, float gy, float gz, float mx, float my,
         float mz, long timeGap, float[] q) {
         requireLength(q, 4, "q");
         nUpdate(ax, ay, az, gx, gy, gz, mx, my, mz, timeGap, q);
     }
+
+    /**
+     * Captures the reference pose from the readings of the most recent update call and re-anchors the
+     * newest record's orientation. With a zero magnetometer reading it re-centres and keeps the field
+     * reference.
+     */
+    public void setIdentity() {
+        nSetIdentity();
+    }
+
+    /**
+     * The angular rate passed to the most recent update call, degrees per time-gap unit. Written into
+     * {@code out} (3 floats).
+     */
+    public void getGyrOld(float[] out) {
+        requireLength(out, 3, "out");
+        nGetGyrOld(out);
+    }
+
+    /**
+     * Copy of the newest history record; all zeros before the first accepted update. Written into
+     * {@code out}.
+     */
+    public void getLastState(State out) {
+        nGetLastState(recordOf(out));
+        out.set(out.record);
+    }
+
+    /**
+     * Copy of the newest history record; all zeros before the first accepted update. As {@link
+     * State#FLOATS} floats, into {@code record}.
+     */
+    public void getLastState(float[] record) {
+        requireLength(record, State.FLOATS, "record");
+        nGetLastState(record);
+    }
+
+    /**
+     * Reference accelerometer vector, rounded to single precision. Written into {@code out} (3
+     * floats).
+     */
+    public void getAccIdentity(float[] out) {
+        requireLength(out, 3, "out");
+        nGetAccIdentity(out);
+    }
+
+    /**
+     * Reference magnetometer vector, rounded to single precision. Written into {@code out} (3 floats).
+     */
+    public void getMagIdentity(float[] out) {
+        requireLength(out, 3, "out");
+        nGetMagIdentity(out);
+    }
+
+    /**
+     * The accelerometer reading of the most recent update call. Written into {@code out} (3 floats).
+     */
+    public void getAccOld(float[] out) {
+        requireLength(out, 3, "out");
+        nGetAccOld(out);
+    }
+
+    /**
+     * The magnetometer reading of the most recent update call. Written into {@code out} (3 floats).
+     */
+    public void getMagOld(float[] out) {
+        requireLength(out, 3, "out");
+        nGetMagOld(out);
+    }
+
+    /** Copy of the second-newest history record. Written into {@code out}. */
+    public void getSecondLastState(State out) {
+        nGetSecondLastState(recordOf(out));
+        out.set(out.record);
+    }
+
+    /**
+     * Copy of the second-newest history record. As {@link State#FLOATS} floats, into {@code record}.
+     */
+    public void getSecondLastState(float[] record) {
+        requireLength(record, State.FLOATS, "record");
+        nGetSecondLastState(record);
+    }
+
+    /** Sets the references to the mean raw readings of the stored history. */
+    public void setIdentityAccordingToRecords() {
+        nSetIdentityAccordingToRecords();
+    }
+
+    /**
+     * The number of history records (0 to 200): an update that was accepted raises it until the ring
+     * is full, so comparing it before and after an update tells whether the library took the sample.
+     * The C entry gives -1 for a handle that is not live.
+     */
+    public int recordCount() {
+        return nRecordCount();
+    }
+    // END GENERATED java.methods
 
     /**
      * {@link #update(float, float, float, float, float, float, float, float, float, long, float[])}
@@ -140,58 +242,6 @@ public final class Tolvane implements AutoCloseable {
         requireLength(gyr, 3, "gyr");
         requireLength(mag, 3, "mag");
         update(acc[0], acc[1], acc[2], gyr[0], gyr[1], gyr[2], mag[0], mag[1], mag[2], timeGap, q);
-    }
-
-    /** Makes the pose of the latest update the reference (gravity levelled onto -Y). */
-    public void setIdentity() {
-        nSetIdentity();
-    }
-
-    /** Sets the references to the mean raw readings of the stored history (up to 200 records). */
-    public void setIdentityAccordingToRecords() {
-        nSetIdentityAccordingToRecords();
-    }
-
-    /** The angular rate given to the latest update, into {@code out} (3 floats). */
-    public void getGyrOld(float[] out) {
-        requireLength(out, 3, "out");
-        nGetGyrOld(out);
-    }
-
-    /** The newest record; all zeros before the first accepted update. */
-    public void getLastState(State out) {
-        nGetLastState(recordOf(out));
-        out.set(out.record);
-    }
-
-    /** The newest record as {@link State#FLOATS} floats. */
-    public void getLastState(float[] record) {
-        requireLength(record, State.FLOATS, "record");
-        nGetLastState(record);
-    }
-
-    /** The second-newest record. */
-    public void getSecondLastState(State out) {
-        nGetSecondLastState(recordOf(out));
-        out.set(out.record);
-    }
-
-    /** The second-newest record as {@link State#FLOATS} floats. */
-    public void getSecondLastState(float[] record) {
-        requireLength(record, State.FLOATS, "record");
-        nGetSecondLastState(record);
-    }
-
-    /** The reference accelerometer vector, rounded to single precision, into {@code out}. */
-    public void getAccIdentity(float[] out) {
-        requireLength(out, 3, "out");
-        nGetAccIdentity(out);
-    }
-
-    /** The reference magnetometer vector, rounded to single precision, into {@code out}. */
-    public void getMagIdentity(float[] out) {
-        requireLength(out, 3, "out");
-        nGetMagIdentity(out);
     }
 
     /** Sets the reference accelerometer vector, stored unchanged. */
@@ -280,14 +330,6 @@ public final class Tolvane implements AutoCloseable {
             feeder = null;
     }
 
-    /**
-     * The number of history records (0 to 200): an accepted update raises it until the ring is full,
-     * so comparing it before and after an update tells whether the library took the sample.
-     */
-    public int recordCount() {
-        return nRecordCount();
-    }
-
     /** Releases the estimator; later calls throw. The shared estimator stays open. */
     @Override
     public synchronized void close() {
@@ -309,7 +351,7 @@ public final class Tolvane implements AutoCloseable {
         }
     }
 
-    private static float[] recordOf(State s) {
+    static float[] recordOf(State s) {
         if (s == null)
             throw new NullPointerException("out is null");
         return s.record;
@@ -317,17 +359,21 @@ public final class Tolvane implements AutoCloseable {
 
     private static native long nCreate();
     private static native void nDestroy(long handle);
-    private synchronized native void nReset();
-    private synchronized native int nRecordCount();
+    // BEGIN GENERATED java.natives by bindings/glue/generate.py from the lists; edit those
     private synchronized native void nUpdate(float ax, float ay, float az, float gx, float gy, float gz,
         float mx, float my, float mz, long timeGap, float[] q);
     private synchronized native void nSetIdentity();
-    private synchronized native void nSetIdentityAccordingToRecords();
     private synchronized native void nGetGyrOld(float[] out);
     private synchronized native void nGetLastState(float[] record);
-    private synchronized native void nGetSecondLastState(float[] record);
     private synchronized native void nGetAccIdentity(float[] out);
     private synchronized native void nGetMagIdentity(float[] out);
     private synchronized native void nSetAccIdentity(double x, double y, double z);
     private synchronized native void nSetMagIdentity(double x, double y, double z);
+    private synchronized native void nGetAccOld(float[] out);
+    private synchronized native void nGetMagOld(float[] out);
+    private synchronized native void nGetSecondLastState(float[] record);
+    private synchronized native void nSetIdentityAccordingToRecords();
+    private synchronized native void nReset();
+    private synchronized native int nRecordCount();
+    // END GENERATED java.natives
 }

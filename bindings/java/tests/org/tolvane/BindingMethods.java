@@ -4,6 +4,7 @@ import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Collections;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
@@ -14,24 +15,56 @@ import java.util.regex.Pattern;
  * Checks the Tolvane methods against the list of exported entries (interface/exports.def): every C
  * entry (declared by the C header), and the entries with ordinary linkage the binding also binds, has
  * its method. TV_Name_f becomes name, each argument becomes its Java arguments, and a result becomes
- * a last argument the caller passes (a record: a State or a float[27], two overloads).
+ * a last argument the caller passes (a record: a State or a float[27], two overloads) or, for a
+ * scalar, the returned value. The Java forms of the types are the glue generator's.
  */
 final class BindingMethods {
     private static final Map<String, List<Class<?>>> ARGUMENTS = new HashMap<>();
-    private static final Map<String, List<List<Class<?>>>> RESULTS = new HashMap<>();
+    private static final Map<String, List<Form>> RESULTS = new HashMap<>();
     /** Entries with ordinary linkage that the binding binds as well. */
-    private static final List<String> ALSO_BOUND =
-        Arrays.asList("GetSecondLastState_f", "SetIdentityAccordingToRecords");
+    private static final List<String> ALSO_BOUND = new ArrayList<>();
+
+    /** One Java form of a result: what the method returns, and what it writes into. */
+    private static final class Form {
+        final Class<?> returns;
+        final List<Class<?>> into;
+
+        Form(Class<?> returns, Class<?>[] into) {
+            this.returns = returns;
+            this.into = Arrays.asList(into);
+        }
+    }
+
+    private static Form form(Class<?> returns, Class<?>... into) {
+        return new Form(returns, into);
+    }
+
+    private static List<Form> forms(Form... forms) {
+        return Arrays.asList(forms);
+    }
 
     static {
-        ARGUMENTS.put("vecf", Arrays.asList(float.class, float.class, float.class));
-        ARGUMENTS.put("vec", Arrays.asList(double.class, double.class, double.class));
-        ARGUMENTS.put("int64_t", Arrays.<Class<?>>asList(long.class));
-        RESULTS.put("void", Arrays.asList(Arrays.<Class<?>>asList()));
-        RESULTS.put("vecf", Arrays.asList(Arrays.<Class<?>>asList(float[].class)));
-        RESULTS.put("quatf", Arrays.asList(Arrays.<Class<?>>asList(float[].class)));
-        RESULTS.put("Statef",
-            Arrays.asList(Arrays.<Class<?>>asList(State.class), Arrays.<Class<?>>asList(float[].class)));
+        // BEGIN GENERATED java.forms by bindings/glue/generate.py from the lists; edit those
+        ARGUMENTS.put("int", Collections.<Class<?>>nCopies(1, int.class));
+        ARGUMENTS.put("int32_t", Collections.<Class<?>>nCopies(1, int.class));
+        ARGUMENTS.put("int64_t", Collections.<Class<?>>nCopies(1, long.class));
+        ARGUMENTS.put("float", Collections.<Class<?>>nCopies(1, float.class));
+        ARGUMENTS.put("double", Collections.<Class<?>>nCopies(1, double.class));
+        ARGUMENTS.put("vec", Collections.<Class<?>>nCopies(3, double.class));
+        ARGUMENTS.put("vecf", Collections.<Class<?>>nCopies(3, float.class));
+        ARGUMENTS.put("quat", Collections.<Class<?>>nCopies(4, double.class));
+        ARGUMENTS.put("quatf", Collections.<Class<?>>nCopies(4, float.class));
+        RESULTS.put("void", forms(form(void.class)));
+        RESULTS.put("int", forms(form(int.class)));
+        RESULTS.put("int32_t", forms(form(int.class)));
+        RESULTS.put("int64_t", forms(form(long.class)));
+        RESULTS.put("float", forms(form(float.class)));
+        RESULTS.put("double", forms(form(double.class)));
+        RESULTS.put("vecf", forms(form(void.class, float[].class)));
+        RESULTS.put("quatf", forms(form(void.class, float[].class)));
+        RESULTS.put("Statef", forms(form(void.class, State.class), form(void.class, float[].class)));
+        ALSO_BOUND.addAll(Arrays.asList("GetAccOld_f", "GetMagOld_f", "GetSecondLastState_f", "SetIdentityAccordingToRecords"));
+        // END GENERATED java.forms
     }
 
     /** Returns the Java method names of the entries checked. */
@@ -61,16 +94,16 @@ final class BindingMethods {
                 if (java != null)
                     arguments.addAll(java);
             }
-            List<List<Class<?>>> results = RESULTS.get(m.group(3));
+            List<Form> results = RESULTS.get(m.group(3));
             Checks.check(results != null, entry + ": no Java form for the result type " + m.group(3));
             if (results == null)
                 continue;
-            for (List<Class<?>> result : results) {
+            for (Form result : results) {
                 List<Class<?>> all = new ArrayList<>(arguments);
-                all.addAll(result);
+                all.addAll(result.into);
                 Method method = find(name, all);
-                Checks.check(method != null && method.getReturnType() == void.class,
-                    entry + " has no method public void Tolvane." + name + all);
+                Checks.check(method != null && method.getReturnType() == result.returns,
+                    entry + " has no method public " + result.returns + " Tolvane." + name + all);
             }
         }
         Checks.check(bound.stream().anyMatch(e -> e.startsWith("TV_")), "the list has C entries");

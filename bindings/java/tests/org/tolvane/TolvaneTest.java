@@ -5,6 +5,7 @@ import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Set;
 
 /**
  * The Tolvane class against the library: its methods against the list of exported entries, the call
@@ -15,6 +16,11 @@ import java.util.List;
 public final class TolvaneTest {
     private static final int MIN_UPDATES = 300;
     private static final int THREADS = 4;
+    private static Set<String> readers;
+
+    private static TranscriptReplay replay(Object target, List<String[]> lines) {
+        return new TranscriptReplay(target, lines, readers);
+    }
 
     public static void main(String[] args) throws Exception {
         if (args.length != 2) {
@@ -24,11 +30,13 @@ public final class TolvaneTest {
         System.out.println(
             "on " + System.getProperty("os.arch") + ", Java " + System.getProperty("java.version"));
         final List<String[]> lines = TranscriptReplay.read(Files.readAllLines(Paths.get(args[0])));
-        final List<String> methods =
-            BindingMethods.check(new String(Files.readAllBytes(Paths.get(args[1])), "UTF-8"));
+        final String list = new String(Files.readAllBytes(Paths.get(args[1])), "UTF-8");
+        final List<String> methods = BindingMethods.check(list);
+        readers = TranscriptReplay.readers(list);
+        Checks.check(readers.contains("TV_GetLastState_f"), "the readers are read from the list");
 
         try (Tolvane e = new Tolvane()) {
-            TranscriptReplay replay = report("one estimator", new TranscriptReplay(e, lines).all());
+            TranscriptReplay replay = report("one estimator", replay(e, lines).all());
             Checks.check(replay.calls.getOrDefault("update", 0) >= MIN_UPDATES,
                 "at least " + MIN_UPDATES + " updates replayed");
             Checks.check(replay.sections.equals(Arrays.asList("C", "C++")) && replay.endedAt != null,
@@ -39,7 +47,7 @@ public final class TolvaneTest {
                     "the transcript replay calls Tolvane." + method);
             }
             e.reset();
-            report("the same estimator after reset()", new TranscriptReplay(e, lines).all());
+            report("the same estimator after reset()", replay(e, lines).all());
         }
         interleaved(lines);
         threads(lines);
@@ -58,8 +66,8 @@ public final class TolvaneTest {
     // process), one line each in turn: each keeps its own state, as in a fresh process.
     private static void interleaved(List<String[]> lines) {
         try (Tolvane a = new Tolvane(); Tolvane b = new Tolvane()) {
-            TranscriptReplay[] replays = {new TranscriptReplay(a, lines), new TranscriptReplay(b, lines),
-                new TranscriptReplay(Tolvane.shared(), lines), new TranscriptReplay(new PlainEntries(), lines)};
+            TranscriptReplay[] replays = {replay(a, lines), replay(b, lines), replay(Tolvane.shared(), lines),
+                replay(new PlainEntries(), lines)};
             while (!replays[0].done()) {
                 for (TranscriptReplay r : replays) r.step();
             }
@@ -75,7 +83,7 @@ public final class TolvaneTest {
         List<Tolvane> estimators = new ArrayList<>();
         for (int i = 0; i < THREADS; ++i) {
             Tolvane e = new Tolvane();
-            TranscriptReplay r = new TranscriptReplay(e, lines);
+            TranscriptReplay r = replay(e, lines);
             estimators.add(e);
             replays.add(r);
             threads.add(new Thread(r::all));

@@ -1,51 +1,33 @@
 package org.tolvane;
 
+import java.lang.reflect.InvocationTargetException;
+import java.lang.reflect.Method;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /**
  * Repeats the call transcript written by bindings/transcript/write_transcript.cpp through one {@link
- * Tolvane} estimator (or the library's plain entries) and compares every result bit for bit. The binding feeds single precision only,
- * so the replay ends at the first call of an entry it has no method for (the double-precision update
- * of the C++ section); a double-precision result before that is compared as its rounding to single
- * precision, which is what the binding's getters return.
+ * Tolvane} estimator (or {@link PlainEntries}, the library's plain entries) and compares every result
+ * bit for bit. Each line goes to the target's method named after its entry (TV_GetGyrOld_f and
+ * GetGyrOld: getGyrOld), found by reflection: its scalar arguments take one transcript number each, an
+ * array argument a vector of three, and a last float[] or State receives the result. The binding feeds
+ * single precision only: a double-precision result is compared as its rounding to single precision,
+ * a reader the binding has no method for is passed over, and the replay ends at the first call of
+ * another entry it cannot make (the double-precision update of the C++ section). A reader's every
+ * overload is called and compared; a writer's forms take turns by line.
  */
 final class TranscriptReplay {
-    /** The Tolvane method each replayed entry goes through. */
-    static final Map<String, String> METHOD_OF_ENTRY = new HashMap<>();
-
-    static {
-        String[][] pairs = {
-            {"TV_Update_f", "update"},
-            {"TV_GetLastState_f", "getLastState"},
-            {"GetLastState", "getLastState"},
-            {"GetSecondLastState", "getSecondLastState"},
-            {"GetSecondLastState_f", "getSecondLastState"},
-            {"TV_GetGyrOld_f", "getGyrOld"},
-            {"TV_GetAccIdentity_f", "getAccIdentity"},
-            {"GetAccIdentity", "getAccIdentity"},
-            {"TV_GetMagIdentity_f", "getMagIdentity"},
-            {"GetMagIdentity", "getMagIdentity"},
-            {"TV_SetAccIdentity", "setAccIdentity"},
-            {"SetAccIdentity", "setAccIdentity"},
-            {"TV_SetMagIdentity", "setMagIdentity"},
-            {"SetMagIdentity", "setMagIdentity"},
-            {"TV_SetIdentity", "setIdentity"},
-            {"SetIdentity", "setIdentity"},
-            {"SetIdentityAccordingToRecords", "setIdentityAccordingToRecords"},
-        };
-        for (String[] p : pairs) METHOD_OF_ENTRY.put(p[0], p[1]);
-    }
-
-    private final Target estimator;
+    private final Object target;
+    private final Set<String> readers;
     private final List<String[]> lines;
     private int next;
-    private final float[] q = new float[4], v = new float[3], acc = new float[3], gyr = new float[3],
-                          mag = new float[3], record = new float[State.FLOATS];
-    private final State state = new State();
     /** Calls replayed, by method. */
     final Map<String, Integer> calls = new HashMap<>();
     final List<String> failures = new ArrayList<>();
@@ -53,13 +35,19 @@ final class TranscriptReplay {
     final List<String> sections = new ArrayList<>();
     String endedAt;
 
-    TranscriptReplay(Target estimator, List<String[]> lines) {
-        this.estimator = estimator;
+    /** readers: the entries the list of exported entries marks as reading the state. */
+    TranscriptReplay(Object target, List<String[]> lines, Set<String> readers) {
+        this.target = target;
         this.lines = lines;
+        this.readers = readers;
     }
 
-    TranscriptReplay(Tolvane estimator, List<String[]> lines) {
-        this(Target.of(estimator), lines);
+    /** The entries the list of exported entries (its text) marks as reading the state. */
+    static Set<String> readers(String list) {
+        Set<String> names = new HashSet<>();
+        Matcher m = Pattern.compile("(?m)^TOLVANE_FUNCTION\\((\\w+),[^,]*,[^,]*,[^,]*, *reads,").matcher(list);
+        while (m.find()) names.add(m.group(1));
+        return names;
     }
 
     static List<String[]> read(List<String> text) {
@@ -69,6 +57,13 @@ final class TranscriptReplay {
                 result.add(line.trim().split(" "));
         }
         return result;
+    }
+
+    /** The Java method name of an entry: TV_ and _f dropped, the first letter in lower case. */
+    static String methodName(String entry) {
+        String name = entry.startsWith("TV_") ? entry.substring(3) : entry;
+        name = name.endsWith("_f") ? name.substring(0, name.length() - 2) : name;
+        return Character.toLowerCase(name.charAt(0)) + name.substring(1);
     }
 
     boolean done() {
@@ -81,6 +76,31 @@ final class TranscriptReplay {
         return this;
     }
 
+    /** One way of making a line's call: a method, its arguments, and where the result lands. */
+    private static final class Call {
+        final Method method;
+        final Object[] arguments;
+
+        Call(Method method, Object[] arguments) {
+            this.method = method;
+            this.arguments = arguments;
+        }
+
+        /** The result as transcript tokens (floats as bits, integers in decimal). */
+        String result() {
+            Object out = arguments.length > 0 ? arguments[arguments.length - 1] : null;
+            if (method.getReturnType() != void.class)
+                return "";  // set by invoke()
+            if (out instanceof State)
+                return hex((State) out);
+            if (out instanceof float[]) {
+                float[] f = (float[]) out;
+                return f.length == State.FLOATS ? hex(f) : Checks.hex(f, 0, f.length);
+            }
+            return "";
+        }
+    }
+
     /** Replays the next line. */
     void step() {
         final int number = next + 1;
@@ -89,73 +109,86 @@ final class TranscriptReplay {
             sections.add(t[1]);
             return;
         }
-        final String method = METHOD_OF_ENTRY.get(t[0]);
-        if (method == null) {
-            endedAt = t[0];
+        final int eq = Arrays.asList(t).indexOf("=");
+        final String[] arguments = Arrays.copyOfRange(t, 1, eq);
+        final String[] expected = Arrays.copyOfRange(t, eq + 1, t.length);
+        final String name = methodName(t[0]);
+        List<Call> forms = new ArrayList<>();
+        for (Method m : target.getClass().getMethods()) {
+            if (!m.getName().equals(name))
+                continue;
+            Object[] values = decode(m.getParameterTypes(), arguments, expected.length);
+            if (values != null)
+                forms.add(new Call(m, values));
+        }
+        forms.sort((a, b) -> a.method.toString().compareTo(b.method.toString()));
+        if (forms.isEmpty()) {
+            if (!readers.contains(t[0]))
+                endedAt = t[0];
             return;
         }
-        calls.merge(method, 1, Integer::sum);
-        final int eq = Arrays.asList(t).indexOf("=");
-        final String[] expected = Arrays.copyOfRange(t, eq + 1, t.length);
-        final String got;
-        switch (method) {
-            case "update":
-                // Odd lines through the nine-float form, even ones through the arrays.
-                if (number % 2 == 1) {
-                    estimator.update(f(t[1]), f(t[2]), f(t[3]), f(t[4]), f(t[5]), f(t[6]), f(t[7]), f(t[8]),
-                        f(t[9]), Long.parseLong(t[10]), q);
-                } else {
-                    floats(t, 1, acc);
-                    floats(t, 4, gyr);
-                    floats(t, 7, mag);
-                    estimator.update(acc, gyr, mag, Long.parseLong(t[10]), q);
-                }
-                got = Checks.hex(q, 0, 4);
-                break;
-            case "getLastState":
-            case "getSecondLastState":
-                if (method.equals("getLastState")) {
-                    estimator.getLastState(state);
-                    estimator.getLastState(record);
-                } else {
-                    estimator.getSecondLastState(state);
-                    estimator.getSecondLastState(record);
-                }
-                got = hex(state);
-                check(got.equals(hex(record)), number, method + ": the State and the float[] forms agree");
-                break;
-            case "getGyrOld":
-                estimator.getGyrOld(v);
-                got = Checks.hex(v, 0, 3);
-                break;
-            case "getAccIdentity":
-                estimator.getAccIdentity(v);
-                got = Checks.hex(v, 0, 3);
-                break;
-            case "getMagIdentity":
-                estimator.getMagIdentity(v);
-                got = Checks.hex(v, 0, 3);
-                break;
-            case "setAccIdentity":
-                estimator.setAccIdentity(d(t[1]), d(t[2]), d(t[3]));
-                got = "";
-                break;
-            case "setMagIdentity":
-                estimator.setMagIdentity(d(t[1]), d(t[2]), d(t[3]));
-                got = "";
-                break;
-            case "setIdentity":
-                estimator.setIdentity();
-                got = "";
-                break;
-            default: // setIdentityAccordingToRecords
-                estimator.setIdentityAccordingToRecords();
-                got = "";
-                break;
-        }
+        calls.merge(name, 1, Integer::sum);
+        final List<Call> made = readers.contains(t[0]) ? forms : Arrays.asList(forms.get(number % forms.size()));
         final String want = asSingle(expected);
-        check(got.equals(want), number,
-            t[0] + " through " + method + ": expected " + want + "\n      got      " + got);
+        for (Call call : made) {
+            String got;
+            try {
+                Object returned = call.method.invoke(target, call.arguments);
+                got = returned != null ? token(returned) : call.result();
+            } catch (IllegalAccessException | InvocationTargetException e) {
+                got = "threw " + e.getCause();
+            }
+            check(got.equals(want), number,
+                t[0] + " through " + call.method + ": expected " + want + "\n      got      " + got);
+        }
+    }
+
+    /**
+     * The arguments of a method of these parameter types for a line's numbers, with a fresh State or
+     * array for a result of that many numbers (a record's 26 go into {@link State#FLOATS} floats);
+     * null when the numbers do not fit the types.
+     */
+    private static Object[] decode(Class<?>[] types, String[] numbers, int results) {
+        final boolean hasResult = results > 0;
+        final int inputs = hasResult && types.length > 0 && (types[types.length - 1] == State.class
+                                                                || types[types.length - 1] == float[].class)
+            ? types.length - 1
+            : types.length;
+        Object[] values = new Object[types.length];
+        int at = 0;
+        for (int i = 0; i < inputs; ++i) {
+            if (types[i] == float[].class) {
+                if (at + 3 > numbers.length || !isFloat(numbers[at]))
+                    return null;
+                values[i] = new float[] {f(numbers[at]), f(numbers[at + 1]), f(numbers[at + 2])};
+                at += 3;
+            } else if (at >= numbers.length) {
+                return null;
+            } else if (types[i] == float.class && isFloat(numbers[at])) {
+                values[i] = f(numbers[at++]);
+            } else if (types[i] == double.class && numbers[at].length() == 16) {
+                values[i] = d(numbers[at++]);
+            } else if (types[i] == long.class && isInteger(numbers[at])) {
+                values[i] = Long.parseLong(numbers[at++]);
+            } else {
+                return null;
+            }
+        }
+        if (at != numbers.length)
+            return null;
+        if (inputs < types.length) {
+            values[inputs] = types[inputs] == State.class ? new State()
+                                                          : new float[results == 26 ? State.FLOATS : results];
+        }
+        return values;
+    }
+
+    private static boolean isFloat(String token) {
+        return token.length() == 8 && !isInteger(token);
+    }
+
+    private static boolean isInteger(String token) {
+        return token.startsWith("+") || token.startsWith("-");
     }
 
     private void check(boolean ok, int number, String what) {
@@ -171,8 +204,10 @@ final class TranscriptReplay {
         return Double.longBitsToDouble(Long.parseUnsignedLong(hex, 16));
     }
 
-    private static void floats(String[] t, int from, float[] out) {
-        for (int i = 0; i < out.length; ++i) out[i] = f(t[from + i]);
+    private static String token(Object value) {
+        if (value instanceof Float)
+            return Checks.hex((Float) value);
+        return value.toString();  // an integer
     }
 
     /** A result's tokens as the binding returns them: doubles rounded to floats, integers in decimal. */
@@ -181,7 +216,7 @@ final class TranscriptReplay {
         for (String token : tokens) {
             if (s.length() > 0)
                 s.append(' ');
-            if (token.startsWith("+") || token.startsWith("-")) {
+            if (isInteger(token)) {
                 s.append(Long.parseLong(token));
             } else if (token.length() == 16) {
                 s.append(Checks.hex((float) d(token)));
