@@ -120,7 +120,8 @@ def test_every_call_gives_the_bits_of_the_cpp_interface(transcript):
             "transcript line %d: %s" % (number, line[:80])
         called.add(entry if entry in FUNCTIONS else object_form(entry))
     assert len(transcript) > 1000
-    bound = set(FUNCTIONS) | set(ESTIMATOR_FUNCTIONS) - {"TVE_Create", "TVE_Destroy", "TVE_Reset", "TVE_RecordCount"}
+    # The objects' life and settings are the estimator tests' (test_estimator.py, test_settings.py).
+    bound = set(FUNCTIONS) | {name for name in ESTIMATOR_FUNCTIONS if LISTS.objects[name].kind == "OBJECT_FUNCTION"}
     assert called == bound, "bound but not in the transcript: %s" % sorted(bound - called)
 
 
