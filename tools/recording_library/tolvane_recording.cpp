@@ -66,8 +66,8 @@ Options WordsToOptions(int argc, const char* const* argv, const std::string& inp
     std::vector<const char*> words = {"tolvane-replay"};
     for (int i = 0; i < argc; ++i) {
         if (!argv[i]) throw UsageError("a null word among the options");
-        const OptionSpec* spec = FindOption(argv[i]);
-        if (spec && !(spec->uses & kForRuns))
+        const OptionSpec* option = FindOption(argv[i]);
+        if (option && !(option->uses & kForRuns))
             throw UsageError(std::string(argv[i]) + " is for the command line only");
         words.push_back(argv[i]);
     }

@@ -30,14 +30,14 @@ void CheckCombinations(const Options& o) {
 // (advancing *i past it); false when the word names no option.
 bool ApplyOption(Options& o, int count, const char* const* words, int* i) {
     const std::string a = words[*i];
-    const OptionSpec* spec = FindOption(a);
-    if (!spec) return false;
-    if (spec->kind == OptionKind::kFlag) {
-        spec->apply(o, nullptr);
+    const OptionSpec* option = FindOption(a);
+    if (!option) return false;
+    if (option->kind == OptionKind::kFlag) {
+        option->apply(o, nullptr);
         return true;
     }
     if (*i + 1 >= count) throw UsageError(a + " needs a value");
-    spec->apply(o, words[++*i]);
+    option->apply(o, words[++*i]);
     return true;
 }
 
