@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "fusion/instruction_set.h"
 #include "fusion/reference_orientation.h"
 #include "fusion/storage.h"
 #include "math/vector_math.h"
@@ -155,11 +156,12 @@ double TurnAngleDegrees(quat a, quat b) {
     return d < 1.0 ? degrees(2.0 * std::acos(d)) : 0.0;
 }
 
-// Flattened: every step it takes is inlined into it (FormQuaternion_q too: it
+// The fusion step's body, inlined into a flattened function below (one for
+// each instruction set, fusion/instruction_set.h): every step it takes is inlined into it (FormQuaternion_q too: it
 // is compiled in one unit with this file, CMakeLists.txt), so that the step's
 // values stay in registers and what two steps share is computed once.
 template <class Store>
-__attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
+TOLVANE_ALWAYS_INLINE void FusionStep(Store st, State& S, const State& P, int64_t heldGap) {
     const auto& settings = st.settings();
     const StepRating rating = RateStepWith(S, P, heldGap, settings);
     const bool referenceDefined = ReferenceDefined(S);
@@ -205,6 +207,29 @@ __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, 
 
     S.qSmoothed = qslerp(P.qSmoothed, S.q, SMOOTHING);
 }
+
+#if TOLVANE_AVX_VARIANT
+template <class Store>
+TOLVANE_BASELINE_CODE void FusionStepWithBaseline(Store st, State& S, const State& P, int64_t heldGap) {
+    FusionStep(st, S, P, heldGap);
+}
+template <class Store>
+TOLVANE_AVX_CODE void FusionStepWithAvx(Store st, State& S, const State& P, int64_t heldGap) {
+    FusionStep(st, S, P, heldGap);
+}
+template <class Store>
+void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
+    if (UseAvxCode())
+        FusionStepWithAvx(st, S, P, heldGap);
+    else
+        FusionStepWithBaseline(st, S, P, heldGap);
+}
+#else
+template <class Store>
+__attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap) {
+    FusionStep(st, S, P, heldGap);
+}
+#endif
 
 #define TOLVANE_INSTANTIATE(Store) template void RunFusionStep(Store, State&, const State&, int64_t);
 TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)

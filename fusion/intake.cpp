@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fusion/fusion_step.h"
+#include "fusion/instruction_set.h"
 #include "fusion/smoothing.h"
 #include "fusion/storage.h"
 #include "math/vector_math.h"
@@ -34,14 +35,13 @@ quat RefusedResult(Store st) {
 
 }  // namespace
 
-// The update step. o0Update is its exported name: hosts bind it, and Update
-// and Update_f forward to it. The "o0" means nothing in this code; the name
-// stays because the symbol is part of the interface (interface/exports.def).
-// Flattened, and compiled in one unit with the smoothing filter
-// (CMakeLists.txt): the steps it runs are inlined into it, FilterUpdate for
-// its two window sizes; the fusion step keeps its own unit and stays a call.
+// The update step's body, inlined into a flattened function below (one for
+// each instruction set, fusion/instruction_set.h). Compiled in one unit with
+// the smoothing filter (CMakeLists.txt): the steps it runs are inlined into
+// it, FilterUpdate for its two window sizes; the fusion step keeps its own
+// unit and stays a call.
 template <class Store>
-__attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
+TOLVANE_ALWAYS_INLINE quat UpdateStep(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
     // A non-finite or absurdly large reading would poison every later record
     // through the filters and the chained orientation: refuse the whole call.
     if (!vinrange(acc) || !vinrange(gyr) || !vinrange(mag)) return RefusedResult(st);
@@ -99,6 +99,31 @@ __attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int6
     if (st.recordCount() < TOLVANE_HISTORY_SIZE) ++st.recordCount();
     return S.q;
 }
+
+// The update step. o0Update is its exported name: hosts bind it, and Update
+// and Update_f forward to it. The "o0" means nothing in this code; the name
+// stays because the symbol is part of the interface (interface/exports.def).
+#if TOLVANE_AVX_VARIANT
+template <class Store>
+TOLVANE_BASELINE_CODE quat UpdateStepWithBaseline(Store st, const vec& acc, const vec& gyr, const vec& mag,
+                                                  int64_t timeGap) {
+    return UpdateStep(st, acc, gyr, mag, timeGap);
+}
+template <class Store>
+TOLVANE_AVX_CODE quat UpdateStepWithAvx(Store st, const vec& acc, const vec& gyr, const vec& mag, int64_t timeGap) {
+    return UpdateStep(st, acc, gyr, mag, timeGap);
+}
+template <class Store>
+quat o0Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
+    return UseAvxCode() ? UpdateStepWithAvx(st, acc, gyr, mag, timeGap)
+                        : UpdateStepWithBaseline(st, acc, gyr, mag, timeGap);
+}
+#else
+template <class Store>
+__attribute__((flatten)) quat o0Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
+    return UpdateStep(st, acc, gyr, mag, timeGap);
+}
+#endif
 
 template <class Store>
 quat Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {

@@ -7,8 +7,10 @@
 #    the library drops into any app without runtime conflicts;
 #  - no code of the library's own runs at load time: the initialiser and
 #    finaliser arrays hold only the toolchain's own entries, there are no
-#    static-initialiser functions, and DT_INIT is the C runtime's _init.
-# Usage: check_elf.sh LIBRARY MACHINE [READELF]
+#    static-initialiser functions, and DT_INIT is the C runtime's _init;
+#  - on x86-64, AVX (VEX-encoded) instructions appear only in the steps'
+#    AVX forms (*WithAvx), which run only on processors that have AVX.
+# Usage: check_elf.sh LIBRARY MACHINE [READELF [OBJDUMP]]
 #   MACHINE is the text readelf prints for the target, e.g. AArch64 or X86-64.
 # Exits 0 when every check passes, 1 when one fails, 77 (skipped) for a
 # sanitizer-instrumented library.
@@ -138,6 +140,17 @@ if [ -n "$dt_init" ]; then
     fi
 fi
 ok "$load_before" "no load-time code of the library's own"
+
+# --- instruction sets --------------------------------------------------------------
+if [ "$machine" = X86-64 ]; then
+    before=$failures
+    outside=$("${4:-objdump}" -d --no-show-raw-insn -C "$lib" | awk '
+        /^[0-9a-f]+ <.*>:$/ { fn = $0; sub(/^[0-9a-f]+ </, "", fn); sub(/>:$/, "", fn); next }
+        $2 ~ /^v[a-z0-9]+$/ && fn !~ /WithAvx</ { n[fn]++ }
+        END { for (f in n) print n[f] " in " f }')
+    [ -z "$outside" ] || fail "AVX instructions outside the AVX forms: $outside"
+    ok "$before" "AVX instructions only in the AVX forms"
+fi
 
 [ $status -eq 0 ] && echo "ELF checks passed: $lib"
 exit $status
