@@ -156,12 +156,12 @@ double TurnAngleDegrees(quat a, quat b) {
     return d < 1.0 ? degrees(2.0 * std::acos(d)) : 0.0;
 }
 
-// The fusion step's body, inlined into a flattened function below (one for
-// each instruction set, fusion/instruction_set.h): every step it takes is inlined into it (FormQuaternion_q too: it
+// The fusion step's body, flattened (fusion/instruction_set.h: on x86-64 it
+// is inlined into a flattened function for each instruction set): every step it takes is inlined into it (FormQuaternion_q too: it
 // is compiled in one unit with this file, CMakeLists.txt), so that the step's
 // values stay in registers and what two steps share is computed once.
 template <class Store>
-TOLVANE_ALWAYS_INLINE void FusionStep(Store st, State& S, const State& P, int64_t heldGap) {
+TOLVANE_STEP_BODY void FusionStep(Store st, State& S, const State& P, int64_t heldGap) {
     const auto& settings = st.settings();
     const StepRating rating = RateStepWith(S, P, heldGap, settings);
     const bool referenceDefined = ReferenceDefined(S);

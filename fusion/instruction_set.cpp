@@ -8,7 +8,7 @@
 
 // Constant-initialised: nothing runs at load time. Threads that race on the
 // first update each ask the processor and store the same answer.
-InstructionSet instructionSetInUse = InstructionSet::Unknown;
+signed char instructionSetInUse = static_cast<signed char>(InstructionSet::Unknown);
 
 namespace {
 
@@ -28,12 +28,12 @@ bool ProcessorRunsAvx() {
 
 InstructionSet DetectedInstructionSet() {
     const InstructionSet set = ProcessorRunsAvx() ? InstructionSet::Avx : InstructionSet::Baseline;
-    __atomic_store_n(&instructionSetInUse, set, __ATOMIC_RELAXED);
+    __atomic_store_n(&instructionSetInUse, static_cast<signed char>(set), __ATOMIC_RELAXED);
     return set;
 }
 
 void UseInstructionSetForTesting(InstructionSet set) {
     if (set == InstructionSet::Avx && !ProcessorRunsAvx()) set = InstructionSet::Baseline;
-    __atomic_store_n(&instructionSetInUse, set, __ATOMIC_RELAXED);
+    __atomic_store_n(&instructionSetInUse, static_cast<signed char>(set), __ATOMIC_RELAXED);
 }
 #endif

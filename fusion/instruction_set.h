@@ -1,5 +1,5 @@
-// The instruction set the update's two heavy steps run in. On x86-64 each of
-// them is compiled twice from one body: for the baseline instruction set and
+// The instruction set the update's two heavy steps run in. On x86-64 (GCC
+// builds) each of them is compiled twice from one body: for the baseline instruction set and
 // with the AVX encodings, whose three-operand arithmetic needs no register
 // copy before each operation. The operations, their operands and their order
 // are the same in both (no fused multiply-add: -ffp-contract=off, and AVX
@@ -9,10 +9,13 @@
 #ifndef TOLVANE_FUSION_INSTRUCTION_SET_H
 #define TOLVANE_FUSION_INSTRUCTION_SET_H
 
-#if defined(__x86_64__)
+// GCC only: clang flattens one level deep, so a body inlined into a
+// flattened function would keep its own calls.
+#if defined(__x86_64__) && !defined(__clang__)
 #define TOLVANE_AVX_VARIANT 1
-// The two functions a step's body is inlined into (flattened: everything the
-// body calls inline is compiled with the function's instruction set).
+// A step's body, and the two functions it is inlined into (flattened:
+// everything the body calls inline is compiled with their instruction set).
+#define TOLVANE_STEP_BODY inline __attribute__((always_inline))
 #define TOLVANE_BASELINE_CODE __attribute__((flatten, noinline))
 #define TOLVANE_AVX_CODE __attribute__((target("avx"), flatten, noinline))
 
@@ -21,8 +24,8 @@ enum class InstructionSet : signed char { Unknown, Baseline, Avx };
 // The set the steps use; the processor is asked once, on the first call.
 InstructionSet DetectedInstructionSet();
 inline bool UseAvxCode() {
-    extern InstructionSet instructionSetInUse;
-    const InstructionSet set = __atomic_load_n(&instructionSetInUse, __ATOMIC_RELAXED);
+    extern signed char instructionSetInUse;  // an InstructionSet
+    const auto set = static_cast<InstructionSet>(__atomic_load_n(&instructionSetInUse, __ATOMIC_RELAXED));
     if (__builtin_expect(set == InstructionSet::Unknown, 0)) return DetectedInstructionSet() == InstructionSet::Avx;
     return set == InstructionSet::Avx;
 }
@@ -32,6 +35,8 @@ inline bool UseAvxCode() {
 void UseInstructionSetForTesting(InstructionSet set);
 #else
 #define TOLVANE_AVX_VARIANT 0
+// A step's body, flattened: the steps it calls are inlined into it.
+#define TOLVANE_STEP_BODY __attribute__((flatten))
 #endif
 
 #endif

@@ -35,13 +35,13 @@ quat RefusedResult(Store st) {
 
 }  // namespace
 
-// The update step's body, inlined into a flattened function below (one for
-// each instruction set, fusion/instruction_set.h). Compiled in one unit with
+// The update step's body, flattened (fusion/instruction_set.h: on x86-64 it
+// is inlined into a flattened function for each instruction set). Compiled in one unit with
 // the smoothing filter (CMakeLists.txt): the steps it runs are inlined into
 // it, FilterUpdate for its two window sizes; the fusion step keeps its own
 // unit and stays a call.
 template <class Store>
-TOLVANE_ALWAYS_INLINE quat UpdateStep(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
+TOLVANE_STEP_BODY quat UpdateStep(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
     // A non-finite or absurdly large reading would poison every later record
     // through the filters and the chained orientation: refuse the whole call.
     if (!vinrange(acc) || !vinrange(gyr) || !vinrange(mag)) return RefusedResult(st);
