@@ -114,7 +114,7 @@ TOLVANE_AVX_CODE quat UpdateStepWithAvx(Store st, const vec& acc, const vec& gyr
     return UpdateStep(st, acc, gyr, mag, timeGap);
 }
 template <class Store>
-quat o0Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
+TOLVANE_ALWAYS_INLINE quat o0Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
     return UseAvxCode() ? UpdateStepWithAvx(st, acc, gyr, mag, timeGap)
                         : UpdateStepWithBaseline(st, acc, gyr, mag, timeGap);
 }
