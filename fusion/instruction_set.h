@@ -26,8 +26,8 @@ InstructionSet DetectedInstructionSet();
 inline bool UseAvxCode() {
     extern signed char instructionSetInUse;  // an InstructionSet
     const auto set = static_cast<InstructionSet>(__atomic_load_n(&instructionSetInUse, __ATOMIC_RELAXED));
-    if (__builtin_expect(set == InstructionSet::Unknown, 0)) return DetectedInstructionSet() == InstructionSet::Avx;
-    return set == InstructionSet::Avx;
+    if (__builtin_expect(set == InstructionSet::Avx, 1)) return true;
+    return set == InstructionSet::Unknown && DetectedInstructionSet() == InstructionSet::Avx;
 }
 
 // Tests only: makes the steps use set (Baseline, or Avx where the processor
