@@ -109,3 +109,9 @@ awk -F'\t' -v n="$n" -v t0="$t0" -v t1="$t1" -v limit="$limit" -v q="'" '
 ' "$work/self.0" "$work/self.$n" | sort -t "$(printf '\t')" -k1,1n -k2,2r | awk -F'\t' '{ print $NF }'
 
 cat "$work/out.$n"
+# On x86-64 the count depends on the processor: the update's steps run in
+# their AVX forms where it has AVX (fusion/instruction_set.h).
+if [ -z "${TOLVANE_RUN:-}" ] && [ "$(uname -m)" = x86_64 ]; then
+    if grep -qw avx /proc/cpuinfo; then echo "the processor has AVX: the AVX forms of the steps ran"
+    else echo "the processor has no AVX: the baseline forms of the steps ran"; fi
+fi
