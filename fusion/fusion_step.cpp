@@ -231,6 +231,13 @@ __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, 
 }
 #endif
 
+#if TOLVANE_AVX_VARIANT
+#define TOLVANE_INSTANTIATE(Store)                                           \
+    template void RunFusionStep(Store, State&, const State&, int64_t);          \
+    template void FusionStepWithBaseline(Store, State&, const State&, int64_t); \
+    template void FusionStepWithAvx(Store, State&, const State&, int64_t);
+#else
 #define TOLVANE_INSTANTIATE(Store) template void RunFusionStep(Store, State&, const State&, int64_t);
+#endif
 TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
 #undef TOLVANE_INSTANTIATE

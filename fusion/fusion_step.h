@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "fusion/instruction_set.h"
 #include "fusion/settings.h"
 #include "tolvane/tolvane.hpp"
 
@@ -44,6 +45,14 @@ BlendFactors ComputeBlendFactors(const StepRating& rating, bool referenceDefined
 // storage st (fusion/storage.h), whose look cache and settings it uses.
 template <class Store>
 void RunFusionStep(Store st, State& S, const State& P, int64_t heldGap);
+#if TOLVANE_AVX_VARIANT
+// The same in each instruction set's form (fusion/instruction_set.h), which
+// the update step's forms call directly; RunFusionStep chooses between them.
+template <class Store>
+TOLVANE_BASELINE_CODE void FusionStepWithBaseline(Store st, State& S, const State& P, int64_t heldGap);
+template <class Store>
+TOLVANE_AVX_CODE void FusionStepWithAvx(Store st, State& S, const State& P, int64_t heldGap);
+#endif
 
 // The angle in degrees of the turn from a to b along the shorter way, the one
 // qslerp takes.

@@ -40,7 +40,7 @@ quat RefusedResult(Store st) {
 // the smoothing filter (CMakeLists.txt): the steps it runs are inlined into
 // it, FilterUpdate for its two window sizes; the fusion step keeps its own
 // unit and stays a call.
-template <class Store>
+template <class Store, void (*kFusionStep)(Store, State&, const State&, int64_t) = RunFusionStep<Store>>
 TOLVANE_STEP_BODY quat UpdateStep(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
     // A non-finite or absurdly large reading would poison every later record
     // through the filters and the chained orientation: refuse the whole call.
@@ -91,7 +91,7 @@ TOLVANE_STEP_BODY quat UpdateStep(Store st, vec acc, vec gyr, vec mag, int64_t t
         S.qSmoothed = QUAT_IDENTITY;
         S.variance = 1.0;
     } else {
-        RunFusionStep(st, S, *previous, heldGap);
+        kFusionStep(st, S, *previous, heldGap);
     }
 
     st.secondNewest() = previous;
@@ -107,11 +107,11 @@ TOLVANE_STEP_BODY quat UpdateStep(Store st, vec acc, vec gyr, vec mag, int64_t t
 template <class Store>
 TOLVANE_BASELINE_CODE quat UpdateStepWithBaseline(Store st, const vec& acc, const vec& gyr, const vec& mag,
                                                   int64_t timeGap) {
-    return UpdateStep(st, acc, gyr, mag, timeGap);
+    return UpdateStep<Store, FusionStepWithBaseline<Store>>(st, acc, gyr, mag, timeGap);
 }
 template <class Store>
 TOLVANE_AVX_CODE quat UpdateStepWithAvx(Store st, const vec& acc, const vec& gyr, const vec& mag, int64_t timeGap) {
-    return UpdateStep(st, acc, gyr, mag, timeGap);
+    return UpdateStep<Store, FusionStepWithAvx<Store>>(st, acc, gyr, mag, timeGap);
 }
 template <class Store>
 TOLVANE_ALWAYS_INLINE quat o0Update(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {

@@ -144,12 +144,18 @@ ok "$load_before" "no load-time code of the library's own"
 # --- instruction sets --------------------------------------------------------------
 if [ "$machine" = X86-64 ]; then
     before=$failures
-    outside=$("${4:-objdump}" -d --no-show-raw-insn -C "$lib" | awk '
+    # Per function: its instructions and how many of them are VEX-encoded.
+    counts=$("${4:-objdump}" -d --no-show-raw-insn -C "$lib" | awk '
         /^[0-9a-f]+ <.*>:$/ { fn = $0; sub(/^[0-9a-f]+ </, "", fn); sub(/>:$/, "", fn); next }
-        $2 ~ /^v[a-z0-9]+$/ && fn !~ /WithAvx</ { n[fn]++ }
-        END { for (f in n) print n[f] " in " f }')
+        fn != "" && NF >= 2 { all[fn]++; if ($2 ~ /^v[a-z0-9]+$/) vex[fn]++ }
+        END { for (f in all) print vex[f] + 0 "\t" f }')
+    outside=$(awk -F'\t' '$1 > 0 && $2 !~ /WithAvx</ {print $1 " in " $2}' <<<"$counts")
     [ -z "$outside" ] || fail "AVX instructions outside the AVX forms: $outside"
-    ok "$before" "AVX instructions only in the AVX forms"
+    # A form whose attributes were lost (a declaration without them) compiles
+    # to baseline code under its AVX name.
+    plain=$(awk -F'\t' '$1 == 0 && $2 ~ /WithAvx</ {print $2}' <<<"$counts")
+    [ -z "$plain" ] || fail "AVX forms without AVX instructions: $plain"
+    ok "$before" "AVX instructions in the AVX forms only, and in each of them"
 fi
 
 [ $status -eq 0 ] && echo "ELF checks passed: $lib"
