@@ -157,8 +157,8 @@ double TurnAngleDegrees(quat a, quat b) {
 }
 
 // The fusion step's body, flattened (fusion/instruction_set.h: on x86-64 it
-// is inlined into a flattened function for each instruction set): every step it takes is inlined into it (FormQuaternion_q too: it
-// is compiled in one unit with this file, CMakeLists.txt), so that the step's
+// is inlined into a flattened function for each instruction set): every step it takes is inlined into it
+// (FormQuaternion_q too: it is compiled in one unit with this file, CMakeLists.txt), so that the step's
 // values stay in registers and what two steps share is computed once.
 template <class Store>
 TOLVANE_STEP_BODY void FusionStep(Store st, State& S, const State& P, int64_t heldGap) {
@@ -232,7 +232,7 @@ __attribute__((flatten)) void RunFusionStep(Store st, State& S, const State& P, 
 #endif
 
 #if TOLVANE_AVX_VARIANT
-#define TOLVANE_INSTANTIATE(Store)                                           \
+#define TOLVANE_INSTANTIATE(Store)                                              \
     template void RunFusionStep(Store, State&, const State&, int64_t);          \
     template void FusionStepWithBaseline(Store, State&, const State&, int64_t); \
     template void FusionStepWithAvx(Store, State&, const State&, int64_t);

@@ -110,7 +110,8 @@ TOLVANE_BASELINE_CODE quat UpdateStepWithBaseline(Store st, const vec& acc, cons
     return UpdateStep<Store, FusionStepWithBaseline<Store>>(st, acc, gyr, mag, timeGap);
 }
 template <class Store>
-TOLVANE_AVX_CODE quat UpdateStepWithAvx(Store st, const vec& acc, const vec& gyr, const vec& mag, int64_t timeGap) {
+TOLVANE_AVX_CODE quat UpdateStepWithAvx(Store st, const vec& acc, const vec& gyr, const vec& mag,
+                                        int64_t timeGap) {
     return UpdateStep<Store, FusionStepWithAvx<Store>>(st, acc, gyr, mag, timeGap);
 }
 template <class Store>

@@ -25,13 +25,27 @@ std::string Feed(Store st) {
         vec mag = {0.4 * std::cos(2 * t), 0.5, -0.6 * std::sin(t)};
         const vec gyr = {20 * std::sin(t), 15 * std::cos(2 * t), 5};
         switch (i % 50) {
-            case 10: mag = {0, 0, 0}; break;
-            case 11: acc = {0, -9.8, 0}, mag = {0, -1, 0}; break;
-            case 12: acc = {0, -9.8, 0}, mag = {0, 1, 0}; break;
-            case 13: acc = {0, 0, 9.8}; break;
-            case 14: acc = {0, 0, -9.8}; break;
-            case 15: acc = {NAN, 0, 0}; break;
-            case 20: SetIdentity(st); break;
+            case 10:
+                mag = {0, 0, 0};
+                break;
+            case 11:
+                acc = {0, -9.8, 0}, mag = {0, -1, 0};
+                break;
+            case 12:
+                acc = {0, -9.8, 0}, mag = {0, 1, 0};
+                break;
+            case 13:
+                acc = {0, 0, 9.8};
+                break;
+            case 14:
+                acc = {0, 0, -9.8};
+                break;
+            case 15:
+                acc = {NAN, 0, 0};
+                break;
+            case 20:
+                SetIdentity(st);
+                break;
         }
         const vec rest = {0, 0, 0};
         const quat q = i % 50 >= 30 && i % 50 < 34 ? o0Update(st, {0, -9.8, 0}, rest, {0, 1, 0}, 10)
