@@ -16,14 +16,19 @@ struct ReferenceLooks {
 };
 
 // Both look rotations of one pair, {lookRotation_unity(acc, mag),
-// lookRotation_unity(mag, acc)}, with each vector normalised once: the fusion
-// step's own, for the measured vectors of every step. Not forced inline: the
-// flattened step inlines it, and GCC's code is then 24 instructions shorter
-// per update than with the body forced in early.
+// lookRotation_unity(mag, acc)}, with each vector normalised once and the two
+// looks computed side by side, lane 0 the accelerometer-led one: the fusion
+// step's own, for the measured vectors of every step. A pair with a
+// degenerate direction in either look is left to lookRotation_unity. Not
+// forced inline: the flattened step inlines it, and GCC's code is then
+// shorter than with the body forced in early.
 inline ReferenceLooks PairLooks(vec acc, vec mag) {
     const vec a = vnormalize(acc);
     const vec m = vnormalize(mag);
-    return {LookFromDirections(a, m), LookFromDirections(m, a)};
+    LaneFallback fallback;
+    const PairedQuat looks = LookFromDirections(Pair(a, m), Pair(m, a), fallback);
+    if (__builtin_expect(fallback.any(), 0)) return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
+    return {LaneOfPair<0>(looks), LaneOfPair<1>(looks)};
 }
 
 // The two candidates of the two-vector orientation, from the looks of the
