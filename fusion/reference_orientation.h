@@ -39,8 +39,10 @@ struct Candidates {
     quat accLed;  // matches the accelerometer direction exactly, the magnetometer fixes the turn about it
     quat magLed;  // the roles exchanged
 };
+// Both products at once, in two lanes.
 TOLVANE_ALWAYS_INLINE Candidates CandidatesOf(const ReferenceLooks& refs, const ReferenceLooks& now) {
-    return {qqmul_unity(refs.accLed, qinv(now.accLed)), qqmul_unity(refs.magLed, qinv(now.magLed))};
+    const PairedQuat c = qqmul_unity(Pair(refs.accLed, refs.magLed), qinv(Pair(now.accLed, now.magLed)));
+    return {LaneOfPair<0>(c), LaneOfPair<1>(c)};
 }
 
 // A blend weight that turns no further than maxTurn degrees along a way of

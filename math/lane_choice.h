@@ -13,6 +13,9 @@
 
 #include "math/lanes.h"
 
+// For the sides of a Choose, which are inlined wherever it is.
+#define TOLVANE_SIDE __attribute__((always_inline))
+
 template <class T>
 inline T Select(bool c, T a, T b) {
     return c ? a : b;
@@ -33,7 +36,7 @@ inline __attribute__((always_inline)) auto Choose(LaneMask c, Then then, Else ot
 // The first of two choices whose condition holds, else otherwise().
 template <class Mask, class Then1, class Then2, class Else>
 inline __attribute__((always_inline)) auto Choose(Mask c1, Then1 then1, Mask c2, Then2 then2, Else otherwise) {
-    return Choose(c1, then1, [&] { return Choose(c2, then2, otherwise); });
+    return Choose(c1, then1, [&]() TOLVANE_SIDE { return Choose(c2, then2, otherwise); });
 }
 
 // The scalar body: every branch is its own.

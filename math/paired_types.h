@@ -17,6 +17,9 @@ struct PairedQuat {
 inline PairedVec Pair(vec lane0, vec lane1) {
     return {{lane0.x, lane1.x}, {lane0.y, lane1.y}, {lane0.z, lane1.z}};
 }
+inline PairedQuat Pair(quat lane0, quat lane1) {
+    return {{lane0.x, lane1.x}, {lane0.y, lane1.y}, {lane0.z, lane1.z}, {lane0.w, lane1.w}};
+}
 template <int kLane>
 inline quat LaneOfPair(PairedQuat q) {
     return {q.x.v[kLane], q.y.v[kLane], q.z.v[kLane], q.w.v[kLane]};
