@@ -23,10 +23,9 @@ struct ReferenceLooks {
 // forced inline: the flattened step inlines it, and GCC's code is then
 // shorter than with the body forced in early.
 inline ReferenceLooks PairLooks(vec acc, vec mag) {
-    const vec a = vnormalize(acc);
-    const vec m = vnormalize(mag);
+    const PairedVec am = vnormalize(Pair(acc, mag));
     LaneFallback fallback;
-    const PairedQuat looks = LookFromDirections(Pair(a, m), Pair(m, a), fallback);
+    const PairedQuat looks = LookFromDirections(am, Swapped(am), fallback);
     if (__builtin_expect(fallback.any(), 0)) return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
     return {LaneOfPair<0>(looks), LaneOfPair<1>(looks)};
 }

@@ -46,6 +46,9 @@ inline LaneMask operator!=(Lanes a, Lanes b) { return {a.v != b.v}; }
 inline LaneMask operator&&(LaneMask a, LaneMask b) { return {a.m & b.m}; }
 inline LaneMask operator||(LaneMask a, LaneMask b) { return {a.m | b.m}; }
 inline LaneMask operator!(LaneMask a) { return {~a.m}; }
+// The two lanes exchanged.
+inline Lanes Swapped(Lanes a) { return Lanes(__builtin_shufflevector(a.v, a.v, 1, 0)); }
+
 inline bool AnyLane(LaneMask c) { return (c.m[0] | c.m[1]) != 0; }
 
 // The operations the generic bodies take from the C library for double.

@@ -17,6 +17,7 @@ struct PairedQuat {
 inline PairedVec Pair(vec lane0, vec lane1) {
     return {{lane0.x, lane1.x}, {lane0.y, lane1.y}, {lane0.z, lane1.z}};
 }
+inline PairedVec Swapped(PairedVec v) { return {Swapped(v.x), Swapped(v.y), Swapped(v.z)}; }
 inline PairedQuat Pair(quat lane0, quat lane1) {
     return {{lane0.x, lane1.x}, {lane0.y, lane1.y}, {lane0.z, lane1.z}, {lane0.w, lane1.w}};
 }
