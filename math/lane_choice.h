@@ -16,10 +16,7 @@
 // For the sides of a Choose, which are inlined wherever it is.
 #define TOLVANE_SIDE __attribute__((always_inline))
 
-template <class T>
-inline T Select(bool c, T a, T b) {
-    return c ? a : b;
-}
+// Lane by lane, a where c holds and b elsewhere.
 inline Lanes Select(LaneMask c, Lanes a, Lanes b) {
     const LaneMaskBits bits = (c.m & (LaneMaskBits)a.v) | (~c.m & (LaneMaskBits)b.v);
     return Lanes((LaneBits)bits);

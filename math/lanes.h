@@ -25,7 +25,7 @@ struct Lanes {
 };
 
 // The result of a comparison of Lanes: all bits set in a lane where it holds.
-// &&, || and ! combine masks lane by lane and evaluate both sides, so that the
+// && and || combine masks lane by lane and evaluate both sides, so that the
 // same condition reads the same for bool and for LaneMask.
 struct LaneMask {
     LaneMaskBits m;
@@ -39,13 +39,10 @@ inline Lanes operator-(Lanes a) { return Lanes(-a.v); }
 
 inline LaneMask operator<(Lanes a, Lanes b) { return {a.v < b.v}; }
 inline LaneMask operator<=(Lanes a, Lanes b) { return {a.v <= b.v}; }
-inline LaneMask operator>(Lanes a, Lanes b) { return {a.v > b.v}; }
 inline LaneMask operator==(Lanes a, Lanes b) { return {a.v == b.v}; }
-inline LaneMask operator!=(Lanes a, Lanes b) { return {a.v != b.v}; }
 
 inline LaneMask operator&&(LaneMask a, LaneMask b) { return {a.m & b.m}; }
 inline LaneMask operator||(LaneMask a, LaneMask b) { return {a.m | b.m}; }
-inline LaneMask operator!(LaneMask a) { return {~a.m}; }
 // The two lanes exchanged.
 inline Lanes Swapped(Lanes a) { return Lanes(__builtin_shufflevector(a.v, a.v, 1, 0)); }
 

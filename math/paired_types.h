@@ -43,13 +43,11 @@ template <>
 struct TypesOfLane<double> {
     using Vec = vec;
     using Quat = quat;
-    using Branches = ScalarBranches;
 };
 template <>
 struct TypesOfLane<Lanes> {
     using Vec = PairedVec;
     using Quat = PairedQuat;
-    using Branches = LaneFallback;
 };
 template <class V>
 using QuatOf = typename TypesOfLane<LaneOf<V>>::Quat;
