@@ -20,8 +20,7 @@ struct ReferenceLooks {
 // looks computed side by side, lane 0 the accelerometer-led one: the fusion
 // step's own, for the measured vectors of every step. A pair with a
 // degenerate direction in either look is left to lookRotation_unity. Not
-// forced inline: the flattened step inlines it, and GCC's code is then
-// shorter than with the body forced in early.
+// forced inline: the flattened step inlines it.
 inline ReferenceLooks PairLooks(vec acc, vec mag) {
     const PairedVec am = vnormalize(Pair(acc, mag));
     LaneFallback fallback;
