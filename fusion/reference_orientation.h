@@ -25,7 +25,8 @@ inline ReferenceLooks PairLooks(vec acc, vec mag) {
     const PairedVec am = vnormalize(Pair(acc, mag));
     LaneFallback fallback;
     const PairedQuat looks = LookFromDirections(am, Swapped(am), fallback);
-    if (__builtin_expect(fallback.any(), 0)) return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
+    if (__builtin_expect(fallback.any(), 0))
+        return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
     return {LaneOfPair<0>(looks), LaneOfPair<1>(looks)};
 }
 

@@ -32,7 +32,8 @@ inline __attribute__((always_inline)) auto Choose(LaneMask c, Then then, Else ot
 }
 // The first of two choices whose condition holds, else otherwise().
 template <class Mask, class Then1, class Then2, class Else>
-inline __attribute__((always_inline)) auto Choose(Mask c1, Then1 then1, Mask c2, Then2 then2, Else otherwise) {
+inline __attribute__((always_inline)) auto Choose(Mask c1, Then1 then1, Mask c2, Then2 then2,
+                                                  Else otherwise) {
     return Choose(c1, then1, [&]() TOLVANE_SIDE { return Choose(c2, then2, otherwise); });
 }
 

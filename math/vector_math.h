@@ -113,9 +113,10 @@ inline V vcross(V a, V b) {
 template <class V = vec>
 TOLVANE_ALWAYS_INLINE V vnormalize(V v) {
     const LaneOf<V> m = vmag(v);
-    return Choose(Abs(m - 1.0) <= EPS, [&]() TOLVANE_SIDE { return v; },  //
-                  m <= EPS, []() TOLVANE_SIDE { return V{}; },            //
-                  [&]() TOLVANE_SIDE { return vdiv(v, m); });
+    return Choose(
+        Abs(m - 1.0) <= EPS, [&]() TOLVANE_SIDE { return v; },  //
+        m <= EPS, []() TOLVANE_SIDE { return V{}; },            //
+        [&]() TOLVANE_SIDE { return vdiv(v, m); });
 }
 
 // False only for a length of EPS or less, the length vnormalize takes as no
@@ -150,13 +151,15 @@ inline bool qisfinite(quat q) {
 template <class Q = quat>
 inline Q qnormalize(Q q) {
     const LaneOf<Q> n = qdot(q, q);
-    return Choose(Abs(n - 1.0) < EPS, [&]() TOLVANE_SIDE { return q; },             //
-                  n < EPS, []() TOLVANE_SIDE { return Q{0.0, 0.0, 0.0, 1.0}; },  // the identity
-                  [&]() TOLVANE_SIDE {
-                      // Fixed arithmetic: a reciprocal times each component, not four divisions.
-                      const LaneOf<Q> r = 1.0 / Sqrt(n);
-                      return Q{q.x * r, q.y * r, q.z * r, q.w * r};
-                  });
+    const Q identity = {0.0, 0.0, 0.0, 1.0};
+    return Choose(
+        Abs(n - 1.0) < EPS, [&]() TOLVANE_SIDE { return q; },  //
+        n < EPS, [&]() TOLVANE_SIDE { return identity; },      //
+        [&]() TOLVANE_SIDE {
+            // Fixed arithmetic: a reciprocal times each component, not four divisions.
+            const LaneOf<Q> r = 1.0 / Sqrt(n);
+            return Q{q.x * r, q.y * r, q.z * r, q.w * r};
+        });
 }
 
 // Hamilton product p (x) q: the rotation q followed by the rotation p.

@@ -1,7 +1,8 @@
 // Orientations measured against reference vectors.
+#include "fusion/reference_orientation.h"
+
 #include <vector>
 
-#include "fusion/reference_orientation.h"
 #include "rotation_forms.h"
 #include "test_support.h"
 
@@ -120,7 +121,8 @@ bool SameLook(quat a, quat b) {
 }
 ::testing::AssertionResult LooksOfPairAreScalar(vec acc, vec mag) {
     const ReferenceLooks looks = PairLooks(acc, mag);
-    if (SameLook(looks.accLed, lookRotation_unity(acc, mag)) && SameLook(looks.magLed, lookRotation_unity(mag, acc)))
+    if (SameLook(looks.accLed, lookRotation_unity(acc, mag)) &&
+        SameLook(looks.magLed, lookRotation_unity(mag, acc)))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "acc (" << acc.x << ", " << acc.y << ", " << acc.z << ") mag ("
                                          << mag.x << ", " << mag.y << ", " << mag.z << ")";
@@ -129,18 +131,18 @@ bool SameLook(quat a, quat b) {
 TEST(PairLooks, EachLookIsTheScalarOneWhicheverIsDegenerate) {
     const vec ordinary = {0.3, 0.2, 0.5};
     const vec cases[][2] = {
-        {{0, 0, -9.8}, ordinary},        // forward exactly opposite +Z
-        {ordinary, {1e-15, 0, -1}},      // opposite +Z up to rounding
-        {{0, 0, 2}, ordinary},           // forward exactly +Z
-        {ordinary, {-0.0, -0.0, 3}},     // the same with negative zeros
-        {{0, 0, 1}, {0, -1, 0}},         // up exactly opposite the carried up axis
-        {{1, 0, 0}, {0, -1, 0}},         // opposite up to rounding
-        {{0, -9.8, 0}, {0, -3, 0}},      // parallel: no up direction in either look
-        {{0.1, -9.7, 0.3}, {0, 0, 0}},   // no field
-        {{1e-15, 0, 0}, ordinary},       // a length within EPS of zero
-        {{0.6, 0.8, 0}, {0, 0.6, 0.8}},  // unit lengths, kept as they are
-        {{NAN, 0, 0}, ordinary},
-        {{0.3, -9.6, 1.2}, {22, -31, 14}},
+        {{0, 0, -9.8}, ordinary},           // forward exactly opposite +Z
+        {ordinary, {1e-15, 0, -1}},         // opposite +Z up to rounding
+        {{0, 0, 2}, ordinary},              // forward exactly +Z
+        {ordinary, {-0.0, -0.0, 3}},        // the same with negative zeros
+        {{0, 0, 1}, {0, -1, 0}},            // up exactly opposite the carried up axis
+        {{1, 0, 0}, {0, -1, 0}},            // opposite up to rounding
+        {{0, -9.8, 0}, {0, -3, 0}},         // parallel: no up direction in either look
+        {{0.1, -9.7, 0.3}, {0, 0, 0}},      // no field
+        {{1e-15, 0, 0}, ordinary},          // a length within EPS of zero
+        {{0.6, 0.8, 0}, {0, 0.6, 0.8}},     // unit lengths, kept as they are
+        {{NAN, 0, 0}, ordinary},            // NaN lengths take the common branches
+        {{0.3, -9.6, 1.2}, {22, -31, 14}},  // no degenerate direction
     };
     for (const auto& c : cases) EXPECT_TRUE(LooksOfPairAreScalar(c[0], c[1]));
 }
