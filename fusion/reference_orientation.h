@@ -16,14 +16,18 @@ struct ReferenceLooks {
 };
 
 // Both look rotations of one pair, {lookRotation_unity(acc, mag),
-// lookRotation_unity(mag, acc)}, with each vector normalised once: the fusion
-// step's own, for the measured vectors of every step. Not forced inline: the
-// flattened step inlines it, and GCC's code is then 24 instructions shorter
-// per update than with the body forced in early.
+// lookRotation_unity(mag, acc)}, with each vector normalised once and the two
+// looks computed side by side, lane 0 the accelerometer-led one: the fusion
+// step's own, for the measured vectors of every step. A pair with a
+// degenerate direction in either look is left to lookRotation_unity. Not
+// forced inline: the flattened step inlines it.
 inline ReferenceLooks PairLooks(vec acc, vec mag) {
-    const vec a = vnormalize(acc);
-    const vec m = vnormalize(mag);
-    return {LookFromDirections(a, m), LookFromDirections(m, a)};
+    const PairedVec am = vnormalize(Pair(acc, mag));
+    LaneFallback fallback;
+    const PairedQuat looks = LookFromDirections(am, Swapped(am), fallback);
+    if (__builtin_expect(fallback.any(), 0))
+        return {lookRotation_unity(acc, mag), lookRotation_unity(mag, acc)};
+    return {LaneOfPair<0>(looks), LaneOfPair<1>(looks)};
 }
 
 // The two candidates of the two-vector orientation, from the looks of the
@@ -34,8 +38,10 @@ struct Candidates {
     quat accLed;  // matches the accelerometer direction exactly, the magnetometer fixes the turn about it
     quat magLed;  // the roles exchanged
 };
+// Both products at once, in two lanes.
 TOLVANE_ALWAYS_INLINE Candidates CandidatesOf(const ReferenceLooks& refs, const ReferenceLooks& now) {
-    return {qqmul_unity(refs.accLed, qinv(now.accLed)), qqmul_unity(refs.magLed, qinv(now.magLed))};
+    const PairedQuat c = qqmul_unity(Pair(refs.accLed, refs.magLed), qinv(Pair(now.accLed, now.magLed)));
+    return {LaneOfPair<0>(c), LaneOfPair<1>(c)};
 }
 
 // A blend weight that turns no further than maxTurn degrees along a way of

@@ -3,5 +3,6 @@
 #include "math/rotations.h"
 
 quat lookRotation_unity(vec forward, vec up) {
-    return LookFromDirections(vnormalize(forward), vnormalize(up));
+    ScalarBranches scalar;
+    return LookFromDirections(vnormalize(forward), vnormalize(up), scalar);
 }

@@ -7,45 +7,53 @@
 
 #include "math/vector_math.h"
 
+// The steps of the look rotation are written once, for vec and for PairedVec
+// (two looks at once, math/paired_types.h). Their rare branches are Branch()es
+// (math/lane_choice.h): a pair of looks with a lane in one is the scalar
+// body's to compute.
+
 // The shortest arc between two directions already normalised by the caller.
 // Where one argument is a constant basis axis the compiler folds the exact
 // operations on it; the results are the same bits.
-TOLVANE_ALWAYS_INLINE quat FromDirections(vec f, vec t) {
+template <class V, class Branches>
+TOLVANE_ALWAYS_INLINE QuatOf<V> FromDirections(V f, V t, Branches& branches) {
     // Exact equality, no tolerance; two zero vectors count as equal.
-    if (veq(f, t)) return QUAT_IDENTITY;
-    if (veq(f, vneg(t))) {
+    if (Branch(veq(f, t), branches)) return {0.0, 0.0, 0.0, 1.0};
+    if (Branch(veq(f, vneg(t)), branches)) {
         // Half turn about an axis perpendicular to f, built from the basis axis
         // of f's smallest component; strict comparisons let x win a tie, then y.
-        const double ax = std::fabs(f.x), ay = std::fabs(f.y), az = std::fabs(f.z);
-        vec e = {1.0, 0.0, 0.0};
-        if (az < ay && az < ax) {
+        const LaneOf<V> ax = Abs(f.x), ay = Abs(f.y), az = Abs(f.z);
+        V e = {1.0, 0.0, 0.0};
+        if (Branch(az < ay && az < ax, branches)) {
             e = {0.0, 0.0, 1.0};
-        } else if (ay < ax) {
+        } else if (Branch(ay < ax, branches)) {
             e = {0.0, 1.0, 0.0};
         }
-        const vec a = vnormalize(vcross(f, e));
+        const V a = vnormalize(vcross(f, e));
         return {a.x, a.y, a.z, 0.0};
     }
     // Nearly opposite directions make h zero and the result the zero
     // quaternion; the caller decides what that means.
-    const vec h = vnormalize(vadd(f, t));
-    const vec c = vcross(f, h);
+    const V h = vnormalize(vadd(f, t));
+    const V c = vcross(f, h);
     return {c.x, c.y, c.z, vdot(f, h)};
 }
 
 // Shortest-arc rotation turning the direction of from onto that of to.
 TOLVANE_ALWAYS_INLINE quat qFromTo(vec from, vec to) {
-    return FromDirections(vnormalize(from), vnormalize(to));
+    ScalarBranches scalar;
+    return FromDirections(vnormalize(from), vnormalize(to), scalar);
 }
 
 // The turn that carries +Z onto the unit forward direction f. When f is
 // opposite +Z only up to rounding, the shortest arc has no axis (the zero
 // quaternion) and would make the look rotation the identity, whatever forward
 // is: the half turn about +Y, which an exactly opposite f gets, is taken.
-TOLVANE_ALWAYS_INLINE quat TurnOntoForward(vec f) {
-    const vec z = {0.0, 0.0, 1.0};
-    if (vmag(vadd(z, f)) <= EPS) return {0.0, 1.0, 0.0, 0.0};
-    return FromDirections(z, f);
+template <class V, class Branches>
+TOLVANE_ALWAYS_INLINE QuatOf<V> TurnOntoForward(V f, Branches& branches) {
+    const V z = {0.0, 0.0, 1.0};
+    if (Branch(vmag(vadd(z, f)) <= EPS, branches)) return {0.0, 1.0, 0.0, 0.0};
+    return FromDirections(z, f, branches);
 }
 
 // The turn about the forward direction f that carries the up axis, as the
@@ -55,15 +63,16 @@ TOLVANE_ALWAYS_INLINE quat TurnOntoForward(vec f) {
 // when they are opposite only up to rounding. Either would tilt forward off f,
 // so the half turn is then taken about f itself; a shortest-arc half turn
 // that already is about f is kept.
-TOLVANE_ALWAYS_INLINE quat TurnAboutForward(vec f, vec carriedUp, vec upOnPlane) {
-    const vec a = vnormalize(carriedUp);
-    const vec b = vnormalize(upOnPlane);
-    if (veq(a, vneg(b))) {
-        const quat q = FromDirections(a, b);
-        const vec axis = {q.x, q.y, q.z};
-        if (veq(axis, f) || veq(axis, vneg(f))) return q;
-    } else if (!(vmag(vadd(a, b)) <= EPS)) {  // a NaN length takes the shortest arc as well
-        return FromDirections(a, b);
+template <class V, class Branches>
+TOLVANE_ALWAYS_INLINE QuatOf<V> TurnAboutForward(V f, V carriedUp, V upOnPlane, Branches& branches) {
+    const V a = vnormalize(carriedUp);
+    const V b = vnormalize(upOnPlane);
+    if (Branch(veq(a, vneg(b)), branches)) {
+        const QuatOf<V> q = FromDirections(a, b, branches);
+        const V axis = {q.x, q.y, q.z};
+        if (Branch(veq(axis, f) || veq(axis, vneg(f)), branches)) return q;
+    } else if (!Branch(vmag(vadd(a, b)) <= EPS, branches)) {  // a NaN length takes the shortest arc as well
+        return FromDirections(a, b, branches);
     }
     return {f.x, f.y, f.z, 0.0};  // the half turn about f
 }
@@ -71,11 +80,12 @@ TOLVANE_ALWAYS_INLINE quat TurnAboutForward(vec f, vec carriedUp, vec upOnPlane)
 // The orientation carrying +Z onto the unit forward direction f, with +Y
 // leaning toward the unit up direction u: the look rotation of the directions
 // of forward and up, normalised by the caller.
-TOLVANE_ALWAYS_INLINE quat LookFromDirections(vec f, vec u) {
-    const vec right = vcross(u, f);
-    const vec upOnPlane = vcross(f, right);
-    const quat q1 = TurnOntoForward(f);
-    const quat q2 = TurnAboutForward(f, qvrot(q1, {0.0, 1.0, 0.0}), upOnPlane);
+template <class V, class Branches>
+TOLVANE_ALWAYS_INLINE QuatOf<V> LookFromDirections(V f, V u, Branches& branches) {
+    const V right = vcross(u, f);
+    const V upOnPlane = vcross(f, right);
+    const QuatOf<V> q1 = TurnOntoForward(f, branches);
+    const QuatOf<V> q2 = TurnAboutForward(f, qvrot(q1, {0.0, 1.0, 0.0}), upOnPlane, branches);
     return qnormalize(qqmul_unity(q2, q1));
 }
 

@@ -34,6 +34,7 @@
 
 #include <cmath>
 
+#include "math/paired_types.h"
 #include "tolvane/tolvane.hpp"
 
 // For the bodies that are inlined into a caller so that the caller's
@@ -57,37 +58,65 @@ constexpr quat QUAT_IDENTITY = {0.0, 0.0, 0.0, 1.0};
 constexpr vec VEC_ZERO = {0.0, 0.0, 0.0};
 
 // --- Vectors -------------------------------------------------------------------
+// The operations the rotations use are templates over the vector type: vec,
+// or PairedVec for two vectors at once (math/paired_types.h). A braced
+// argument alone makes it a vec.
 
-inline double vdot(vec a, vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline double vmag2(vec v) { return vdot(v, v); }
-inline double vmag(vec v) { return std::sqrt(vmag2(v)); }
-inline vec vscl(vec v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+template <class V = vec>
+inline LaneOf<V> vdot(V a, V b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+template <class V = vec>
+inline LaneOf<V> vmag2(V v) {
+    return vdot(v, v);
+}
+template <class V = vec>
+inline LaneOf<V> vmag(V v) {
+    return Sqrt(vmag2(v));
+}
+template <class V = vec>
+inline V vscl(V v, LaneOf<V> s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
 // Fixed arithmetic: one reciprocal, then three multiplications; not v.x / s.
-inline vec vdiv(vec v, double s) { return vscl(v, 1.0 / s); }
-inline vec vadd(vec a, vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline vec vadd3(vec a, vec b, vec c) { return vadd(vadd(a, b), c); }
+template <class V = vec>
+inline V vdiv(V v, LaneOf<V> s) {
+    return vscl(v, 1.0 / s);
+}
+template <class V = vec>
+inline V vadd(V a, V b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+template <class V = vec>
+inline V vadd3(V a, V b, V c) {
+    return vadd(vadd(a, b), c);
+}
 inline vec vsub(vec a, vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline vec vneg(vec v) { return {-v.x, -v.y, -v.z}; }
-// Exact equality of every component. Written as early exits: the callers'
-// vectors nearly always differ in x already, and the compiler would otherwise
-// compare all three components and combine the flags.
-inline bool veq(vec a, vec b) {
-    if (__builtin_expect(a.x != b.x, 1)) return false;
-    if (a.y != b.y) return false;
-    return a.z == b.z;
+template <class V = vec>
+inline V vneg(V v) {
+    return {-v.x, -v.y, -v.z};
+}
+// Exact equality of every component. For vec, && exits early: the callers'
+// vectors nearly always differ in x already.
+template <class V = vec>
+inline auto veq(V a, V b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-inline vec vcross(vec a, vec b) {
+template <class V = vec>
+inline V vcross(V a, V b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 // Unit-length copy of v. A length within EPS of 1 is kept bit for bit; a
 // length of EPS or less (tested with <=) gives the zero vector.
-TOLVANE_ALWAYS_INLINE vec vnormalize(vec v) {
-    const double m = vmag(v);
-    if (std::fabs(m - 1.0) <= EPS) return v;
-    if (m <= EPS) return VEC_ZERO;
-    return vdiv(v, m);
+template <class V = vec>
+TOLVANE_ALWAYS_INLINE V vnormalize(V v) {
+    const LaneOf<V> m = vmag(v);
+    return Choose(
+        Abs(m - 1.0) <= EPS, [&]() TOLVANE_SIDE { return v; },  //
+        m <= EPS, []() TOLVANE_SIDE { return V{}; },            //
+        [&]() TOLVANE_SIDE { return vdiv(v, m); });
 }
 
 // False only for a length of EPS or less, the length vnormalize takes as no
@@ -103,9 +132,15 @@ inline bool vinrange(vec v) {
 
 // --- Quaternions -----------------------------------------------------------------
 
-inline double qdot(quat p, quat q) { return p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w; }
+template <class Q = quat>
+inline LaneOf<Q> qdot(Q p, Q q) {
+    return p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w;
+}
 inline quat qneg(quat q) { return {-q.x, -q.y, -q.z, -q.w}; }
-inline quat qinv(quat q) { return {-q.x, -q.y, -q.z, q.w}; }
+template <class Q = quat>
+inline Q qinv(Q q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
 inline bool qisfinite(quat q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
@@ -113,18 +148,24 @@ inline bool qisfinite(quat q) {
 
 // Unit-length copy of q, tested on the squared norm with strict comparisons:
 // within EPS of 1 it is kept, below EPS it becomes the identity.
-inline quat qnormalize(quat q) {
-    const double n = qdot(q, q);
-    if (std::fabs(n - 1.0) < EPS) return q;
-    if (n < EPS) return QUAT_IDENTITY;
-    // Fixed arithmetic: a reciprocal times each component, not four divisions.
-    const double r = 1.0 / std::sqrt(n);
-    return {q.x * r, q.y * r, q.z * r, q.w * r};
+template <class Q = quat>
+inline Q qnormalize(Q q) {
+    const LaneOf<Q> n = qdot(q, q);
+    const Q identity = {0.0, 0.0, 0.0, 1.0};
+    return Choose(
+        Abs(n - 1.0) < EPS, [&]() TOLVANE_SIDE { return q; },  //
+        n < EPS, [&]() TOLVANE_SIDE { return identity; },      //
+        [&]() TOLVANE_SIDE {
+            // Fixed arithmetic: a reciprocal times each component, not four divisions.
+            const LaneOf<Q> r = 1.0 / Sqrt(n);
+            return Q{q.x * r, q.y * r, q.z * r, q.w * r};
+        });
 }
 
 // Hamilton product p (x) q: the rotation q followed by the rotation p.
 // Fixed arithmetic: the nesting of each sum is part of the result.
-inline quat qqmul_unity(quat p, quat q) {
+template <class Q = quat>
+inline Q qqmul_unity(Q p, Q q) {
     // clang-format off
     return {p.x * q.w + (p.y * q.z + (p.w * q.x - p.z * q.y)),
             p.y * q.w + ((p.w * q.y + p.z * q.x) - p.x * q.z),
@@ -135,12 +176,13 @@ inline quat qqmul_unity(quat p, quat q) {
 
 // v turned by q; q is not normalised first (the result scales with its norm).
 // Fixed arithmetic: this form, not the sandwich q v q*, which rounds otherwise.
-inline vec qvrot(quat q, vec v) {
-    const vec u = {q.x, q.y, q.z};
-    const double s = q.w;
-    const vec t1 = vscl(u, 2.0 * vdot(u, v));
-    const vec t2 = vscl(v, s * s - vmag2(u));
-    const vec t3 = vscl(vcross(u, v), 2.0 * s);
+template <class Q = quat>
+inline VecOf<Q> qvrot(Q q, VecOf<Q> v) {
+    const VecOf<Q> u = {q.x, q.y, q.z};
+    const LaneOf<Q> s = q.w;
+    const VecOf<Q> t1 = vscl(u, 2.0 * vdot(u, v));
+    const VecOf<Q> t2 = vscl(v, s * s - vmag2(u));
+    const VecOf<Q> t3 = vscl(vcross(u, v), 2.0 * s);
     return vadd3(t1, t2, t3);
 }
 

@@ -1,4 +1,8 @@
 // Orientations measured against reference vectors.
+#include "fusion/reference_orientation.h"
+
+#include <vector>
+
 #include "rotation_forms.h"
 #include "test_support.h"
 
@@ -103,6 +107,59 @@ TEST(FormQuaternionQ, NearlyOppositeMeasurementGivesAFiniteHalfTurn) {
     ASSERT_TRUE(qisfinite(q));
     EXPECT_NEAR(qdot(q, q), 1.0, 1e-12);
     EXPECT_TRUE(Near(qvrot(q, meas), vec{0, -1, 0}, 1e-6));
+}
+
+// The measured pair's two looks are computed side by side in two lanes, and a
+// pair with a rare (degenerate) branch in either look is left to the scalar
+// look. Either way each look must be the scalar one's bits (a NaN may differ
+// in its payload, as between processors).
+bool SameLook(quat a, quat b) {
+    const double pa[] = {a.x, a.y, a.z, a.w}, pb[] = {b.x, b.y, b.z, b.w};
+    for (int i = 0; i < 4; ++i)
+        if (Bits(pa[i]) != Bits(pb[i]) && !(std::isnan(pa[i]) && std::isnan(pb[i]))) return false;
+    return true;
+}
+::testing::AssertionResult LooksOfPairAreScalar(vec acc, vec mag) {
+    const ReferenceLooks looks = PairLooks(acc, mag);
+    if (SameLook(looks.accLed, lookRotation_unity(acc, mag)) &&
+        SameLook(looks.magLed, lookRotation_unity(mag, acc)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "acc (" << acc.x << ", " << acc.y << ", " << acc.z << ") mag ("
+                                         << mag.x << ", " << mag.y << ", " << mag.z << ")";
+}
+
+TEST(PairLooks, EachLookIsTheScalarOneWhicheverIsDegenerate) {
+    const vec ordinary = {0.3, 0.2, 0.5};
+    const vec cases[][2] = {
+        {{0, 0, -9.8}, ordinary},           // forward exactly opposite +Z
+        {ordinary, {1e-15, 0, -1}},         // opposite +Z up to rounding
+        {{0, 0, 2}, ordinary},              // forward exactly +Z
+        {ordinary, {-0.0, -0.0, 3}},        // the same with negative zeros
+        {{0, 0, 1}, {0, -1, 0}},            // up exactly opposite the carried up axis
+        {{1, 0, 0}, {0, -1, 0}},            // opposite up to rounding
+        {{0, -9.8, 0}, {0, -3, 0}},         // parallel: no up direction in either look
+        {{0.1, -9.7, 0.3}, {0, 0, 0}},      // no field
+        {{1e-15, 0, 0}, ordinary},          // a length within EPS of zero
+        {{0.6, 0.8, 0}, {0, 0.6, 0.8}},     // unit lengths, kept as they are
+        {{NAN, 0, 0}, ordinary},            // NaN lengths take the common branches
+        {{0.3, -9.6, 1.2}, {22, -31, 14}},  // no degenerate direction
+    };
+    for (const auto& c : cases) EXPECT_TRUE(LooksOfPairAreScalar(c[0], c[1]));
+}
+
+// Every pair of a grid with exact zeros, signs and unit lengths, where many
+// pairs have a degenerate direction in one look only.
+TEST(PairLooks, EveryPairOfACoordinateGridGivesTheScalarLooks) {
+    const double values[] = {-1.0, -0.36, 0.0, 0.5, 0.93, 2.0};
+    std::vector<vec> grid;
+    for (double x : values)
+        for (double y : values)
+            for (double z : values) grid.push_back({x, y, z});
+    int different = 0;
+    for (const vec& acc : grid)
+        for (const vec& mag : grid)
+            if (!LooksOfPairAreScalar(acc, mag)) ++different;
+    EXPECT_EQ(different, 0) << "of " << grid.size() * grid.size() << " pairs";
 }
 
 }  // namespace
