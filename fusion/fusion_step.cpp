@@ -94,7 +94,8 @@ void CheckCachedLooks(Store st, const CachedLooks& used) {
                                   lookRotation_unity(st.MagIdentity(), st.AccIdentity())};
     const vec units[2] = {vnormalize(st.AccIdentity()), vnormalize(st.MagIdentity())};
     const vec usedUnits[2] = {used.accUnit, used.magUnit};
-    if (std::memcmp(&fresh, &used.looks, sizeof fresh) != 0 || std::memcmp(units, usedUnits, sizeof units) != 0)
+    if (std::memcmp(&fresh, &used.looks, sizeof fresh) != 0 ||
+        std::memcmp(units, usedUnits, sizeof units) != 0)
         __builtin_trap();
 #else
     (void)st;

@@ -17,9 +17,9 @@
 #include <stdint.h>
 
 /* The library's Android build compiles its own definitions protected: still
- * exported, but bound inside the library, which Android's loader does anyway
- * (it links with -Bsymbolic): its code then reaches the exported globals and
- * functions directly instead of through the GOT. Hosts see default. */
+ * exported, and bound inside the library as its -Bsymbolic link binds them
+ * anyway; its code then reaches the exported globals and functions directly
+ * instead of through the GOT. Hosts see default visibility. */
 #ifdef TOLVANE_PROTECTED_EXPORTS
 #define TOLVANE_API __attribute__((visibility("protected")))
 #else
