@@ -66,32 +66,38 @@ __attribute__((noinline)) void RefreshLooks(Store st) {
     c.key = CurrentLookKey(st);
     c.looks = {lookRotation_unity(c.key.accRef, c.key.magRef),
                lookRotation_unity(c.key.magRef, c.key.accRef)};
+    c.accUnit = vnormalize(c.key.accRef);
+    c.magUnit = vnormalize(c.key.magRef);
     c.valid = true;
 }
 
-// The look rotations of the storage's current references, from its cache.
-// Hosts may also write the exported references directly, so the key is
-// compared with the current one bit for bit (-0 and +0 differ at the
-// degenerate edges, and every NaN pattern must miss).
+// The look rotations and the normalised references of the storage's current
+// references, from its cache. Hosts may also write the exported references
+// directly, so the key is compared with the current one bit for bit (-0 and
+// +0 differ at the degenerate edges, and every NaN pattern must miss).
 template <class Store>
-const ReferenceLooks& CurrentReferenceLooks(Store st) {
+const CachedLooks& CurrentReferenceLooks(Store st) {
     CachedLooks& c = st.looks();
     // Compared with the references in place: no copy of the key unless it missed.
     if (!c.valid || !SameBits(c.key.accRef, st.AccIdentity()) || !SameBits(c.key.magRef, st.MagIdentity()))
         RefreshLooks(st);
-    return c.looks;
+    return c;
 }
 
-// Sanitizer and fuzz builds only: the looks just used must be those of the
-// current references in every bit, or the cache has missed a change.
+// Sanitizer and fuzz builds only: what the cache gave must be what the
+// current references give in every bit, or the cache has missed a change.
 template <class Store>
-void CheckCachedLooks(Store st, const ReferenceLooks& used) {
+void CheckCachedLooks(Store st, const CachedLooks& used) {
 #ifdef TOLVANE_CHECK_LOOK_CACHE
     static_assert(sizeof(ReferenceLooks) == 8 * sizeof(double),
                   "no padding: the looks are compared as bytes");
     const ReferenceLooks fresh = {lookRotation_unity(st.AccIdentity(), st.MagIdentity()),
                                   lookRotation_unity(st.MagIdentity(), st.AccIdentity())};
-    if (std::memcmp(&fresh, &used, sizeof fresh) != 0) __builtin_trap();
+    const vec units[2] = {vnormalize(st.AccIdentity()), vnormalize(st.MagIdentity())};
+    const vec usedUnits[2] = {used.accUnit, used.magUnit};
+    if (std::memcmp(&fresh, &used.looks, sizeof fresh) != 0 ||
+        std::memcmp(units, usedUnits, sizeof units) != 0)
+        __builtin_trap();
 #else
     (void)st;
     (void)used;
@@ -157,8 +163,8 @@ double TurnAngleDegrees(quat a, quat b) {
 }
 
 // The fusion step's body, flattened (fusion/instruction_set.h: on x86-64 it
-// is inlined into a flattened function for each instruction set): every step it takes is inlined into it
-// (FormQuaternion_q too: it is compiled in one unit with this file, CMakeLists.txt), so that the step's
+// is inlined into a flattened function for each instruction set): every step
+// it takes is inlined into it, so that the step's
 // values stay in registers and what two steps share is computed once.
 template <class Store>
 TOLVANE_STEP_BODY void FusionStep(Store st, State& S, const State& P, int64_t heldGap) {
@@ -173,34 +179,38 @@ TOLVANE_STEP_BODY void FusionStep(Store st, State& S, const State& P, int64_t he
     const bool limited = settings.correctionLimit > 0.0;
     const double maxTurn = settings.correctionLimit * std::fabs(static_cast<double>(heldGap));
 
+    // Equal terms (and a NaN comparison) take the magnetometer.
+    const bool accelerometerBetter = rating.accError < rating.magError;
+
     // Without a field (no compass) or without gravity the two-vector reference
     // turns about the one known direction arbitrarily: the prediction is kept,
     // and only the single-sensor correction below pulls toward a reference.
     quat blended;
+    vec target;  // the better sensor's reference, normalised
     if (referenceDefined) {
-        const ReferenceLooks& looks = CurrentReferenceLooks(st);
-        const Candidates candidates = CandidatesOf(looks, PairLooks(S.accFiltered, S.magFiltered));
+        const CachedLooks& cache = CurrentReferenceLooks(st);
+        const Candidates candidates = CandidatesOf(cache.looks, PairLooks(S.accFiltered, S.magFiltered));
         const quat reference = qslerp(candidates.accLed, candidates.magLed, blend.referenceWeight);
-        CheckCachedLooks(st, looks);
+        CheckCachedLooks(st, cache);
         double referenceBlend = blend.referenceBlend;
         if (limited)
             referenceBlend =
                 LimitedWeight(referenceBlend, TurnAngleDegrees(rating.predicted, reference), maxTurn);
         blended = qnormalize(qslerp(rating.predicted, reference, referenceBlend));
+        target = accelerometerBetter ? cache.accUnit : cache.magUnit;
     } else {
         blended = qnormalize(rating.predicted);
+        // (The references are named before the choice: a choice between two
+        // accessor calls compiles to a slower branch.)
+        const vec& accRef = st.AccIdentity();
+        const vec& magRef = st.MagIdentity();
+        target = vnormalize(accelerometerBetter ? accRef : magRef);
     }
 
-    // Equal terms (and a NaN comparison) take the magnetometer.
-    const bool accelerometerBetter = rating.accError < rating.magError;
-    // (The references are named before the choice: a choice between two
-    // accessor calls compiles to a slower branch.)
-    const vec& accRef = st.AccIdentity();
-    const vec& magRef = st.MagIdentity();
-    const vec ref = accelerometerBetter ? accRef : magRef;
+    // The correction: FormQuaternion_q's, with the reference normalised above.
     const vec meas = accelerometerBetter ? S.acc : S.mag;
-    S.q = limited ? TurnTowardReference<true>(blended, ref, meas, blend.correctionWeight, maxTurn)
-                  : FormQuaternion_q(blended, ref, meas, blend.correctionWeight);
+    S.q = limited ? TurnTowardReference<true>(blended, target, meas, blend.correctionWeight, maxTurn)
+                  : TurnTowardReference<false>(blended, target, meas, blend.correctionWeight, 0.0);
     // A zero raw sample, or one opposite the reference only up to rounding,
     // yields the zero quaternion: keep the blend instead.
     if (qdot(S.q, S.q) < EPS || !qisfinite(S.q)) S.q = blended;

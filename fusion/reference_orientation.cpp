@@ -10,8 +10,7 @@ quat FormQuaternion(vec accRef, vec magRef, vec accNow, vec magNow, double t) {
     return qslerp(c.accLed, c.magLed, t);
 }
 
-// The fusion step's correction without a limit: compiled in one unit with the
-// fusion step (CMakeLists.txt), which inlines it.
+// The fusion step's correction without a limit.
 quat FormQuaternion_q(quat q, vec ref, vec meas, double weight) {
-    return TurnTowardReference<false>(q, ref, meas, weight, 0.0);
+    return TurnTowardReference<false>(q, vnormalize(ref), meas, weight, 0.0);
 }

@@ -51,13 +51,13 @@ inline double LimitedWeight(double weight, double angle, double maxTurn) {
 }
 
 // q turned by the fraction weight of the way that brings meas, seen through q,
-// onto ref; with kLimited, by no more than maxTurn degrees. FormQuaternion_q
-// is the unlimited correction; the fusion step's correction with a limit
-// (an estimator object's settings) is the limited one.
+// onto the direction of a reference, target = vnormalize(reference); with
+// kLimited, by no more than maxTurn degrees. FormQuaternion_q is the
+// unlimited correction; the fusion step takes the normalised references from
+// its look cache.
 template <bool kLimited>
-TOLVANE_ALWAYS_INLINE quat TurnTowardReference(quat q, vec ref, vec meas, double weight, double maxTurn) {
+TOLVANE_ALWAYS_INLINE quat TurnTowardReference(quat q, vec target, vec meas, double weight, double maxTurn) {
     const vec seen = qvrot(q, meas);
-    const vec target = vnormalize(ref);
     // One arc cosine serves both the angle in degrees and the turn's own
     // measure of it in radians: they are taken between the same two vectors.
     double c;

@@ -83,7 +83,14 @@ vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
     // Weights belong to slots, not to ages.
     vec sum = VEC_ZERO;
     double length = 0.0;
+    // Unrolled completely for the inlined window sizes. Clang takes GCC's
+    // count form as a count of 10, which leaves the window of 5 as a loop;
+    // its own form unrolls every loop whose trip count is known.
+#ifdef __clang__
+#pragma unroll
+#else
 #pragma GCC unroll 10
+#endif
     for (int i = 0; i < n; ++i) {
         sum = vadd(sum, vscl(samples[i], weights[i]));
         length = length + weights[i] * vmag(samples[i]);

@@ -24,9 +24,10 @@
 constexpr vec LOAD_TIME_ACC_IDENTITY = {0.0, -1.0, 0.0};
 constexpr vec LOAD_TIME_MAG_IDENTITY = {-0.4472135955, 0.894427191, 0.0};
 
-// The look rotations of the reference pair the last fusion step used, keyed
-// on every bit of that pair. References change only on calibration, so nearly
-// every step finds them here. Derived data: not part of the exported state.
+// The look rotations of the reference pair the last fusion step used, and
+// the pair normalised (for the correction), keyed on every bit of that pair.
+// References change only on calibration, so nearly every step finds them
+// here. Derived data: not part of the exported state.
 struct LookKey {
     vec accRef, magRef;
 };
@@ -35,6 +36,7 @@ struct CachedLooks {
     bool valid;
     LookKey key;
     ReferenceLooks looks;
+    vec accUnit, magUnit;  // vnormalize of each reference
 };
 
 // The two storages are passed by value: the globals' is empty and costs no

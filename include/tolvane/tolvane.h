@@ -16,7 +16,15 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The library's Android build compiles its own definitions protected: still
+ * exported, and bound inside the library as its -Bsymbolic link binds them
+ * anyway; its code then reaches the exported globals and functions directly
+ * instead of through the GOT. Hosts see default visibility. */
+#ifdef TOLVANE_PROTECTED_EXPORTS
+#define TOLVANE_API __attribute__((visibility("protected")))
+#else
 #define TOLVANE_API __attribute__((visibility("default")))
+#endif
 
 /* Layout checks. C99 has no _Static_assert: there an array type of size -1
  * stops the build instead (one typedef name per line). */
