@@ -164,8 +164,8 @@ double TurnAngleDegrees(quat a, quat b) {
 
 // The fusion step's body, flattened (fusion/instruction_set.h: on x86-64 it
 // is inlined into a flattened function for each instruction set): every step
-// it takes is inlined into it, so that the step's
-// values stay in registers and what two steps share is computed once.
+// it takes is inlined into it, so that the step's values stay in registers
+// and what two steps share is computed once.
 template <class Store>
 TOLVANE_STEP_BODY void FusionStep(Store st, State& S, const State& P, int64_t heldGap) {
     const auto& settings = st.settings();
