@@ -64,6 +64,12 @@ TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
 // Compiled in one unit with the update step (CMakeLists.txt), which inlines
 // it for its two windows: their slot arithmetic, counter limit and unrolled
 // pass over the slots are then computed for their fixed sizes.
+// (The exported copy, whose n is not known, keeps the loop: clang's warning
+// that it could not unroll it says nothing of use.)
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpass-failed"
+#endif
 vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
     if (n <= 0) return v;
     const int entry = *count;
@@ -97,3 +103,6 @@ vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
     }
     return vscl(vnormalize(sum), length);
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
