@@ -64,12 +64,6 @@ TOLVANE_FOR_EACH_STORAGE(TOLVANE_INSTANTIATE)
 // Compiled in one unit with the update step (CMakeLists.txt), which inlines
 // it for its two windows: their slot arithmetic, counter limit and unrolled
 // pass over the slots are then computed for their fixed sizes.
-// (The exported copy, whose n is not known, keeps the loop: clang's warning
-// that it could not unroll it says nothing of use.)
-#ifdef __clang__
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wpass-failed"
-#endif
 vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
     if (n <= 0) return v;
     const int entry = *count;
@@ -91,8 +85,10 @@ vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
     double length = 0.0;
     // Unrolled completely for the inlined window sizes. Clang takes GCC's
     // count form as a count of 10, which leaves the window of 5 as a loop;
-    // its own form unrolls every loop whose trip count is known.
-#ifdef __clang__
+    // its own form unrolls every loop whose trip count is known. (Used for the
+    // device build for 64-bit Arm only: elsewhere clang warns that it cannot
+    // unroll the exported copy, whose n is not known.)
+#if defined(__clang__) && defined(__aarch64__)
 #pragma unroll
 #else
 #pragma GCC unroll 10
@@ -103,6 +99,3 @@ vec FilterUpdate(vec* samples, double* weights, int* count, int n, vec v) {
     }
     return vscl(vnormalize(sum), length);
 }
-#ifdef __clang__
-#pragma clang diagnostic pop
-#endif
