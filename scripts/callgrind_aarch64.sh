@@ -54,6 +54,8 @@ if [ -n "$android" ]; then
     export LD_LIBRARY_PATH=$android:$build/standins
     echo "the device library: $android/libTolvane.so, on the stand-ins in $build/standins"
 fi
+# The 64-bit Arm target, the device library's: 3,730 per accepted update.
+export TOLVANE_IPU_LIMIT=${TOLVANE_IPU_LIMIT:-3730}
 export VALGRIND_LIB=$valgrind_root/usr/libexec/valgrind
 export VALGRIND_LAUNCHER=$valgrind_root/usr/bin/valgrind.bin
 TOLVANE_CALLGRIND="qemu-aarch64 -L $sysroot $tool --tool=callgrind" TOLVANE_RUN="qemu-aarch64 -L $sysroot" \
