@@ -1,7 +1,7 @@
 // The instruction set the update's two heavy steps run in. On x86-64 (GCC
-// builds) each of them is compiled twice from one body: for the baseline instruction set and
-// with the AVX encodings, whose three-operand arithmetic needs no register
-// copy before each operation. The operations, their operands and their order
+// builds) each of them is compiled twice from one body: for the baseline
+// instruction set and with the AVX encodings, whose three-operand arithmetic
+// needs no register copy before each operation. The operations, their operands and their order
 // are the same in both (no fused multiply-add: -ffp-contract=off, and AVX
 // alone has none), so every result is the same bit for bit; the AVX form only
 // runs fewer instructions. Which one runs is decided on the first update, not

@@ -36,10 +36,10 @@ quat RefusedResult(Store st) {
 }  // namespace
 
 // The update step's body, flattened (fusion/instruction_set.h: on x86-64 it
-// is inlined into a flattened function for each instruction set). Compiled in one unit with
-// the smoothing filter (CMakeLists.txt): the steps it runs are inlined into
-// it, FilterUpdate for its two window sizes; the fusion step keeps its own
-// unit and stays a call.
+// is inlined into a flattened function for each instruction set), and
+// compiled in one unit with the smoothing filter (CMakeLists.txt): the steps
+// it runs are inlined into it, FilterUpdate for its two window sizes; the
+// fusion step keeps its own unit and stays a call, kFusionStep.
 template <class Store, void (*kFusionStep)(Store, State&, const State&, int64_t) = RunFusionStep<Store>>
 TOLVANE_STEP_BODY quat UpdateStep(Store st, vec acc, vec gyr, vec mag, int64_t timeGap) {
     // A non-finite or absurdly large reading would poison every later record
