@@ -182,32 +182,28 @@ TOLVANE_STEP_BODY void FusionStep(Store st, State& S, const State& P, int64_t he
     // Equal terms (and a NaN comparison) take the magnetometer.
     const bool accelerometerBetter = rating.accError < rating.magError;
 
+    const CachedLooks& cache = CurrentReferenceLooks(st);
+    CheckCachedLooks(st, cache);
+
     // Without a field (no compass) or without gravity the two-vector reference
     // turns about the one known direction arbitrarily: the prediction is kept,
     // and only the single-sensor correction below pulls toward a reference.
     quat blended;
-    vec target;  // the better sensor's reference, normalised
     if (referenceDefined) {
-        const CachedLooks& cache = CurrentReferenceLooks(st);
         const Candidates candidates = CandidatesOf(cache.looks, PairLooks(S.accFiltered, S.magFiltered));
         const quat reference = qslerp(candidates.accLed, candidates.magLed, blend.referenceWeight);
-        CheckCachedLooks(st, cache);
         double referenceBlend = blend.referenceBlend;
         if (limited)
             referenceBlend =
                 LimitedWeight(referenceBlend, TurnAngleDegrees(rating.predicted, reference), maxTurn);
         blended = qnormalize(qslerp(rating.predicted, reference, referenceBlend));
-        target = accelerometerBetter ? cache.accUnit : cache.magUnit;
     } else {
         blended = qnormalize(rating.predicted);
-        // (The references are named before the choice: a choice between two
-        // accessor calls compiles to a slower branch.)
-        const vec& accRef = st.AccIdentity();
-        const vec& magRef = st.MagIdentity();
-        target = vnormalize(accelerometerBetter ? accRef : magRef);
     }
 
-    // The correction: FormQuaternion_q's, with the reference normalised above.
+    // The correction: FormQuaternion_q's, with the better sensor's reference
+    // normalised from the cache.
+    const vec target = accelerometerBetter ? cache.accUnit : cache.magUnit;
     const vec meas = accelerometerBetter ? S.acc : S.mag;
     S.q = limited ? TurnTowardReference<true>(blended, target, meas, blend.correctionWeight, maxTurn)
                   : TurnTowardReference<false>(blended, target, meas, blend.correctionWeight, 0.0);
