@@ -13,7 +13,7 @@
 #   object), two-objects (two objects taking turns) or tracking (one object
 #   with the tracking preset).
 # Environment: TOLVANE_BENCH_RECORDING selects another CSV recording;
-#              TOLVANE_IPU_LIMIT (default 3538, the x86-64 count with the
+#              TOLVANE_IPU_LIMIT (default 3514, the x86-64 count with the
 #              steps' AVX forms) is the reported target;
 #              TOLVANE_CALLGRIND is the command that runs a program under
 #              callgrind (default: valgrind --tool=callgrind) and TOLVANE_RUN
@@ -25,7 +25,7 @@ source "$(dirname "$0")/lib.sh"
 build=${1:-$TOLVANE_ROOT/build-bench}
 mode=${2:-plain}
 driver=$build/bench/tolvane-bench-driver
-limit=${TOLVANE_IPU_LIMIT:-3538}
+limit=${TOLVANE_IPU_LIMIT:-3514}
 read -r -a callgrind <<<"${TOLVANE_CALLGRIND:-valgrind --tool=callgrind}"
 read -r -a run <<<"${TOLVANE_RUN:-}"
 [ -x "$driver" ] || { echo "no driver at $driver (build with -DTOLVANE_BUILD_BENCHMARKS=ON)" >&2; exit 2; }
