@@ -3,12 +3,12 @@
 #include "fusion/instruction_set.h"
 
 #if TOLVANE_AVX_VARIANT
-#include <memory>
 #include <string>
 
 #include "fusion/settings.h"
 #include "fusion/storage.h"
 #include "test_support.h"
+#include "tests/estimator_object.h"
 
 namespace {
 
@@ -56,14 +56,6 @@ std::string Feed(Store st) {
     return out;
 }
 
-struct Object {
-    std::unique_ptr<EstimatorState> state{new EstimatorState};
-    explicit Object(const FusionSettings& s) {
-        ResetEstimatorState(*state);
-        EXPECT_TRUE(SetEstimatorSettings(*state, s));
-    }
-};
-
 class InstructionSets : public LibraryTest {
 protected:
     void TearDown() override { UseInstructionSetForTesting(InstructionSet::Unknown); }
@@ -91,7 +83,7 @@ TEST_F(InstructionSets, ObjectWithSettingsGivesTheSameBits) {
         FusionSettings tracking;
         EXPECT_TRUE(TrackingSettings(1000.0, &tracking));
         Object object(tracking);
-        return Feed(ObjectStorage{object.state.get()});
+        return Feed(object.storage());
     });
 }
 

@@ -9,6 +9,7 @@
 #include "fusion/reference_orientation.h"
 #include "fusion/storage.h"
 #include "test_support.h"
+#include "tests/estimator_object.h"
 
 namespace {
 
@@ -53,16 +54,6 @@ Records Documented() {
     ResetLibrary();
     return Replay(GlobalStorage{});
 }
-
-// An estimator object's storage, fresh, with settings.
-struct Object {
-    std::unique_ptr<EstimatorState> state{new EstimatorState};
-    explicit Object(const FusionSettings& s) {
-        ResetEstimatorState(*state);
-        EXPECT_TRUE(SetEstimatorSettings(*state, s));
-    }
-    ObjectStorage storage() const { return {state.get()}; }
-};
 
 Records With(const FusionSettings& s) { return Replay(Object(s).storage()); }
 
