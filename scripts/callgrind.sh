@@ -100,7 +100,7 @@ awk -F'\t' -v n="$n" -v t0="$t0" -v t1="$t1" -v limit="$limit" -v q="'" '
             }
         }
         printf "0\t\taccepted updates counted: %d\n", n
-        printf "1\t\tinstructions per accepted update: %.0f (target %d: %s)\n", per, limit, (per <= limit ? "met" : "NOT met")
+        printf "1\t\tinstructions per accepted update: %.0f (target %d: %s)\n", per, limit, (sprintf("%.0f", per) + 0 <= limit ? "met" : "NOT met")
         printf "2\t\t  in the libraries (libTolvane, libtolvane_estimator): %.0f\n", l / n
         for (f in lib) if (lib[f] / n >= 1) printf "3\t%09d\t    %-26s %6.0f\n", lib[f] / n, f, lib[f] / n
         printf "4\t\t  in the math library (libm): %.0f (%.1f%%)\n", m / n, (per > 0 ? 100 * m / n / per : 0)
